@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs with apt-get whatever the build, the console and the tests need and
+# this machine lacks. Runs as root or through sudo.
+set -euo pipefail
+packages=(
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins
+    libcurl4-openssl-dev libssl-dev openssl unixodbc unixodbc-dev odbc-postgresql
+    postgresql postgresql-contrib fonts-nanum python3-pyftpdlib
+    xvfb xauth libbenchmark-dev
+)
+missing=()
+for package in "${packages[@]}"; do
+    status="$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)"
+    [[ "$status" == "install ok installed" ]] || missing+=("$package")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+sudo=()
+[[ $EUID -eq 0 ]] || sudo=(sudo)
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# The Debian package may start its own cluster; ours are private, so leave it be.

@@ -1,0 +1,102 @@
+#include "app/TolvaneApp.h"
+
+#include "app/Appearance.h"
+#include "app/MainFrame.h"
+#include "app/TolvaneDoc.h"
+#include "dialogs/DlgLogin.h"
+#include "common/MessageBox.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <clocale>
+#include <cstring>
+#include <curl/curl.h>
+
+CTolvaneApp theApp;
+
+CTolvaneApp::CTolvaneApp()
+{
+    SetApplicationSession(this);
+}
+
+CTolvaneApp::~CTolvaneApp()
+{
+    CloseMainWindow();
+}
+
+void EnsureUtf8CharacterLocale()
+{
+    const char* current = std::setlocale(LC_CTYPE, "");
+    const bool utf8 = current && (std::strstr(current, "UTF-8") || std::strstr(current, "utf8") ||
+                                  std::strstr(current, "UTF8") || std::strstr(current, "utf-8"));
+    if (!utf8)
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+bool CTolvaneApp::LoadSettings()
+{
+    if (m_strSettingsFile.isEmpty())
+        m_strSettingsFile = DeploymentSettings::DefaultFilePath();
+    QString error;
+    if (!DeploymentSettings::Load(m_strSettingsFile, &m_settings, &error)) {
+        ShowMessageBox(error, QString(), MsgButtons::Ok, MsgIcon::Exclamation);
+        return false;
+    }
+    SetConnectionSettings(m_settings.connection);
+    return true;
+}
+
+bool CTolvaneApp::InitInstance()
+{
+    // Common controls and OLE have no counterpart here; the console's font,
+    // style and character locale are what the widgets and drivers need.
+    ApplyConsoleAppearance();
+    EnsureUtf8CharacterLocale();
+
+    // Network transfers (FTP upload, map search) need the socket library.
+    static const bool socketsReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    if (!socketsReady) {
+        ShowMessageBox(QStringLiteral("Windows 소켓을 초기화하지 못했습니다."));
+        return false;
+    }
+
+    // The profile (registry key "Brisvale" on Windows) and the deployment
+    // settings.
+    QApplication::setOrganizationName(QStringLiteral("Brisvale"));
+    QApplication::setApplicationName(QStringLiteral("Tolvane"));
+    if (!LoadSettings())
+        return false;
+
+    if (!ConnectDatabase()) {
+        DisconnectDatabase();
+        ShowMessageBox(QStringLiteral("서버에 접속할수 없습니다."), QString(), MsgButtons::Ok,
+                       MsgIcon::Exclamation);
+        return false;
+    }
+    m_bConnected = true;
+
+    {
+        CDlgLogin login;
+        if (login.exec() != QDialog::Accepted)
+            return false;
+    }
+
+    // The browser-emulation registry value only exists on Windows.
+
+    m_document = std::make_unique<CTolvaneDoc>();
+    m_pDoc = m_document.get();
+    m_mainFrame = std::make_unique<CMainFrame>();
+    m_pMainFrame = m_mainFrame.get();
+    m_pMainFrame->setWindowTitle(QStringLiteral("Brisvale 관리자"));
+    m_pMainFrame->showMaximized();
+    return true;
+}
+
+void CTolvaneApp::CloseMainWindow()
+{
+    m_mainFrame.reset();
+    m_pMainFrame = nullptr;
+    m_document.reset();
+    m_pDoc = nullptr;
+}

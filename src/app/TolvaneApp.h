@@ -1,0 +1,49 @@
+#pragma once
+
+#include "common/DeploymentSettings.h"
+#include "db/DatabaseSession.h"
+
+#include <QString>
+#include <memory>
+
+class CMainFrame;
+class CTolvaneDoc;
+
+// The application object: owner of the database session for the whole run,
+// of the document and of the main frame. One exists, `theApp`.
+class CTolvaneApp : public CDatabaseSession
+{
+public:
+    CTolvaneApp();
+    ~CTolvaneApp() override;
+
+    // Takes the process from its start to the maximised main window. True
+    // when the console runs; false when start-up ended (a failure, a
+    // cancelled login), the process then ends without a main window.
+    bool InitInstance();
+
+    // Destroys the main window and the document (tests run start-up more
+    // than once in one process).
+    void CloseMainWindow();
+
+    // The settings file InitInstance reads; by default the user's
+    // ~/.config/Brisvale/Tolvane.ini, or the file given with --settings.
+    QString m_strSettingsFile;
+    DeploymentSettings m_settings;
+
+    int m_nVersion = 100;
+    CTolvaneDoc* m_pDoc = nullptr;
+    CMainFrame* m_pMainFrame = nullptr;
+
+private:
+    bool LoadSettings();
+
+    std::unique_ptr<CTolvaneDoc> m_document;
+    std::unique_ptr<CMainFrame> m_mainFrame;
+};
+
+extern CTolvaneApp theApp;
+
+// Makes sure the C character-type locale is UTF-8 (the ODBC drivers convert
+// wide texts through it); falls back to C.UTF-8.
+void EnsureUtf8CharacterLocale();

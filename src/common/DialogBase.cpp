@@ -1,0 +1,16 @@
+#include "common/DialogBase.h"
+
+CDialogBase::CDialogBase(const DialogTemplate& dialogTemplate, QWidget* parent,
+                         const ControlFactory& factory)
+    : QDialog(parent)
+{
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    BuildFromTemplate(this, dialogTemplate, factory);
+}
+
+bool CDialogBase::UpdateData(bool save)
+{
+    CDataExchange dx(this, save);
+    DoDataExchange(dx);
+    return !dx.Failed();
+}

@@ -1,0 +1,55 @@
+#include "db/ConnectionSettings.h"
+
+ServerProfile ConnectionSettings::ProfileFromName(const QString& name, bool* ok)
+{
+    const QString key = name.trimmed().toLower();
+    const bool postgres = key == QLatin1String("postgresql") || key == QLatin1String("postgres");
+    if (ok)
+        *ok = postgres || key.isEmpty() || key == QLatin1String("sqlserver");
+    return postgres ? ServerProfile::PostgreSql : ServerProfile::SqlServer;
+}
+
+QString ConnectionSettings::ProfileName(ServerProfile profile)
+{
+    return profile == ServerProfile::PostgreSql ? QStringLiteral("postgresql")
+                                                : QStringLiteral("sqlserver");
+}
+
+QString ConnectionStringValue(const QString& value)
+{
+    // Drivers split attributes at ';' and end a braced value at '}'.
+    const bool needsBraces = value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('{')) ||
+                             value.contains(QLatin1Char('}')) || value.startsWith(QLatin1Char(' ')) ||
+                             value.endsWith(QLatin1Char(' '));
+    if (!needsBraces)
+        return value;
+    QString braced = value;
+    braced.replace(QLatin1String("}"), QLatin1String("}}"));
+    return QLatin1Char('{') + braced + QLatin1Char('}');
+}
+
+QString BuildConnectionString(const ConnectionSettings& s)
+{
+    QString text;
+    auto add = [&text](const char* key, const QString& value) {
+        text += QLatin1String(key) + QLatin1Char('=') + value + QLatin1Char(';');
+    };
+    const QString driver = QLatin1Char('{') + QString(s.driver).replace("}", "}}") + QLatin1Char('}');
+    if (s.profile == ServerProfile::SqlServer) {
+        add("DRIVER", driver);
+        add("SERVER", ConnectionStringValue(s.server + QLatin1Char(',') + QString::number(s.port)));
+        add("UID", ConnectionStringValue(s.login));
+        add("PWD", ConnectionStringValue(s.password));
+        add("DATABASE", ConnectionStringValue(s.database));
+        add("CONNECTION_TIMEOUT", QString::number(s.connectionTimeout));
+    } else {
+        add("Driver", driver);
+        add("Servername", ConnectionStringValue(s.server));
+        add("Port", QString::number(s.port));
+        add("Database", ConnectionStringValue(s.database));
+        add("Username", ConnectionStringValue(s.login));
+        if (!s.password.isEmpty())
+            add("Password", ConnectionStringValue(s.password));
+    }
+    return text;
+}

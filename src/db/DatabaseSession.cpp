@@ -1,0 +1,251 @@
+#include "db/DatabaseSession.h"
+
+#include "db/Statement.h"
+
+#include <QDebug>
+#include <QVarLengthArray>
+
+namespace {
+
+CDatabaseSession::DiagnosticsHandler& Handler()
+{
+    static CDatabaseSession::DiagnosticsHandler handler;
+    return handler;
+}
+
+CDatabaseSession* g_pApplicationSession = nullptr;
+
+std::u16string Wide(const QString& text)
+{
+    return text.toStdU16String();
+}
+
+SQLWCHAR* WidePtr(std::u16string& text)
+{
+    return reinterpret_cast<SQLWCHAR*>(text.data());
+}
+
+constexpr int kMaxDiagnosticBoxes = 3;
+
+} // namespace
+
+CDatabaseSession::~CDatabaseSession()
+{
+    DisconnectDatabase();
+}
+
+void CDatabaseSession::SetDiagnosticsHandler(DiagnosticsHandler handler)
+{
+    Handler() = std::move(handler);
+}
+
+bool CDatabaseSession::RowCallSucceeded(SQLRETURN rc)
+{
+    return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
+}
+
+bool CDatabaseSession::ReturnCallSucceeded(SQLRETURN rc)
+{
+    return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO || rc == SQL_NO_DATA;
+}
+
+bool CDatabaseSession::ConnectDatabase()
+{
+    std::u16string connection = Wide(BuildConnectionString(m_settings));
+
+    if (SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_hEnv) != SQL_SUCCESS)
+        return false;
+    if (SQLSetEnvAttr(m_hEnv, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3),
+                      SQL_IS_INTEGER) != SQL_SUCCESS)
+        return false;
+    if (SQLAllocHandle(SQL_HANDLE_DBC, m_hEnv, &m_hDbc) != SQL_SUCCESS)
+        return false;
+    if (SQLSetConnectAttrW(m_hDbc, SQL_ATTR_LOGIN_TIMEOUT,
+                           reinterpret_cast<SQLPOINTER>(intptr_t(m_settings.loginTimeout)),
+                           0) != SQL_SUCCESS)
+        return false;
+    // The bulk-copy attribute only means something to the SQL Server driver.
+    if (m_settings.profile == ServerProfile::SqlServer && m_settings.bcpAttribute != 0 &&
+        SQLSetConnectAttrW(m_hDbc, m_settings.bcpAttribute,
+                           reinterpret_cast<SQLPOINTER>(intptr_t(m_settings.bcpValue)),
+                           SQL_IS_INTEGER) != SQL_SUCCESS)
+        return false;
+
+    SQLWCHAR completed[256];
+    SQLSMALLINT completedLength = 0;
+    const SQLRETURN rc =
+        SQLDriverConnectW(m_hDbc, nullptr, WidePtr(connection), SQL_NTS, completed, 255,
+                          &completedLength, SQL_DRIVER_NOPROMPT);
+    // The completed string may carry the password: wipe it at once.
+    std::fill(std::begin(completed), std::end(completed), SQLWCHAR(0));
+    std::fill(connection.begin(), connection.end(), u'\0');
+    return SQL_SUCCEEDED(rc);
+}
+
+void CDatabaseSession::DisconnectDatabase()
+{
+    m_bConnected = false;
+    ++m_nGeneration;
+    if (m_hDbc != SQL_NULL_HDBC) {
+        SQLDisconnect(m_hDbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, m_hDbc);
+        m_hDbc = SQL_NULL_HDBC;
+    }
+    if (m_hEnv != SQL_NULL_HENV) {
+        SQLFreeHandle(SQL_HANDLE_ENV, m_hEnv);
+        m_hEnv = SQL_NULL_HENV;
+    }
+}
+
+void CDatabaseSession::Reconnect()
+{
+    DisconnectDatabase();
+    m_bConnected = ConnectDatabase();
+}
+
+void CDatabaseSession::ReportDiagnostics(SQLHSTMT hStmt) const
+{
+    if (hStmt == SQL_NULL_HSTMT)
+        return;
+    SQLINTEGER count = 0;
+    SQLSMALLINT length = 0;
+    SQLGetDiagFieldW(SQL_HANDLE_STMT, hStmt, 0, SQL_DIAG_NUMBER, &count, 0, &length);
+    for (SQLSMALLINT record = 1; record <= kMaxDiagnosticBoxes && record <= count; ++record) {
+        SQLWCHAR state[6] = {};
+        SQLINTEGER nativeError = 0;
+        QVarLengthArray<SQLWCHAR, 512> message(512);
+        SQLSMALLINT messageLength = 0;
+        SQLRETURN rc = SQLGetDiagRecW(SQL_HANDLE_STMT, hStmt, record, state, &nativeError,
+                                      message.data(), SQLSMALLINT(message.size()), &messageLength);
+        if (rc == SQL_SUCCESS_WITH_INFO && messageLength >= message.size()) {
+            // Read long messages whole rather than cut.
+            message.resize(messageLength + 1);
+            rc = SQLGetDiagRecW(SQL_HANDLE_STMT, hStmt, record, state, &nativeError,
+                                message.data(), SQLSMALLINT(message.size()), &messageLength);
+        }
+        if (rc == SQL_NO_DATA || !SQL_SUCCEEDED(rc))
+            break;
+        const QString text =
+            QStringLiteral("SQLSTATE:%1, NativeError:%2, 진단정보:%3")
+                .arg(QString::fromUtf16(reinterpret_cast<const char16_t*>(state), 5))
+                .arg(nativeError)
+                .arg(QString::fromUtf16(reinterpret_cast<const char16_t*>(message.data()),
+                                        std::min<qsizetype>(messageLength, message.size() - 1)));
+        if (Handler())
+            Handler()(text);
+        else
+            qWarning().noquote() << "진단 정보:" << text;
+    }
+}
+
+int CDatabaseSession::ExecuteProcedure(CStatement& statement, const ProcedureCall& call)
+{
+    return Execute(statement, call, false);
+}
+
+int CDatabaseSession::ExecuteProcedureReturnRows(CStatement& statement, const ProcedureCall& call)
+{
+    return Execute(statement, call, true);
+}
+
+int CDatabaseSession::Execute(CStatement& statement, const ProcedureCall& call, bool returnRows)
+{
+    if (!m_bConnected) {
+        Reconnect();
+        return SQL_ERROR;
+    }
+    if (!call.IsValid()) {
+        qWarning() << "refused a malformed procedure call" << call.Procedure();
+        return SQL_ERROR;
+    }
+    const bool postgres = m_settings.profile == ServerProfile::PostgreSql;
+    if (returnRows && postgres)
+        ResetPublishedReturnValue();
+
+    statement.m_bReturnRows = returnRows;
+    SQLHSTMT hStmt = statement.Handle();
+    SQLRETURN rc = SQL_ERROR;
+    if (hStmt != SQL_NULL_HSTMT) {
+        const bool outputParameter = returnRows && !postgres;
+        std::u16string text = Wide(call.CallText(outputParameter));
+        rc = statement.BindArguments(call, outputParameter)
+                 ? SQLExecDirectW(hStmt, WidePtr(text), SQL_NTS)
+                 : SQL_ERROR;
+    }
+    if (RowCallSucceeded(rc))
+        return rc;
+
+    ReportDiagnostics(hStmt);
+    Reconnect();
+    return rc;
+}
+
+int CDatabaseSession::ExecuteProcedureReturn(const ProcedureCall& call)
+{
+    if (!m_bConnected) {
+        Reconnect();
+        return 0;
+    }
+    if (!call.IsValid()) {
+        qWarning() << "refused a malformed procedure call" << call.Procedure();
+        return 0;
+    }
+    CStatement statement(*this);
+    SQLHSTMT hStmt = statement.Handle();
+    SQLRETURN rc = SQL_ERROR;
+    if (hStmt != SQL_NULL_HSTMT) {
+        std::u16string text = Wide(call.CallText(true));
+        rc = statement.BindArguments(call, true) ? SQLExecDirectW(hStmt, WidePtr(text), SQL_NTS)
+                                                 : SQL_ERROR;
+    }
+    if (ReturnCallSucceeded(rc)) {
+        // Output parameters arrive after any result sets of the procedure.
+        if (m_settings.profile == ServerProfile::SqlServer) {
+            while (SQL_SUCCEEDED(SQLMoreResults(hStmt))) {
+            }
+        }
+        const int result = statement.m_nReturnInd == SQL_NULL_DATA ? 0 : statement.m_nReturn;
+        statement.Close();
+        return result;
+    }
+    statement.Close();
+    Reconnect();
+    return 0;
+}
+
+void CDatabaseSession::ResetPublishedReturnValue()
+{
+    CStatement statement(*this);
+    std::u16string text = Wide(QStringLiteral("SELECT set_config('tolvane.return_value', '', false)"));
+    if (statement.Handle() != SQL_NULL_HSTMT)
+        SQLExecDirectW(statement.Handle(), WidePtr(text), SQL_NTS);
+}
+
+int CDatabaseSession::ReadPublishedReturnValue()
+{
+    CStatement statement(*this);
+    statement.BindColumns({ColumnType::Text});
+    std::u16string text = Wide(QStringLiteral("SELECT current_setting('tolvane.return_value', true)"));
+    if (statement.Handle() == SQL_NULL_HSTMT ||
+        !SQL_SUCCEEDED(SQLExecDirectW(statement.Handle(), WidePtr(text), SQL_NTS)))
+        return 0;
+    const int value = statement.Fetch() ? statement.Text(1).trimmed().toInt() : 0;
+    statement.Close();
+    return value;
+}
+
+CDatabaseSession& ApplicationSession()
+{
+    Q_ASSERT(g_pApplicationSession);
+    return *g_pApplicationSession;
+}
+
+void SetApplicationSession(CDatabaseSession* session)
+{
+    g_pApplicationSession = session;
+}
+
+int ExecuteProcedureReturn(const ProcedureCall& call)
+{
+    return ApplicationSession().ExecuteProcedureReturn(call);
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "db/ConnectionSettings.h"
+#include "db/ProcedureCall.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+#include <sql.h>
+#include <sqlext.h>
+
+class CStatement;
+
+// The console's single database session: the three ways of calling a
+// procedure, their diagnostics and the one reconnection after any failure.
+// States: Closed (m_bConnected false) and Open. A failed execution always
+// closes and reopens the session; a call that finds it Closed only reopens it.
+class CDatabaseSession
+{
+public:
+    CDatabaseSession() = default;
+    virtual ~CDatabaseSession();
+    CDatabaseSession(const CDatabaseSession&) = delete;
+    CDatabaseSession& operator=(const CDatabaseSession&) = delete;
+
+    void SetConnectionSettings(const ConnectionSettings& settings) { m_settings = settings; }
+    const ConnectionSettings& GetConnectionSettings() const { return m_settings; }
+
+    // Opens the session; callers store the result in m_bConnected.
+    bool ConnectDatabase();
+    // Closes the session and frees both handles; statements allocated on the
+    // old connection go with it.
+    void DisconnectDatabase();
+
+    // "{call …}" on the caller's statement. SQL_SUCCESS or
+    // SQL_SUCCESS_WITH_INFO on success, the failing code otherwise (after up
+    // to three diagnostics and a reconnection), SQL_ERROR when the session
+    // was Closed (the call is then not run).
+    int ExecuteProcedure(CStatement& statement, const ProcedureCall& call);
+    // The same for a procedure that returns rows and a value; the value is in
+    // the statement's ReturnValue() once it is closed.
+    int ExecuteProcedureReturnRows(CStatement& statement, const ProcedureCall& call);
+    // Runs the call on a statement of its own and returns the procedure's
+    // value; 0 on any failure (no diagnostics shown) and when Closed.
+    int ExecuteProcedureReturn(const ProcedureCall& call);
+
+    // Increases whenever the connection is closed, so statements know when
+    // their handle went away with the old connection.
+    uint64_t Generation() const { return m_nGeneration; }
+
+    // How diagnostics reach the operator: the widget layer installs a
+    // function that shows each text in a box captioned "진단 정보".
+    using DiagnosticsHandler = std::function<void(const QString& text)>;
+    static void SetDiagnosticsHandler(DiagnosticsHandler handler);
+
+    // Which execution results count as success for each operation.
+    static bool RowCallSucceeded(SQLRETURN rc);
+    static bool ReturnCallSucceeded(SQLRETURN rc);
+
+    bool m_bConnected = false;
+    SQLHENV m_hEnv = SQL_NULL_HENV;
+    SQLHDBC m_hDbc = SQL_NULL_HDBC;
+
+private:
+    friend class CStatement;
+
+    int Execute(CStatement& statement, const ProcedureCall& call, bool returnRows);
+    void Reconnect();
+    void ReportDiagnostics(SQLHSTMT hStmt) const;
+    // PostgreSQL: procedures that return rows publish their value in a
+    // session setting, read after the rows.
+    void ResetPublishedReturnValue();
+    int ReadPublishedReturnValue();
+
+    ConnectionSettings m_settings;
+    uint64_t m_nGeneration = 0;
+};
+
+// The process's session (the application object's); set once at start-up.
+CDatabaseSession& ApplicationSession();
+void SetApplicationSession(CDatabaseSession* session);
+
+// ExecuteProcedureReturn on the process's session.
+int ExecuteProcedureReturn(const ProcedureCall& call);

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+#include <sql.h>
+#include <sqlext.h>
+
+class CDatabaseSession;
+class ProcedureCall;
+
+// The kinds of result columns a caller declares before running a procedure.
+enum class ColumnType
+{
+    Long,      // 4-byte signed integer
+    Short,     // 2-byte signed integer
+    Text,      // wide text, read whole whatever its length
+    Timestamp, // ODBC timestamp structure
+};
+
+// One statement on the session's connection, used for one procedure call and
+// its rows. A caller declares its columns, runs the call through the session,
+// fetches while Fetch() is true and closes. Texts are read whole; a NULL
+// column reads as empty text, 0 or an all-zero timestamp, never as the value
+// of the previous row.
+class CStatement
+{
+public:
+    explicit CStatement(CDatabaseSession& session);
+    ~CStatement();
+    CStatement(const CStatement&) = delete;
+    CStatement& operator=(const CStatement&) = delete;
+
+    void BindColumns(std::initializer_list<ColumnType> columns);
+
+    // SQLFetch, then every declared column is read. True for SQL_SUCCESS and
+    // SQL_SUCCESS_WITH_INFO; false at the end of the rows or on a failure.
+    bool Fetch();
+
+    // Column values of the current row; columns are numbered from 1.
+    int Long(int column) const;
+    int16_t Short(int column) const;
+    QString Text(int column) const;
+    SQL_TIMESTAMP_STRUCT Timestamp(int column) const;
+    bool IsNull(int column) const;
+
+    // Closes the cursor and frees the statement. After a call run with
+    // ExecuteProcedureReturnRows, ReturnValue() holds the procedure's value
+    // from here on.
+    void Close();
+    int ReturnValue() const { return m_nReturn; }
+
+    SQLHSTMT Handle() const;
+
+private:
+    friend class CDatabaseSession;
+
+    struct Cell
+    {
+        bool isNull = true;
+        int64_t number = 0;
+        QString text;
+        SQL_TIMESTAMP_STRUCT timestamp{};
+    };
+    struct Parameter
+    {
+        SQLINTEGER number = 0;
+        std::u16string text;
+        SQLLEN indicator = 0;
+    };
+
+    bool BindArguments(const ProcedureCall& call, bool withReturn);
+    void ReadColumns();
+    void Free();
+    const Cell& CellAt(int column) const;
+
+    CDatabaseSession& m_session;
+    SQLHSTMT m_hStmt = SQL_NULL_HSTMT;
+    uint64_t m_nGeneration = 0;
+    std::vector<ColumnType> m_columns;
+    std::vector<Cell> m_row;
+    std::vector<std::unique_ptr<Parameter>> m_parameters;
+    bool m_bReturnRows = false;
+    SQLINTEGER m_nReturn = 0;
+    SQLLEN m_nReturnInd = 0;
+};

@@ -1,0 +1,76 @@
+#include "dialogs/DlgLogin.h"
+
+#include "common/MessageBox.h"
+#include "db/DatabaseSession.h"
+#include "dialogs/LoginFace.h"
+
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+
+namespace {
+
+const DialogTemplate kTemplate{
+    CDlgLogin::IDD,
+    QStringLiteral("로그인"),
+    395,
+    172,
+    {
+        {CDlgLogin::IDC_LOGIN, ControlKind::DefPushButton, QStringLiteral("로그인"), 293, 97, 42, 32},
+        {CDlgLogin::IDC_CANCEL, ControlKind::PushButton, QStringLiteral("취소"), 336, 97, 42, 32},
+        {CDlgLogin::IDC_EDIT_ID, ControlKind::Edit, QString(), 213, 98, 79, 14, StyleBorder},
+        {CDlgLogin::IDC_EDIT_PASSWORD, ControlKind::Edit, QString(), 213, 115, 79, 14,
+         StyleBorder | StylePassword},
+    }};
+
+} // namespace
+
+CDlgLogin::CDlgLogin(QWidget* parent) : CDialogBase(kTemplate, parent)
+{
+    setWindowTitle(QStringLiteral("로그인"));
+    auto* login = GetDlgItem<QPushButton>(IDC_LOGIN);
+    auto* cancel = GetDlgItem<QPushButton>(IDC_CANCEL);
+    connect(login, &QPushButton::clicked, this, &CDlgLogin::OnLogin);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_bmpBack = PaintLoginFace(size(), GetDlgItem<QWidget>(IDC_EDIT_ID)->geometry(),
+                               GetDlgItem<QWidget>(IDC_EDIT_PASSWORD)->geometry());
+}
+
+CDlgLogin::~CDlgLogin()
+{
+    // Nothing of the login outlives the dialog.
+    m_strPassword.fill(QChar(0));
+}
+
+void CDlgLogin::DoDataExchange(CDataExchange& dx)
+{
+    dx.Text(IDC_EDIT_ID, m_strId);
+    dx.Text(IDC_EDIT_PASSWORD, m_strPassword);
+}
+
+void CDlgLogin::showEvent(QShowEvent* event)
+{
+    CDialogBase::showEvent(event);
+    // Template order is the tab order: the login button holds the focus.
+    GetDlgItem<QPushButton>(IDC_LOGIN)->setFocus(Qt::OtherFocusReason);
+}
+
+void CDlgLogin::paintEvent(QPaintEvent* event)
+{
+    Q_UNUSED(event)
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_bmpBack);
+}
+
+void CDlgLogin::OnLogin()
+{
+    UpdateData(true);
+    const int result = ExecuteProcedureReturn(ProcedureCall(QStringLiteral("bp_Login"),
+                                                            {m_strId, m_strPassword}));
+    if (result == 1) {
+        accept();
+        return;
+    }
+    ShowMessageBox(QStringLiteral("아이디나 비밀번호가 일치하지 않습니다."), QString(),
+                   MsgButtons::Ok, MsgIcon::None, this);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "common/DialogBase.h"
+
+#include <QPixmap>
+
+// The login dialog: identifier and password, checked with bp_Login.
+// exec() returns Accepted only after a successful login.
+class CDlgLogin : public CDialogBase
+{
+    Q_OBJECT
+public:
+    enum
+    {
+        IDD = 325,
+        IDC_LOGIN = 1,
+        IDC_CANCEL = 2,
+        IDC_EDIT_ID = 1024,
+        IDC_EDIT_PASSWORD = 1025,
+    };
+
+    explicit CDlgLogin(QWidget* parent = nullptr);
+    ~CDlgLogin() override;
+
+    QString m_strId;
+    QString m_strPassword;
+
+protected:
+    void DoDataExchange(CDataExchange& dx) override;
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void OnLogin();
+
+    QPixmap m_bmpBack;
+};
