@@ -103,6 +103,27 @@ void CDatabaseSession::Reconnect()
     m_bConnected = ConnectDatabase();
 }
 
+int CDatabaseSession::ShowDiagnostics(
+    int count, const std::function<std::optional<DiagnosticRecord>(int)>& read)
+{
+    int shown = 0;
+    for (int number = 1; number <= kMaxDiagnosticBoxes && number <= count; ++number) {
+        const std::optional<DiagnosticRecord> record = read(number);
+        if (!record)
+            break;
+        const QString text = QStringLiteral("SQLSTATE:%1, NativeError:%2, 진단정보:%3")
+                                 .arg(record->state)
+                                 .arg(record->nativeError)
+                                 .arg(record->message);
+        if (Handler())
+            Handler()(text);
+        else
+            qWarning().noquote() << "진단 정보:" << text;
+        ++shown;
+    }
+    return shown;
+}
+
 void CDatabaseSession::ReportDiagnostics(SQLHSTMT hStmt) const
 {
     if (hStmt == SQL_NULL_HSTMT)
@@ -110,32 +131,27 @@ void CDatabaseSession::ReportDiagnostics(SQLHSTMT hStmt) const
     SQLINTEGER count = 0;
     SQLSMALLINT length = 0;
     SQLGetDiagFieldW(SQL_HANDLE_STMT, hStmt, 0, SQL_DIAG_NUMBER, &count, 0, &length);
-    for (SQLSMALLINT record = 1; record <= kMaxDiagnosticBoxes && record <= count; ++record) {
+    ShowDiagnostics(count, [hStmt](int number) -> std::optional<DiagnosticRecord> {
         SQLWCHAR state[6] = {};
         SQLINTEGER nativeError = 0;
         QVarLengthArray<SQLWCHAR, 512> message(512);
         SQLSMALLINT messageLength = 0;
-        SQLRETURN rc = SQLGetDiagRecW(SQL_HANDLE_STMT, hStmt, record, state, &nativeError,
-                                      message.data(), SQLSMALLINT(message.size()), &messageLength);
+        SQLRETURN rc =
+            SQLGetDiagRecW(SQL_HANDLE_STMT, hStmt, SQLSMALLINT(number), state, &nativeError,
+                           message.data(), SQLSMALLINT(message.size()), &messageLength);
         if (rc == SQL_SUCCESS_WITH_INFO && messageLength >= message.size()) {
-            // Read long messages whole rather than cut.
+            // Long messages are read whole rather than cut.
             message.resize(messageLength + 1);
-            rc = SQLGetDiagRecW(SQL_HANDLE_STMT, hStmt, record, state, &nativeError,
+            rc = SQLGetDiagRecW(SQL_HANDLE_STMT, hStmt, SQLSMALLINT(number), state, &nativeError,
                                 message.data(), SQLSMALLINT(message.size()), &messageLength);
         }
-        if (rc == SQL_NO_DATA || !SQL_SUCCEEDED(rc))
-            break;
-        const QString text =
-            QStringLiteral("SQLSTATE:%1, NativeError:%2, 진단정보:%3")
-                .arg(QString::fromUtf16(reinterpret_cast<const char16_t*>(state), 5))
-                .arg(nativeError)
-                .arg(QString::fromUtf16(reinterpret_cast<const char16_t*>(message.data()),
-                                        std::min<qsizetype>(messageLength, message.size() - 1)));
-        if (Handler())
-            Handler()(text);
-        else
-            qWarning().noquote() << "진단 정보:" << text;
-    }
+        if (!SQL_SUCCEEDED(rc))
+            return std::nullopt;
+        const auto chars = std::min<qsizetype>(messageLength, message.size() - 1);
+        return DiagnosticRecord{
+            QString::fromUtf16(reinterpret_cast<const char16_t*>(state), 5), int(nativeError),
+            QString::fromUtf16(reinterpret_cast<const char16_t*>(message.data()), chars)};
+    });
 }
 
 int CDatabaseSession::ExecuteProcedure(CStatement& statement, const ProcedureCall& call)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include <sql.h>
 #include <sqlext.h>
@@ -53,6 +54,18 @@ public:
     // function that shows each text in a box captioned "진단 정보".
     using DiagnosticsHandler = std::function<void(const QString& text)>;
     static void SetDiagnosticsHandler(DiagnosticsHandler handler);
+
+    // One diagnostic record of the driver.
+    struct DiagnosticRecord
+    {
+        QString state;
+        int nativeError = 0;
+        QString message;
+    };
+    // Shows the records 1, 2, 3 (no more, and none past `count`), stopping at
+    // the first one `read` cannot give; returns how many were shown.
+    static int ShowDiagnostics(int count,
+                               const std::function<std::optional<DiagnosticRecord>(int)>& read);
 
     // Which execution results count as success for each operation.
     static bool RowCallSucceeded(SQLRETURN rc);

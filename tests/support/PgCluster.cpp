@@ -1,0 +1,89 @@
+#include "support/PgCluster.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QProcess>
+
+QString ProjectPath(const QString& relative)
+{
+    return QDir(QStringLiteral(TOLVANE_SOURCE_DIR)).filePath(relative);
+}
+
+bool RunPgTool(const QString& socketDir, const QString& program, const QStringList& arguments,
+               const QString& user, const QString& database)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PGHOST"), socketDir);
+    env.insert(QStringLiteral("PGPORT"), QStringLiteral("5432"));
+    env.insert(QStringLiteral("PGUSER"), user);
+    if (!database.isEmpty())
+        env.insert(QStringLiteral("PGDATABASE"), database);
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        qWarning().noquote() << program << arguments.join(' ') << "failed:"
+                             << process.readAll();
+        return false;
+    }
+    return true;
+}
+
+PgCluster::PgCluster()
+    : m_dir(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tolvane-pg-XXXXXX")))
+{
+}
+
+PgCluster::~PgCluster()
+{
+    Stop();
+}
+
+QString PgCluster::SocketDir() const
+{
+    return m_dir->path() + QStringLiteral("/socket");
+}
+
+bool PgCluster::Start()
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TOLVANE_PG_FSYNC"), QStringLiteral("off"));
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(ProjectPath(QStringLiteral("scripts/pg-cluster.sh")),
+                  {QStringLiteral("start"), m_dir->path()});
+    if (!process.waitForFinished(120000) || process.exitCode() != 0) {
+        qWarning().noquote() << "cluster start failed:" << process.readAll();
+        return false;
+    }
+    m_bStarted = true;
+    return true;
+}
+
+bool PgCluster::Stop()
+{
+    if (!m_bStarted)
+        return true;
+    QProcess process;
+    process.start(ProjectPath(QStringLiteral("scripts/pg-cluster.sh")),
+                  {QStringLiteral("stop"), m_dir->path()});
+    const bool ok = process.waitForFinished(120000) && process.exitCode() == 0;
+    m_bStarted = !ok;
+    return ok;
+}
+
+bool PgCluster::CreateReferenceDatabase(const QString& name)
+{
+    RunPgTool(SocketDir(), QStringLiteral("psql"),
+              {QStringLiteral("-Xq"), QStringLiteral("-d"), QStringLiteral("postgres"),
+               QStringLiteral("-c"),
+               QStringLiteral("DO $$BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = "
+                              "'tolvane') THEN CREATE ROLE tolvane LOGIN; END IF; END$$")});
+    return RunPgTool(SocketDir(), QStringLiteral("createdb"),
+                     {QStringLiteral("-O"), QStringLiteral("tolvane"), name}) &&
+           RunPgTool(SocketDir(), ProjectPath(QStringLiteral("database/postgresql/load.sh")), {},
+                     QStringLiteral("tolvane"), name);
+}

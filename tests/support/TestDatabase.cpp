@@ -1,0 +1,87 @@
+#include "support/TestDatabase.h"
+
+#include "support/PgCluster.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+TestDatabase& TestDatabase::Instance()
+{
+    static TestDatabase instance;
+    return instance;
+}
+
+TestDatabase::TestDatabase()
+{
+    m_strName = QStringLiteral("t_%1_%2")
+                    .arg(QFileInfo(QCoreApplication::applicationFilePath()).baseName().toLower())
+                    .arg(QCoreApplication::applicationPid());
+    m_strSocketDir = QString::fromLocal8Bit(qgetenv("TOLVANE_TEST_PGHOST"));
+    if (!m_strSocketDir.isEmpty()) {
+        RunPgTool(m_strSocketDir, QStringLiteral("createdb"),
+                  {QStringLiteral("-T"), QStringLiteral("tolvane_template"), QStringLiteral("-O"),
+                   QStringLiteral("tolvane"), m_strName});
+        return;
+    }
+    m_pPrivateCluster = new PgCluster;
+    if (m_pPrivateCluster->Start())
+        m_pPrivateCluster->CreateReferenceDatabase(m_strName);
+    m_strSocketDir = m_pPrivateCluster->SocketDir();
+}
+
+TestDatabase::~TestDatabase()
+{
+    if (m_pPrivateCluster) {
+        delete m_pPrivateCluster;
+        return;
+    }
+    RunPgTool(m_strSocketDir, QStringLiteral("dropdb"),
+              {QStringLiteral("--if-exists"), QStringLiteral("--force"), m_strName});
+}
+
+ConnectionSettings TestDatabase::Settings() const
+{
+    ConnectionSettings settings;
+    settings.profile = ServerProfile::PostgreSql;
+    settings.driver = QStringLiteral("PostgreSQL Unicode");
+    settings.server = m_strSocketDir;
+    settings.port = 5432;
+    settings.login = QStringLiteral("tolvane");
+    settings.database = m_strName;
+    return settings;
+}
+
+ConnectionSettings TestDatabase::UnreachableSettings()
+{
+    ConnectionSettings settings = Instance().Settings();
+    settings.server = QStringLiteral("/nonexistent/tolvane-socket");
+    return settings;
+}
+
+bool TestDatabase::Exec(const QString& sql) const
+{
+    return RunPgTool(m_strSocketDir, QStringLiteral("psql"),
+                     {QStringLiteral("-Xq"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                      QStringLiteral("-c"), sql},
+                     QStringLiteral("tolvane"), m_strName);
+}
+
+QString WriteSettingsFile(const QString& folder, const ConnectionSettings& s,
+                          const QStringList& extraLines)
+{
+    const QString path = folder + QStringLiteral("/Tolvane.ini");
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QStringList lines{QStringLiteral("[database]"),
+                      QStringLiteral("profile=%1").arg(ConnectionSettings::ProfileName(s.profile)),
+                      QStringLiteral("driver=%1").arg(s.driver),
+                      QStringLiteral("server=%1").arg(s.server),
+                      QStringLiteral("port=%1").arg(s.port),
+                      QStringLiteral("login=%1").arg(s.login),
+                      QStringLiteral("name=%1").arg(s.database)};
+    lines += extraLines;
+    file.write(lines.join(QLatin1Char('\n')).toUtf8() + '\n');
+    return path;
+}
