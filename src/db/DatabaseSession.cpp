@@ -196,6 +196,17 @@ int CDatabaseSession::Execute(CStatement& statement, const ProcedureCall& call, 
     return rc;
 }
 
+int CDatabaseSession::ExecuteProcedureDirect(CStatement& statement, const ProcedureCall& call)
+{
+    SQLHSTMT hStmt = statement.Handle();
+    if (hStmt == SQL_NULL_HSTMT || !call.IsValid())
+        return SQL_ERROR;
+    statement.m_bReturnRows = false;
+    std::u16string text = Wide(call.CallText(false));
+    return statement.BindArguments(call, false) ? SQLExecDirectW(hStmt, WidePtr(text), SQL_NTS)
+                                                : SQL_ERROR;
+}
+
 int CDatabaseSession::ExecuteProcedureReturn(const ProcedureCall& call)
 {
     if (!m_bConnected) {

@@ -46,6 +46,10 @@ public:
     // value; 0 on any failure (no diagnostics shown) and when Closed.
     int ExecuteProcedureReturn(const ProcedureCall& call);
 
+    // Runs "{call …}" once on the caller's statement with no diagnostics and
+    // no reconnection, whatever the outcome (the category load at start-up).
+    int ExecuteProcedureDirect(CStatement& statement, const ProcedureCall& call);
+
     // Increases whenever the connection is closed, so statements know when
     // their handle went away with the old connection.
     uint64_t Generation() const { return m_nGeneration; }
