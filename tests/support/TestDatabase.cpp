@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 TestDatabase& TestDatabase::Instance()
 {
@@ -19,9 +20,14 @@ TestDatabase::TestDatabase()
                     .arg(QCoreApplication::applicationPid());
     m_strSocketDir = QString::fromLocal8Bit(qgetenv("TOLVANE_TEST_PGHOST"));
     if (!m_strSocketDir.isEmpty()) {
-        RunPgTool(m_strSocketDir, QStringLiteral("createdb"),
-                  {QStringLiteral("-T"), QStringLiteral("tolvane_template"), QStringLiteral("-O"),
-                   QStringLiteral("tolvane"), m_strName});
+        // Copies of one template made at the same moment may find it busy.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (RunPgTool(m_strSocketDir, QStringLiteral("createdb"),
+                          {QStringLiteral("-T"), QStringLiteral("tolvane_template"),
+                           QStringLiteral("-O"), QStringLiteral("tolvane"), m_strName}))
+                break;
+            QThread::msleep(500);
+        }
         return;
     }
     m_pPrivateCluster = new PgCluster;

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, starts the services the tests need on
+# this machine (a private PostgreSQL cluster on a unix socket), runs every
+# test through ctest on Qt's offscreen platform, and stops what it started.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+cd "$root"
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+export QT_QPA_PLATFORM=offscreen
+
+scripts/install-deps.sh
+scripts/build.sh -DTOLVANE_WERROR=ON
+
+work="$(mktemp -d /tmp/tolvane-test-XXXXXX)"
+chmod 755 "$work"
+cleanup() {
+    scripts/pg-cluster.sh stop "$work/pg" || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# One cluster for the run; each test program copies its own database from
+# the template loaded here.
+TOLVANE_PG_FSYNC=off scripts/pg-cluster.sh start "$work/pg"
+eval "$(scripts/pg-cluster.sh env "$work/pg")"
+psql -Xq -d postgres -c "CREATE ROLE tolvane LOGIN"
+createdb -O tolvane tolvane_template
+PGUSER=tolvane PGDATABASE=tolvane_template database/postgresql/load.sh
+export TOLVANE_TEST_PGHOST="$PGHOST"
+
+cd build
+ctest --output-on-failure --parallel 2 "$@"
