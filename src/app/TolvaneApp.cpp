@@ -3,7 +3,10 @@
 #include "app/Appearance.h"
 #include "app/MainFrame.h"
 #include "app/TolvaneDoc.h"
+#include "app/SiblingUpdate.h"
+#include "app/VersionCheck.h"
 #include "dialogs/DlgLogin.h"
+#include "dialogs/DlgUpdate.h"
 #include "common/MessageBox.h"
 
 #include <QApplication>
@@ -75,6 +78,17 @@ bool CTolvaneApp::InitInstance()
         return false;
     }
     m_bConnected = true;
+
+    if (!CheckSiblingUpdate(m_settings.siblingFolder, m_settings.publisherKeyFile))
+        return false;
+    if (!CheckVersion(*this, m_nVersion, m_settings.synchroniseClock)) {
+        CDlgUpdate notice(m_nVersion, LastRequiredVersion());
+        notice.exec();
+        return false;
+    }
+    // An update may have arrived while the version was checked.
+    if (!CheckSiblingUpdate(m_settings.siblingFolder, m_settings.publisherKeyFile))
+        return false;
 
     {
         CDlgLogin login;

@@ -3,41 +3,13 @@
 #include "app/TolvaneApp.h"
 #include "common/MessageBox.h"
 #include "dialogs/DlgLogin.h"
+#include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
-
-// Answers every modal dialog that start-up opens, recording its class.
-class ModalDriver : public QObject
-{
-public:
-    std::function<void(QDialog*)> onLogin;
-    QStringList seen;
-
-    ModalDriver()
-    {
-        m_timer.setInterval(10);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible() || dialog == m_pLast)
-                return;
-            m_pLast = dialog;
-            seen << QString::fromLatin1(dialog->metaObject()->className());
-            if (qobject_cast<CDlgLogin*>(dialog) && onLogin)
-                onLogin(dialog);
-            else
-                dialog->reject();
-        });
-        m_timer.start();
-    }
-
-private:
-    QTimer m_timer;
-    QDialog* m_pLast = nullptr;
-};
 
 void TypeLogin(QDialog* dialog, const QString& id, const QString& password)
 {
@@ -67,7 +39,7 @@ private Q_SLOTS:
             WriteSettingsFile(m_dir.path(), TestDatabase::Instance().Settings());
         MessageBoxRecorder boxes;
         ModalDriver driver;
-        driver.onLogin = [](QDialog* d) { TypeLogin(d, "demo", "demo1234"); };
+        driver.handlers["CDlgLogin"] = [](QDialog* d) { TypeLogin(d, "demo", "demo1234"); };
         QVERIFY(theApp.InitInstance());
         QCOMPARE(driver.seen, QStringList{"CDlgLogin"});
         QVERIFY(boxes.Boxes().empty());
@@ -84,7 +56,7 @@ private Q_SLOTS:
             WriteSettingsFile(m_dir.path(), TestDatabase::Instance().Settings());
         MessageBoxRecorder boxes;
         ModalDriver driver;
-        driver.onLogin = [](QDialog* d) {
+        driver.handlers["CDlgLogin"] = [](QDialog* d) {
             TypeLogin(d, "demo", "wrong");
             d->reject();
         };

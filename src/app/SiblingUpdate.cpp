@@ -1,0 +1,57 @@
+#include "app/SiblingUpdate.h"
+
+#include "platform/Platform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QThread>
+
+namespace {
+
+const QString kWaitingFile = QStringLiteral("Zurrivo.dat");
+const QString kExecutable = QStringLiteral("Zurrivo.exe");
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+bool CheckSiblingUpdate(const QString& siblingFolder, const QString& publisherKeyFile)
+{
+    if (siblingFolder.isEmpty())
+        return true;
+    const QDir folder(siblingFolder);
+    const QStringList candidates =
+        folder.entryList({QStringLiteral("*.dat")}, QDir::Files | QDir::CaseSensitive);
+    if (!candidates.contains(kWaitingFile)) // the name must match exactly, case included
+        return true;
+
+    // What is verified is what gets installed: the bytes are read once.
+    const QString waitingPath = folder.filePath(kWaitingFile);
+    const QByteArray program = ReadAll(waitingPath);
+    const QByteArray signature = ReadAll(waitingPath + QStringLiteral(".sig"));
+    if (program.isEmpty() || !Platform().VerifySignature(program, signature, publisherKeyFile))
+        return true;
+
+    // Give a sibling that is just ending the time to let go of its executable.
+    QThread::msleep(1000);
+
+    const QString executable = folder.filePath(kExecutable);
+    QSaveFile target(executable);
+    if (!target.open(QIODevice::WriteOnly) || target.write(program) != program.size())
+        return true;
+    target.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                          QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                          QFileDevice::ExeOther);
+    if (!target.commit()) // renames over the old executable in one step
+        return true;
+    QFile::remove(waitingPath);
+    QFile::remove(waitingPath + QStringLiteral(".sig"));
+
+    Platform().StartProcess(executable);
+    return false;
+}

@@ -1,0 +1,62 @@
+#include "app/VersionCheck.h"
+
+#include "common/Timestamps.h"
+#include "db/DatabaseSession.h"
+#include "db/Statement.h"
+#include "platform/Platform.h"
+
+#include <QHostAddress>
+#include <QHostInfo>
+
+namespace {
+int g_nLastRequiredVersion = 0;
+}
+
+int LastRequiredVersion()
+{
+    return g_nLastRequiredVersion;
+}
+
+bool IsLocalServer(const ConnectionSettings& settings)
+{
+    QString host = settings.server.trimmed();
+    if (host.isEmpty() || host.startsWith(QLatin1Char('/')))
+        return true; // unix socket folder, or the driver's default local connection
+    // SQL Server's "host\instance" and "host,port" forms.
+    host = host.section(QLatin1Char('\\'), 0, 0).section(QLatin1Char(','), 0, 0).trimmed();
+    const QString lower = host.toLower();
+    if (lower == QLatin1String("localhost") || lower == QLatin1String("(local)") ||
+        lower == QLatin1String(".") || lower == QHostInfo::localHostName().toLower())
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+void ApplyServerTime(const QDateTime& serverTime)
+{
+    if (serverTime.isValid())
+        Platform().SetLocalClock(serverTime); // without the right to, nothing happens
+}
+
+bool CheckVersion(CDatabaseSession& session, int nVersion, bool synchroniseClock)
+{
+    CStatement statement(session);
+    statement.BindColumns({ColumnType::Short, ColumnType::Timestamp});
+    quint16 version = 0;
+    QDateTime serverTime;
+    if (SQL_SUCCEEDED(
+            session.ExecuteProcedure(statement, ProcedureCall(QStringLiteral("bp_GetVersion"))))) {
+        if (statement.Fetch()) { // only the first row counts
+            version = quint16(statement.Short(1));
+            if (!statement.IsNull(2))
+                serverTime = TimestampToTime(statement.Timestamp(2));
+        }
+        statement.Close();
+    }
+    g_nLastRequiredVersion = version;
+    if (int(version) != nVersion)
+        return false;
+    if (synchroniseClock && !IsLocalServer(session.GetConnectionSettings()))
+        ApplyServerTime(serverTime);
+    return true;
+}

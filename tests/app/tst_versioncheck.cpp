@@ -1,0 +1,301 @@
+// The version check against the reference database, and the hand-off of a
+// signed update to the sibling program.
+#include "app/MainFrame.h"
+#include "app/SiblingUpdate.h"
+#include "app/TolvaneApp.h"
+#include "app/VersionCheck.h"
+#include "common/MessageBox.h"
+#include "dialogs/DlgUpdate.h"
+#include "support/ModalDriver.h"
+#include "support/RecordingPlatform.h"
+#include "support/TestDatabase.h"
+
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+bool Openssl(const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("openssl"), arguments);
+    const bool ok = process.waitForFinished(60000) && process.exitCode() == 0;
+    if (!ok)
+        qWarning() << "openssl" << arguments << process.readAll();
+    return ok;
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+} // namespace
+
+class TestVersionCheck : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_keys;
+    QString m_strTrustedKey; // public key the deployment trusts
+    QString m_strSigningKey; // its private half
+    QString m_strOtherKey;   // a private key nobody trusts
+    QString m_strEd25519Public;
+    QString m_strEd25519Private;
+
+    // Signs with the given private key; Ed25519 signs the message itself.
+    bool Sign(const QString& privateKey, const QString& file, bool ed25519 = false)
+    {
+        if (ed25519)
+            return Openssl({"pkeyutl", "-sign", "-rawin", "-inkey", privateKey, "-in", file, "-out",
+                            file + ".sig"});
+        return Openssl({"dgst", "-sha256", "-sign", privateKey, "-out", file + ".sig", file});
+    }
+
+    void SetRequiredVersion(const QString& value)
+    {
+        QVERIFY(TestDatabase::Instance().Exec(
+            "DELETE FROM console_settings WHERE key = 'required_version'"));
+        if (!value.isNull())
+            QVERIFY(TestDatabase::Instance().Exec(
+                QStringLiteral("INSERT INTO console_settings VALUES ('required_version', '%1')")
+                    .arg(value)));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        EnsureUtf8CharacterLocale();
+        const QString d = m_keys.path();
+        m_strSigningKey = d + "/publisher.pem";
+        m_strTrustedKey = d + "/publisher.pub";
+        m_strOtherKey = d + "/other.pem";
+        m_strEd25519Private = d + "/ed.pem";
+        m_strEd25519Public = d + "/ed.pub";
+        QVERIFY(Openssl({"genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048", "-out",
+                         m_strSigningKey}));
+        QVERIFY(Openssl({"pkey", "-in", m_strSigningKey, "-pubout", "-out", m_strTrustedKey}));
+        QVERIFY(Openssl({"genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048", "-out",
+                         m_strOtherKey}));
+        QVERIFY(Openssl({"genpkey", "-algorithm", "ED25519", "-out", m_strEd25519Private}));
+        QVERIFY(
+            Openssl({"pkey", "-in", m_strEd25519Private, "-pubout", "-out", m_strEd25519Public}));
+
+        theApp.SetConnectionSettings(TestDatabase::Instance().Settings());
+        theApp.m_bConnected = theApp.ConnectDatabase();
+        QVERIFY(theApp.m_bConnected);
+    }
+
+    void handOff_data()
+    {
+        QTest::addColumn<QString>("name");   // the waiting file's name
+        QTest::addColumn<QString>("signer"); // "trusted", "other", "ed25519", "" (unsigned)
+        QTest::addColumn<QString>("trust");  // "rsa", "ed25519", "" (no key set)
+        QTest::addColumn<bool>("handedOff");
+        QTest::newRow("signed by the publisher") << "Zurrivo.dat"
+                                                 << "trusted"
+                                                 << "rsa" << true;
+        QTest::newRow("ed25519 publisher") << "Zurrivo.dat"
+                                           << "ed25519"
+                                           << "ed25519" << true;
+        QTest::newRow("wrongly cased name") << "zurrivo.dat"
+                                            << "trusted"
+                                            << "rsa" << false;
+        QTest::newRow("other name") << "Update.dat"
+                                    << "trusted"
+                                    << "rsa" << false;
+        QTest::newRow("unsigned") << "Zurrivo.dat"
+                                  << ""
+                                  << "rsa" << false;
+        QTest::newRow("signed by someone else") << "Zurrivo.dat"
+                                                << "other"
+                                                << "rsa" << false;
+        QTest::newRow("no trusted key set") << "Zurrivo.dat"
+                                            << "trusted"
+                                            << "" << false;
+    }
+
+    void handOff()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, signer);
+        QFETCH(QString, trust);
+        QFETCH(bool, handedOff);
+
+        RecordingPlatform platform;
+        QTemporaryDir sibling;
+        const QString folder = sibling.path();
+        const QByteArray oldProgram = "#!/bin/sh\nexit 0\n";
+        WriteFile(folder + "/Zurrivo.exe", oldProgram);
+        const QByteArray newProgram =
+            QStringLiteral("#!/bin/sh\necho started > '%1/marker'\n").arg(folder).toUtf8();
+        const QString waiting = folder + "/" + name;
+        WriteFile(waiting, newProgram);
+        WriteFile(folder + "/Other.dat", "not this one");
+        if (signer == "trusted")
+            QVERIFY(Sign(m_strSigningKey, waiting));
+        else if (signer == "other")
+            QVERIFY(Sign(m_strOtherKey, waiting));
+        else if (signer == "ed25519")
+            QVERIFY(Sign(m_strEd25519Private, waiting, true));
+        const QString key = trust == "rsa"       ? m_strTrustedKey
+                            : trust == "ed25519" ? m_strEd25519Public
+                                                 : QString();
+
+        QCOMPARE(CheckSiblingUpdate(folder, key), !handedOff);
+        if (handedOff) {
+            QCOMPARE(ReadFile(folder + "/Zurrivo.exe"), newProgram);
+            QVERIFY(QFileInfo(folder + "/Zurrivo.exe").isExecutable());
+            QVERIFY(!QFile::exists(waiting));
+            QCOMPARE(platform.started, QStringList{folder + "/Zurrivo.exe"});
+            QTRY_VERIFY(QFile::exists(folder + "/marker"));
+        } else {
+            QCOMPARE(ReadFile(folder + "/Zurrivo.exe"), oldProgram);
+            QCOMPARE(ReadFile(waiting), newProgram);
+            QVERIFY(platform.started.isEmpty());
+        }
+        QCOMPARE(ReadFile(folder + "/Other.dat"), QByteArray("not this one"));
+    }
+
+    void noFolderOrNoFileGoesOn()
+    {
+        RecordingPlatform platform;
+        QTemporaryDir empty;
+        QVERIFY(CheckSiblingUpdate(QString(), m_strTrustedKey));
+        QVERIFY(CheckSiblingUpdate(empty.path() + "/missing", m_strTrustedKey));
+        QVERIFY(CheckSiblingUpdate(empty.path(), m_strTrustedKey));
+        QVERIFY(platform.started.isEmpty());
+    }
+
+    void requiredVersion_data()
+    {
+        QTest::addColumn<QString>("stored"); // null: no row
+        QTest::addColumn<bool>("passes");
+        QTest::addColumn<int>("reported");
+        QTest::newRow("100") << "100" << true << 100;
+        QTest::newRow("99") << "99" << false << 99;
+        QTest::newRow("101") << "101" << false << 101;
+        QTest::newRow("-1 read unsigned") << "-1" << false << 65535;
+        QTest::newRow("NULL") << QString() << false << 0;
+    }
+
+    void requiredVersion()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, passes);
+        QFETCH(int, reported);
+        RecordingPlatform platform;
+        SetRequiredVersion(stored);
+        QCOMPARE(CheckVersion(theApp, 100, true), passes);
+        QCOMPARE(LastRequiredVersion(), reported);
+        // The reference database runs on this machine: its clock is ours.
+        QVERIFY(platform.clockSettings.isEmpty());
+        SetRequiredVersion("100");
+    }
+
+    void failedVersionCallShowsNotice()
+    {
+        RecordingPlatform platform;
+        QStringList diagnostics;
+        CDatabaseSession::SetDiagnosticsHandler([&](const QString& t) { diagnostics << t; });
+        QVERIFY(
+            TestDatabase::Instance().Exec("ALTER FUNCTION bp_GetVersion() RENAME TO bp_gv_away"));
+        QVERIFY(!CheckVersion(theApp, 100, true));
+        QCOMPARE(LastRequiredVersion(), 0);
+        QCOMPARE(diagnostics.size(), 1);
+        QVERIFY(
+            TestDatabase::Instance().Exec("ALTER FUNCTION bp_gv_away() RENAME TO bp_GetVersion"));
+        QVERIFY(theApp.m_bConnected);
+        QVERIFY(CheckVersion(theApp, 100, true));
+        CDatabaseSession::SetDiagnosticsHandler({});
+    }
+
+    void serverTimeSetsClock()
+    {
+        RecordingPlatform platform;
+        const QDateTime serverTime(QDate(2020, 5, 1), QTime(10, 0, 0));
+        ApplyServerTime(serverTime);
+        ApplyServerTime(QDateTime()); // a NULL server time
+        QCOMPARE(platform.clockSettings, QList<QDateTime>{serverTime});
+    }
+
+    void localServers()
+    {
+        const struct
+        {
+            const char* server;
+            bool local;
+        } cases[] = {
+            {"/var/run/postgresql", true},
+            {"localhost", true},
+            {"127.0.0.1", true},
+            {"::1", true},
+            {"(local)", true},
+            {"localhost\\SQLEXPRESS", true},
+            {"127.0.0.1,8033", true},
+            {"db.example.com", false},
+            {"10.1.2.3", false},
+        };
+        for (const auto& c : cases) {
+            ConnectionSettings settings;
+            settings.server = QString::fromLatin1(c.server);
+            QVERIFY2(IsLocalServer(settings) == c.local, c.server);
+        }
+    }
+
+    void outdatedConsoleShowsNoticeAndNeverLogin()
+    {
+        RecordingPlatform platform;
+        SetRequiredVersion("101");
+        QTemporaryDir dir;
+        theApp.DisconnectDatabase();
+        theApp.m_strSettingsFile =
+            WriteSettingsFile(dir.path(), TestDatabase::Instance().Settings());
+        MessageBoxRecorder boxes;
+        ModalDriver driver;
+        QString notice;
+        driver.handlers["CDlgUpdate"] = [&](QDialog* d) {
+            notice = d->findChild<QLabel*>(QString::number(CDlgUpdate::IDC_MESSAGE))->text();
+            QTest::keyClick(d, Qt::Key_Escape);
+        };
+        QVERIFY(!theApp.InitInstance());
+        QCOMPARE(driver.seen, QStringList{"CDlgUpdate"});
+        QVERIFY(notice.contains("100") && notice.contains("101"));
+        QVERIFY(notice.contains(QStringLiteral("최신 버전이 아니")));
+        QVERIFY(!theApp.m_pMainFrame);
+        SetRequiredVersion("100");
+    }
+
+    void signedUpdateEndsStartUpBeforeLogin()
+    {
+        RecordingPlatform platform;
+        QTemporaryDir dir;
+        const QString sibling = dir.path() + "/sibling";
+        QDir().mkpath(sibling);
+        WriteFile(sibling + "/Zurrivo.dat", "#!/bin/sh\nexit 0\n");
+        QVERIFY(Sign(m_strSigningKey, sibling + "/Zurrivo.dat"));
+        theApp.DisconnectDatabase();
+        theApp.m_strSettingsFile = WriteSettingsFile(
+            dir.path(), TestDatabase::Instance().Settings(),
+            {"[update]", "sibling_folder=" + sibling, "publisher_key=" + m_strTrustedKey});
+        ModalDriver driver;
+        QVERIFY(!theApp.InitInstance());
+        QVERIFY(driver.seen.isEmpty());
+        QCOMPARE(platform.started, QStringList{sibling + "/Zurrivo.exe"});
+    }
+};
+
+QTEST_MAIN(TestVersionCheck)
+#include "tst_versioncheck.moc"

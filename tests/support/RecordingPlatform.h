@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <QList>
+
+// The system's platform, except that the clock is only recorded: no test
+// changes the machine's clock. Installed for its lifetime.
+class RecordingPlatform : public IPlatform
+{
+public:
+    RecordingPlatform() : m_pPrevious(SetPlatform(this)) {}
+    ~RecordingPlatform() override { SetPlatform(m_pPrevious); }
+
+    QList<QDateTime> clockSettings;
+    QStringList started;
+
+    bool SetLocalClock(const QDateTime& localTime) override
+    {
+        clockSettings << localTime;
+        return true;
+    }
+    bool VerifySignature(const QByteArray& data, const QByteArray& signature,
+                         const QString& publisherKeyFile) override
+    {
+        return SystemPlatform().VerifySignature(data, signature, publisherKeyFile);
+    }
+    bool StartProcess(const QString& program) override
+    {
+        started << program;
+        return SystemPlatform().StartProcess(program);
+    }
+    bool OpenWithShell(const QUrl& address) override
+    {
+        return SystemPlatform().OpenWithShell(address);
+    }
+
+private:
+    IPlatform* m_pPrevious;
+};
