@@ -1,0 +1,183 @@
+-- Shop list, shop editor, power links and menu lists.
+
+-- The category at a position of bp_InitCategory's order (1 is the first);
+-- 0 stands for every category and gives NULL.
+CREATE OR REPLACE FUNCTION category_at(p_position integer)
+RETURNS integer
+LANGUAGE sql STABLE AS $$
+    SELECT code FROM (
+        SELECT c.code, row_number() OVER (ORDER BY c.display_order, c.code) AS position
+          FROM categories c) ordered
+     WHERE position = p_position;
+$$;
+
+-- p_position: 0 for every category, k for the k-th category.
+CREATE OR REPLACE FUNCTION bp_SelectShopData(p_position integer)
+RETURNS TABLE (shop_code integer, shop_name text, owner text, phone text, mobile text,
+               category_code integer, fee integer, fee_unit integer, points integer,
+               points_unit integer, content_fee integer, address text, memo text,
+               ad_text text, homepage text)
+LANGUAGE sql STABLE AS $$
+    SELECT s.shop_code, s.shop_name, s.owner, s.phone, s.mobile, s.category_code, s.fee,
+           s.fee_unit, s.points, s.points_unit, s.content_fee, s.address, s.memo, s.ad_text,
+           s.homepage
+      FROM shops s
+     WHERE p_position = 0 OR s.category_code = category_at(p_position)
+     ORDER BY s.shop_code;
+$$;
+
+CREATE OR REPLACE FUNCTION bp_SelectPowerLink(p_position integer)
+RETURNS TABLE (power_link_code integer, shop_code integer, shop_name text, owner text,
+               category_code integer, start_at timestamp(0), end_at timestamp(0),
+               advertise integer, ad_order integer)
+LANGUAGE sql STABLE AS $$
+    SELECT p.power_link_code, s.shop_code, s.shop_name, s.owner, s.category_code, p.start_at,
+           p.end_at, p.advertise, p.ad_order
+      FROM power_links p JOIN shops s USING (shop_code)
+     WHERE p_position = 0 OR s.category_code = category_at(p_position)
+     ORDER BY p.ad_order, p.power_link_code;
+$$;
+
+-- Menu items with the full address of their picture on the file server
+-- (console_settings 'image_base_url' followed by the file name), or empty.
+CREATE OR REPLACE FUNCTION bp_SelectMenu(p_shop_code integer)
+RETURNS TABLE (menu_code integer, shop_code integer, menu_number integer, menu_name text,
+               price integer, image_url text, group_code integer, group_name text)
+LANGUAGE sql STABLE AS $$
+    SELECT m.menu_code, m.shop_code, m.menu_number, m.menu_name, m.price,
+           CASE WHEN m.image_file = '' THEN ''
+                ELSE coalesce((SELECT value FROM console_settings WHERE key = 'image_base_url'), '')
+                     || m.image_file END,
+           m.group_code, coalesce(g.group_name, '')
+      FROM menus m LEFT JOIN menu_groups g USING (group_code)
+     WHERE m.shop_code = p_shop_code
+     ORDER BY g.group_order NULLS LAST, m.menu_number, m.menu_code;
+$$;
+
+CREATE OR REPLACE FUNCTION bp_DelShop(p_shop_code integer)
+RETURNS integer
+LANGUAGE plpgsql AS $$
+DECLARE
+    deleted integer;
+BEGIN
+    DELETE FROM shops WHERE shop_code = p_shop_code;
+    GET DIAGNOSTICS deleted = ROW_COUNT;
+    RETURN deleted;
+END $$;
+
+CREATE OR REPLACE FUNCTION bp_DelPowerLink(p_power_link_code integer)
+RETURNS integer
+LANGUAGE plpgsql AS $$
+DECLARE
+    deleted integer;
+BEGIN
+    DELETE FROM power_links WHERE power_link_code = p_power_link_code;
+    GET DIAGNOSTICS deleted = ROW_COUNT;
+    RETURN deleted;
+END $$;
+
+CREATE OR REPLACE FUNCTION bp_DelMenu(p_menu_code integer, p_shop_code integer)
+RETURNS integer
+LANGUAGE plpgsql AS $$
+DECLARE
+    deleted integer;
+BEGIN
+    DELETE FROM menus WHERE menu_code = p_menu_code AND shop_code = p_shop_code;
+    GET DIAGNOSTICS deleted = ROW_COUNT;
+    RETURN deleted;
+END $$;
+
+CREATE OR REPLACE FUNCTION bp_GetShopData(p_shop_code integer)
+RETURNS TABLE (shop_code integer, shop_name text, owner text, phone text, mobile text,
+               category_code integer, fee integer, fee_unit smallint, points integer,
+               points_unit integer, content_fee integer, address text, memo text,
+               ad_text text, homepage text, image_url text, map_y integer, map_x integer)
+LANGUAGE sql STABLE AS $$
+    SELECT s.shop_code, s.shop_name, s.owner, s.phone, s.mobile, s.category_code, s.fee,
+           s.fee_unit::smallint, s.points, s.points_unit, s.content_fee, s.address, s.memo,
+           s.ad_text, s.homepage, s.image_url, s.map_y, s.map_x
+      FROM shops s
+     WHERE s.shop_code = p_shop_code;
+$$;
+
+-- Registers a shop (p_shop_code 0) or updates one; returns the shop's code,
+-- 0 when the shop to update does not exist.
+CREATE OR REPLACE FUNCTION bp_SaveShopInfo(
+    p_shop_code integer, p_shop_name text, p_owner text, p_phone text, p_mobile text,
+    p_category_code integer, p_fee integer, p_fee_unit integer, p_points integer,
+    p_points_unit integer, p_content_fee integer, p_address text, p_memo text,
+    p_ad_text text, p_homepage text, p_map_y integer, p_map_x integer)
+RETURNS integer
+LANGUAGE plpgsql AS $$
+DECLARE
+    code integer;
+BEGIN
+    IF p_shop_code = 0 THEN
+        INSERT INTO shops (shop_name, owner, phone, mobile, category_code, fee, fee_unit,
+                           points, points_unit, content_fee, address, memo, ad_text,
+                           homepage, map_y, map_x)
+        VALUES (p_shop_name, p_owner, p_phone, p_mobile, p_category_code, p_fee, p_fee_unit,
+                p_points, p_points_unit, p_content_fee, p_address, p_memo, p_ad_text,
+                p_homepage, p_map_y, p_map_x)
+        RETURNING shop_code INTO code;
+        RETURN code;
+    END IF;
+    UPDATE shops
+       SET shop_name = p_shop_name, owner = p_owner, phone = p_phone, mobile = p_mobile,
+           category_code = p_category_code, fee = p_fee, fee_unit = p_fee_unit,
+           points = p_points, points_unit = p_points_unit, content_fee = p_content_fee,
+           address = p_address, memo = p_memo, ad_text = p_ad_text, homepage = p_homepage,
+           map_y = p_map_y, map_x = p_map_x, updated_at = localtimestamp(0)
+     WHERE shop_code = p_shop_code
+    RETURNING shop_code INTO code;
+    RETURN coalesce(code, 0);
+END $$;
+
+-- Runs after a successful save with the same arguments and stamps the
+-- shop's change time (what the customer app uses to refresh its copy). A new
+-- shop (code 0) is found as the latest shop registered with that name and
+-- phone. Returns the shop's code, 0 when there is none.
+CREATE OR REPLACE FUNCTION bp_UpdateShopUrl(
+    p_shop_code integer, p_shop_name text, p_owner text, p_phone text, p_mobile text,
+    p_category_code integer, p_fee integer, p_fee_unit integer, p_points integer,
+    p_points_unit integer, p_content_fee integer, p_address text, p_memo text,
+    p_ad_text text, p_homepage text, p_map_y integer, p_map_x integer)
+RETURNS integer
+LANGUAGE plpgsql AS $$
+DECLARE
+    code integer := p_shop_code;
+BEGIN
+    IF code = 0 THEN
+        SELECT max(shop_code) INTO code FROM shops
+         WHERE shop_name = p_shop_name AND phone = p_phone;
+    END IF;
+    UPDATE shops SET updated_at = localtimestamp(0) WHERE shop_code = code;
+    RETURN CASE WHEN FOUND THEN code ELSE 0 END;
+END $$;
+
+-- Creates (p_power_link_code 0) or updates a power link; the dates arrive
+-- as "YYYY-MM-DD HH24:MI:SS". Returns the power link's code, 0 when the one
+-- to update does not exist.
+CREATE OR REPLACE FUNCTION bp_SavePowerLink(
+    p_power_link_code integer, p_shop_code integer, p_start text, p_end text,
+    p_advertise integer, p_ad_order integer)
+RETURNS integer
+LANGUAGE plpgsql AS $$
+DECLARE
+    code integer;
+    start_at timestamp(0) := to_timestamp(p_start, 'YYYY-MM-DD HH24:MI:SS')::timestamp(0);
+    end_at timestamp(0) := to_timestamp(p_end, 'YYYY-MM-DD HH24:MI:SS')::timestamp(0);
+BEGIN
+    IF p_power_link_code = 0 THEN
+        INSERT INTO power_links (shop_code, start_at, end_at, advertise, ad_order)
+        VALUES (p_shop_code, start_at, end_at, p_advertise, p_ad_order)
+        RETURNING power_link_code INTO code;
+        RETURN code;
+    END IF;
+    UPDATE power_links p
+       SET shop_code = p_shop_code, start_at = bp_SavePowerLink.start_at,
+           end_at = bp_SavePowerLink.end_at, advertise = p_advertise, ad_order = p_ad_order
+     WHERE p.power_link_code = p_power_link_code
+    RETURNING p.power_link_code INTO code;
+    RETURN coalesce(code, 0);
+END $$;
