@@ -1,0 +1,34 @@
+#include "app/TolvaneDoc.h"
+
+#include "app/TolvaneApp.h"
+#include "common/MessageBox.h"
+#include "db/ProcedureCall.h"
+#include "db/Statement.h"
+
+#include <cstdint>
+
+bool CTolvaneDoc::OnNewDocument()
+{
+    LoadCategories();
+    return true;
+}
+
+void CTolvaneDoc::LoadCategories()
+{
+    CStatement statement(theApp);
+    statement.BindColumns({ColumnType::Short, ColumnType::Text});
+    const int rc =
+        theApp.ExecuteProcedureDirect(statement, ProcedureCall(QStringLiteral("bp_InitCategory")));
+    if (!SQL_SUCCEEDED(rc)) {
+        statement.Close();
+        ShowMessageBox(QStringLiteral("ERROR - bp_InitCategory"));
+        return;
+    }
+    // A second load (a new document) replaces the table instead of adding
+    // every category again.
+    CategoryTable categories;
+    while (statement.Fetch())
+        categories.push_back({int(uint16_t(statement.Short(1))), statement.Text(2)});
+    statement.Close();
+    m_arrCategory = std::move(categories);
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QDateTime>
+
+#include <sql.h>
+#include <sqlext.h>
+
+// ODBC timestamps as the console's local date-times. Every field is first
+// kept within a sane range (year 1971–2099, month 1–12, day 1–31, hour 0–23,
+// minute and second 0–59) and the fraction is ignored, so an all-zero
+// timestamp (a NULL column) becomes 1971-01-01 00:00:00. A day past the end
+// of its month is taken as the month's last day.
+
+// For the clock (the server's time).
+QDateTime TimestampToTime(const SQL_TIMESTAMP_STRUCT& timestamp);
+// For dates shown in lists and dialogs.
+QDateTime TimestampToDateTime(const SQL_TIMESTAMP_STRUCT& timestamp);
