@@ -1,0 +1,12 @@
+#include "common/records/RecordCashList.h"
+
+#include "common/Formatting.h"
+
+CRecordCashList::CRecordCashList(const QDateTime& dtWhen, int nAmount, int nBalance,
+                                 const QString& strMemo)
+{
+    AddDateTime(dtWhen);
+    AddText(FormatThousands(nAmount));
+    AddText(FormatThousands(nBalance));
+    AddText(strMemo);
+}
