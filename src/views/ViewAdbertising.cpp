@@ -1,0 +1,3 @@
+#include "views/ViewAdbertising.h"
+
+CViewAdbertising::CViewAdbertising(QWidget* parent) : CFormViewBase(IDD, parent) {}

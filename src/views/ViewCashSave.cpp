@@ -1,0 +1,3 @@
+#include "views/ViewCashSave.h"
+
+CViewCashSave::CViewCashSave(QWidget* parent) : CFormViewBase(IDD, parent) {}

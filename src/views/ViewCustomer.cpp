@@ -1,0 +1,3 @@
+#include "views/ViewCustomer.h"
+
+CViewCustomer::CViewCustomer(QWidget* parent) : CFormViewBase(IDD, parent) {}

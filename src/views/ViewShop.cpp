@@ -1,0 +1,3 @@
+#include "views/ViewShop.h"
+
+CViewShop::CViewShop(QWidget* parent) : CFormViewBase(IDD, parent) {}
