@@ -22,6 +22,8 @@ std::optional<QImage> LoadPreviewPicture(const QString& path)
     return image;
 }
 
+// The scale is held in single precision; the division is made in double
+// precision and truncated.
 QSize PreviewSize(QSize picture, int maxWidth, int maxHeight)
 {
     const float width = float(picture.width());
@@ -30,12 +32,12 @@ QSize PreviewSize(QSize picture, int maxWidth, int maxHeight)
         return QSize(0, 0);
     if (height < width) {
         const float scale = width / float(maxWidth);
-        return QSize(maxWidth, int(height / scale));
+        return QSize(maxWidth, int(double(height) / double(scale)));
     }
     if (picture.width() == picture.height()) // no rounding can make a square lose a pixel
         return QSize(maxHeight, maxHeight);
     const float scale = height / float(maxHeight);
-    return QSize(int(width / scale), maxHeight);
+    return QSize(int(double(width) / double(scale)), maxHeight);
 }
 
 void DrawPreview(QPainter& painter, const QImage& picture, int x, int y, int maxWidth,
