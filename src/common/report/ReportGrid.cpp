@@ -5,6 +5,7 @@
 #include "common/report/ReportModel.h"
 #include "common/report/ReportProxyModel.h"
 
+#include <QDataStream>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <algorithm>
@@ -159,20 +160,46 @@ void CReportGrid::SetFilterText(const QString& strFilterText)
     m_strFilterText = strFilterText;
 }
 
+namespace {
+
+// The header's own state says nothing Qt checks about the columns it was
+// saved with: restored into a grid with fewer columns, the header keeps more
+// sections than the model has. The saved bytes therefore carry the column
+// count ahead of the header state.
+constexpr quint32 kLayoutMagic = 0x54474c31; // "TGL1"
+
+} // namespace
+
 QByteArray CReportGrid::SaveColumnLayout() const
 {
-    return horizontalHeader()->saveState();
+    QByteArray layout;
+    QDataStream stream(&layout, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_6_0);
+    stream << kLayoutMagic << qint32(GetColumnCount()) << horizontalHeader()->saveState();
+    return layout;
 }
 
-bool CReportGrid::RestoreColumnLayout(const QByteArray& state)
+bool CReportGrid::RestoreColumnLayout(const QByteArray& layout)
 {
+    QDataStream stream(layout);
+    stream.setVersion(QDataStream::Qt_6_0);
+    quint32 magic = 0;
+    qint32 columnCount = -1;
+    QByteArray state;
+    stream >> magic >> columnCount >> state;
+    if (stream.status() != QDataStream::Ok || magic != kLayoutMagic ||
+        columnCount != GetColumnCount())
+        return false;
+
     QHeaderView* header = horizontalHeader();
-    bool restored;
-    {
-        m_bFittingColumns = true;
-        restored = header->restoreState(state);
-        m_bFittingColumns = false;
+    const QByteArray previous = header->saveState();
+    m_bFittingColumns = true;
+    bool restored = header->restoreState(state);
+    if (restored && header->count() != GetColumnCount()) {
+        header->restoreState(previous);
+        restored = false;
     }
+    m_bFittingColumns = false;
     if (!restored)
         return false;
     // The restored widths become the columns' base widths.

@@ -77,10 +77,10 @@ public:
     QString GetFilterText() const { return m_strFilterText; }
 
     // The column layout (widths, order, hidden columns, sort) as bytes kept
-    // in the profile. Restoring needs the same columns to have been added;
-    // false (and the layout unchanged) for bytes that do not fit.
+    // in the profile. Restoring needs as many columns as were saved, added
+    // first; false (and the layout unchanged) for bytes that do not fit.
     QByteArray SaveColumnLayout() const;
-    bool RestoreColumnLayout(const QByteArray& state);
+    bool RestoreColumnLayout(const QByteArray& layout);
 
     // How the cell at a displayed row and column is drawn.
     CReportItemMetrics GetItemMetrics(int nRow, int nColumn) const;
