@@ -96,6 +96,9 @@ QToolButton* CRibbonBar::SetSystemButton(int nId, const QString& strCaption, con
         m_pSystemButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
         m_pSystemButton->setPopupMode(QToolButton::InstantPopup);
         m_pSystemButton->setIconSize(QSize(32, 32));
+        // The picture is the button; no drop-down arrow beside it.
+        m_pSystemButton->setStyleSheet(
+            QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
         m_pTabRowLayout->insertWidget(0, m_pSystemButton);
     }
     m_pSystemButton->setObjectName(QString::number(nId));

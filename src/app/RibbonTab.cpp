@@ -12,6 +12,9 @@ CRibbonTab::CRibbonTab(int nId, const QString& strCaption, QWidget* parent)
     m_pLayout->setContentsMargins(3, 2, 3, 2);
     m_pLayout->setSpacing(2);
     m_pLayout->addStretch(1);
+    // A window narrower than the groups cuts them off at the right instead
+    // of squeezing their fixed-width controls over each other.
+    m_pLayout->setSizeConstraint(QLayout::SetMinimumSize);
 }
 
 CRibbonGroup* CRibbonTab::AddGroup(int nId, const QString& strCaption)
