@@ -1,5 +1,6 @@
 // The address search dialog against a real HTTPS server on loopback.
 #include "app/Appearance.h"
+#include "app/TolvaneApp.h"
 #include "common/MessageBox.h"
 #include "common/records/RecordReportAddrList.h"
 #include "common/report/ReportGrid.h"
@@ -113,6 +114,9 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(m_server.Start(&error), qPrintable(error));
     }
+
+    // Requests left over by a failed test do not count for the next one.
+    void init() { m_server.TakeRequests(); }
 
     void request_data()
     {
@@ -408,11 +412,14 @@ private Q_SLOTS:
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
     }
 
-    // The shop editor's way: a modal run, then the members.
+    // The shop editor's way: the service from the deployment settings, a
+    // modal run, then the members.
     void modalRun()
     {
+        theApp.m_settings.mapSearchHost = m_server.Host();
+        theApp.m_settings.caFile = m_server.CaFile();
         MessageBoxRecorder boxes;
-        CDlgFindAddr dialog(Service());
+        CDlgFindAddr dialog;
         QTimer::singleShot(0, &dialog, [&] {
             Search(dialog, kTwoResults);
             ClickRow(dialog.m_wndAddrList, 1);
@@ -425,6 +432,7 @@ private Q_SLOTS:
         QCOMPARE(dialog.m_strDetail, QString());
         QCOMPARE(dialog.m_nMapX, 126977966);
         QCOMPARE(dialog.m_nMapY, 37566295);
+        QVERIFY(boxes.Texts().isEmpty());
     }
 
     void background()
