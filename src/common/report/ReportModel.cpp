@@ -12,6 +12,7 @@ CReportColumn* CReportModel::AddColumn(std::unique_ptr<CReportColumn> pColumn)
 {
     const int column = GetColumnCount();
     beginInsertColumns(QModelIndex(), column, column);
+    ++m_nGeneration;
     m_columns.push_back(std::move(pColumn));
     endInsertColumns();
     return m_columns.back().get();
@@ -22,6 +23,7 @@ void CReportModel::RemoveAllColumns()
     if (m_columns.empty())
         return;
     beginRemoveColumns(QModelIndex(), 0, GetColumnCount() - 1);
+    ++m_nGeneration;
     m_columns.clear();
     endRemoveColumns();
 }
@@ -43,6 +45,7 @@ CReportRecord* CReportModel::AddRecord(std::unique_ptr<CReportRecord> pRecord)
 void CReportModel::ResetContent()
 {
     beginResetModel();
+    ++m_nGeneration;
     m_records.clear();
     m_nShownRecords = 0;
     endResetModel();
@@ -51,6 +54,7 @@ void CReportModel::ResetContent()
 void CReportModel::Populate()
 {
     beginResetModel();
+    ++m_nGeneration;
     m_nShownRecords = GetRecordCount();
     endResetModel();
 }

@@ -48,6 +48,9 @@ public:
     // Icons for the items' icon indexes.
     void SetIcons(const QList<QIcon>& icons);
 
+    // Changes whenever the shown records or the columns change.
+    quint64 GetGeneration() const { return m_nGeneration; }
+
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -59,5 +62,6 @@ private:
     std::vector<std::unique_ptr<CReportColumn>> m_columns;
     std::vector<std::unique_ptr<CReportRecord>> m_records;
     int m_nShownRecords = 0;
+    quint64 m_nGeneration = 0;
     QList<QIcon> m_icons;
 };

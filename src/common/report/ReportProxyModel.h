@@ -24,7 +24,21 @@ protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
+    // What a record sorts by in the sort column, copied out of the records
+    // so that the comparisons of a sort read one contiguous array instead of
+    // chasing record and item pointers (cache misses dominate otherwise).
+    struct SortKey
+    {
+        int kind = -1; // a CReportRecordItem::Kind, -1 for a missing item
+        double number = 0.0;
+        QString text; // case-folded
+    };
+    void PrepareSortKeys(int column) const;
+
     CReportModel* m_pModel;
     QStringList m_words;
     std::vector<int> m_searchedColumns;
+    mutable std::vector<SortKey> m_sortKeys;
+    mutable int m_nSortKeysColumn = -1;
+    mutable quint64 m_nSortKeysGeneration = 0;
 };

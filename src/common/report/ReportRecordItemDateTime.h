@@ -17,6 +17,8 @@ public:
     Kind GetKind() const override { return Kind::DateTime; }
     QString GetCaption() const override { return m_strCaption; }
     const QDateTime& GetValue() const { return m_dtValue; }
+    // Milliseconds since the epoch; the smallest value for an invalid date.
+    qint64 GetSortKey() const { return m_nSortKey; }
 
 protected:
     int CompareSameKind(const CReportRecordItem& other) const override;
