@@ -1,6 +1,7 @@
 // The address search dialog against a real HTTPS server on loopback.
 #include "app/Appearance.h"
 #include "app/TolvaneApp.h"
+#include "common/HttpsClient.h"
 #include "common/MessageBox.h"
 #include "common/records/RecordReportAddrList.h"
 #include "common/report/ReportGrid.h"
@@ -287,6 +288,20 @@ private Q_SLOTS:
         dialog.SearchAddress();
         QCOMPARE(GridRows(dialog.m_wndAddrList), kTwoRows);
         QCOMPARE(m_server.TakeRequests().size(), 2);
+    }
+
+    // The body is read up to the client's limit and what arrived is kept.
+    void bodyLimit()
+    {
+        QVERIFY(m_server.SetAnswer(kSearchPath, {200, kTwoResults}));
+        HttpsRequest request;
+        request.m_strUrl = QStringLiteral("https://%1/search2/search.nhn").arg(m_server.Host());
+        request.m_strCaFile = m_server.CaFile();
+        request.m_nMaxBodyBytes = 100;
+        const HttpsResponse response = HttpsGet(request);
+        QCOMPARE(response.m_outcome, HttpsResponse::Outcome::Ok);
+        QVERIFY(response.m_bTruncated);
+        QCOMPARE(response.m_body, kTwoResults.toUtf8().left(100));
     }
 
     void chooseRow_data()
