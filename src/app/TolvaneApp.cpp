@@ -98,8 +98,11 @@ bool CTolvaneApp::InitInstance()
 
     // The browser-emulation registry value only exists on Windows.
 
+    // The document loads the categories before the frame's first view fills
+    // the ribbon's chooser from them.
     m_document = std::make_unique<CTolvaneDoc>();
     m_pDoc = m_document.get();
+    m_pDoc->OnNewDocument();
     m_mainFrame = std::make_unique<CMainFrame>();
     m_pMainFrame = m_mainFrame.get();
     m_pMainFrame->setWindowTitle(QStringLiteral("Brisvale 관리자"));

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QWidget>
@@ -86,4 +87,17 @@ void CDataExchange::Check(int id, int& value)
         else
             button->setChecked(value != 0);
     }
+}
+
+void CDataExchange::DateTime(int id, QDateTime& value)
+{
+    if (m_bFailed)
+        return;
+    auto* picker = qobject_cast<QDateTimeEdit*>(Control(id));
+    if (!picker)
+        return;
+    if (m_bSaveAndValidate)
+        value = QDateTime(picker->date(), value.time());
+    else
+        picker->setDate(value.date());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 class QWidget;
@@ -20,6 +21,8 @@ public:
     // "정수를 입력하십시오." when the text is not a whole number.
     void Int(int id, int& value);
     void Check(int id, int& value);
+    // A date picker edits the date; the time of day stays as it was.
+    void DateTime(int id, QDateTime& value);
 
 private:
     QWidget* Control(int id) const;

@@ -165,18 +165,18 @@ RETURNS integer
 LANGUAGE plpgsql AS $$
 DECLARE
     code integer;
-    start_at timestamp(0) := to_timestamp(p_start, 'YYYY-MM-DD HH24:MI:SS')::timestamp(0);
-    end_at timestamp(0) := to_timestamp(p_end, 'YYYY-MM-DD HH24:MI:SS')::timestamp(0);
+    v_start timestamp(0) := to_timestamp(p_start, 'YYYY-MM-DD HH24:MI:SS')::timestamp(0);
+    v_end timestamp(0) := to_timestamp(p_end, 'YYYY-MM-DD HH24:MI:SS')::timestamp(0);
 BEGIN
     IF p_power_link_code = 0 THEN
         INSERT INTO power_links (shop_code, start_at, end_at, advertise, ad_order)
-        VALUES (p_shop_code, start_at, end_at, p_advertise, p_ad_order)
+        VALUES (p_shop_code, v_start, v_end, p_advertise, p_ad_order)
         RETURNING power_link_code INTO code;
         RETURN code;
     END IF;
     UPDATE power_links p
-       SET shop_code = p_shop_code, start_at = bp_SavePowerLink.start_at,
-           end_at = bp_SavePowerLink.end_at, advertise = p_advertise, ad_order = p_ad_order
+       SET shop_code = p_shop_code, start_at = v_start, end_at = v_end,
+           advertise = p_advertise, ad_order = p_ad_order
      WHERE p.power_link_code = p_power_link_code
     RETURNING p.power_link_code INTO code;
     RETURN coalesce(code, 0);
