@@ -14,3 +14,12 @@ bool CDialogBase::UpdateData(bool save)
     DoDataExchange(dx);
     return !dx.Failed();
 }
+
+void CDialogBase::showEvent(QShowEvent* event)
+{
+    if (!m_bInitialized) {
+        m_bInitialized = true;
+        OnInitDialog();
+    }
+    QDialog::showEvent(event);
+}

@@ -22,4 +22,12 @@ public:
 
 protected:
     virtual void DoDataExchange(CDataExchange& dx) { Q_UNUSED(dx) }
+    // Runs once, just before the dialog first shows (the caller has set its
+    // members by then); by default shows the members in the controls.
+    virtual void OnInitDialog() { UpdateData(false); }
+
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool m_bInitialized = false;
 };

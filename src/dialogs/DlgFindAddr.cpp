@@ -4,6 +4,7 @@
 #include "common/EditorBackground.h"
 #include "common/MapSearchPage.h"
 #include "common/MessageBox.h"
+#include "common/WaitCursor.h"
 #include "common/records/RecordReportAddrList.h"
 #include "common/report/ReportGrid.h"
 
@@ -46,16 +47,6 @@ QWidget* MakeAddrList(const ControlSpec& spec, QWidget* parent)
     Q_UNUSED(spec)
     return new CReportGrid(parent);
 }
-
-// The request blocks the window; the cursor says so until it returns.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 MapSearchService ConfiguredService()
 {
@@ -118,7 +109,7 @@ void CDlgFindAddr::SearchAddress()
 
     HttpsResponse response;
     {
-        const WaitCursor wait;
+        const CWaitCursor wait;
         response = FetchMapSearchPage(m_service, m_strQuery);
     }
     if (response.m_outcome == HttpsResponse::Outcome::Ok) {

@@ -47,12 +47,6 @@ CDlgSetPowerLink::CDlgSetPowerLink(QWidget* parent)
     connect(GetDlgItem<QPushButton>(IDC_CANCEL), &QPushButton::clicked, this, &QDialog::reject);
 }
 
-int CDlgSetPowerLink::exec()
-{
-    UpdateData(false);
-    return CEditorDialog::exec();
-}
-
 void CDlgSetPowerLink::DoDataExchange(CDataExchange& dx)
 {
     dx.Text(IDC_SHOP_NAME, m_strShopName);

@@ -25,9 +25,6 @@ public:
 
     explicit CDlgSetPowerLink(QWidget* parent = nullptr);
 
-    // Shows the members in the controls; the caller sets them first.
-    int exec() override;
-
     int m_nShopCode = 0;
     int m_nPowerLinkCode = 0;
     QString m_strShopName;

@@ -1,3 +1,387 @@
 #include "views/ViewShop.h"
 
-CViewShop::CViewShop(QWidget* parent) : CFormViewBase(IDD, parent) {}
+#include "app/CommandIds.h"
+#include "app/MainFrame.h"
+#include "app/TolvaneApp.h"
+#include "common/CategoryChooser.h"
+#include "common/MessageBox.h"
+#include "common/Timestamps.h"
+#include "common/WaitCursor.h"
+#include "common/records/RecordMenu.h"
+#include "common/records/RecordPowerLink.h"
+#include "common/records/RecordShopInfo.h"
+#include "common/report/ReportGrid.h"
+#include "db/Statement.h"
+#include "dialogs/DlgCompanyInfo.h"
+#include "dialogs/DlgSetPowerLink.h"
+#include "platform/Platform.h"
+
+#include <QComboBox>
+#include <QIcon>
+#include <QResizeEvent>
+#include <QSettings>
+#include <QUrl>
+
+namespace {
+
+struct ColumnSpec
+{
+    const char* caption;
+    int width;
+    Qt::Alignment alignment = Qt::AlignLeft;
+};
+
+void AddColumns(CReportGrid* grid, std::initializer_list<ColumnSpec> columns)
+{
+    int index = 0;
+    for (const ColumnSpec& column : columns)
+        grid->AddColumn(index++, QString::fromUtf8(column.caption), column.width, true, true, true,
+                        column.alignment);
+}
+
+CReportGrid* MakeGrid(int id, QWidget* parent)
+{
+    auto* grid = new CReportGrid(parent);
+    grid->setObjectName(QString::number(id));
+    return grid;
+}
+
+} // namespace
+
+CViewShop::CViewShop(QWidget* parent)
+    : CFormViewBase(IDD, parent), m_wndShopList(MakeGrid(IDC_SHOP_LIST, this)),
+      m_wndPowerLinkList(MakeGrid(IDC_POWERLINK_LIST, this)),
+      m_wndMenuList(MakeGrid(IDC_MENU_LIST, this))
+{
+    connect(m_wndShopList, &CReportGrid::RowClicked, this, &CViewShop::OnShopClicked);
+    connect(m_wndShopList, &CReportGrid::RowDoubleClicked, this, &CViewShop::OnShopDoubleClicked);
+    connect(m_wndPowerLinkList, &CReportGrid::RowDoubleClicked, this,
+            &CViewShop::OnPowerLinkDoubleClicked);
+    connect(m_wndMenuList, &CReportGrid::RowDoubleClicked, this, &CViewShop::OnMenuDoubleClicked);
+}
+
+void CViewShop::OnInitialUpdate()
+{
+    AddColumns(m_wndShopList, {{"코드", 40},
+                               {"업체명", 70},
+                               {"대표자", 60},
+                               {"대표전화", 110},
+                               {"휴대폰", 110},
+                               {"카테고리", 50},
+                               {"수수료", 50},
+                               {"고객적립", 50},
+                               {"주소", 140},
+                               {"메모", 200},
+                               {"광고문구", 200},
+                               {"홈페이지", 200}});
+    m_wndShopList->Populate();
+
+    AddColumns(m_wndPowerLinkList, {{"코드", 40},
+                                    {"업체명", 70},
+                                    {"대표자", 60},
+                                    {"카테고리", 50},
+                                    {"시작일", 110},
+                                    {"종료일", 110},
+                                    {"광고여부", 40, Qt::AlignHCenter},
+                                    {"광고순서", 50}});
+    m_wndPowerLinkList->Populate();
+
+    // Image 0: no picture (faded camera); image 1: a picture (orange camera).
+    m_wndMenuList->SetImageList({QIcon(QStringLiteral(":/icons/camera-none.svg")),
+                                 QIcon(QStringLiteral(":/icons/camera-present.svg"))});
+    AddColumns(m_wndMenuList, {{"No", 40}, {"그룹명", 60}, {"메뉴명", 100}, {"금액", 100}});
+    m_wndMenuList->Populate();
+
+    RestoreShopListState();
+    FillCategoryChooser();
+    LoadShopList();
+    LoadPowerLinkList();
+}
+
+void CViewShop::RestoreShopListState()
+{
+    QSettings profile(QStringLiteral("Brisvale"), QStringLiteral("Tolvane"));
+    const QByteArray state = profile.value(QStringLiteral("TabViewShop/State")).toByteArray();
+    if (!state.isEmpty())
+        m_wndShopList->RestoreColumnLayout(state); // unreadable bytes leave the default columns
+}
+
+void CViewShop::FillCategoryChooser()
+{
+    if (theApp.m_pMainFrame && theApp.m_pMainFrame->m_pComboCategory)
+        ::FillCategoryChooser(*theApp.m_pMainFrame->m_pComboCategory, QStringLiteral("전체"));
+}
+
+int CViewShop::CategoryArgument() const
+{
+    // The chooser's position, not its item data: 0 for "전체", k for the
+    // k-th category of the table.
+    const QComboBox* chooser =
+        theApp.m_pMainFrame ? theApp.m_pMainFrame->m_pComboCategory : nullptr;
+    return chooser ? std::max(0, chooser->currentIndex()) : 0;
+}
+
+void CViewShop::LoadShopList()
+{
+    const CWaitCursor wait;
+    m_wndShopList->ResetContent();
+    CStatement statement(theApp);
+    statement.BindColumns({ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Text,
+                           ColumnType::Text, ColumnType::Long, ColumnType::Long, ColumnType::Long,
+                           ColumnType::Long, ColumnType::Long, ColumnType::Long, ColumnType::Text,
+                           ColumnType::Text, ColumnType::Text, ColumnType::Text});
+    if (SQL_SUCCEEDED(theApp.ExecuteProcedure(
+            statement, ProcedureCall(QStringLiteral("bp_SelectShopData"), {CategoryArgument()})))) {
+        while (statement.Fetch())
+            m_wndShopList->AddRecord<CRecordShopInfo>(
+                statement.Long(1), statement.Text(2), statement.Text(3), statement.Text(4),
+                statement.Text(5), statement.Long(6), statement.Long(7), statement.Long(8),
+                statement.Long(9), statement.Long(10), statement.Text(12), statement.Text(13),
+                statement.Text(14), statement.Text(15));
+        statement.Close();
+    }
+    m_wndShopList->Populate();
+}
+
+void CViewShop::LoadPowerLinkList()
+{
+    const CWaitCursor wait;
+    m_wndPowerLinkList->ResetContent();
+    CStatement statement(theApp);
+    statement.BindColumns({ColumnType::Long, ColumnType::Long, ColumnType::Text, ColumnType::Text,
+                           ColumnType::Long, ColumnType::Timestamp, ColumnType::Timestamp,
+                           ColumnType::Long, ColumnType::Long});
+    if (SQL_SUCCEEDED(
+            theApp.ExecuteProcedure(statement, ProcedureCall(QStringLiteral("bp_SelectPowerLink"),
+                                                             {CategoryArgument()})))) {
+        while (statement.Fetch())
+            m_wndPowerLinkList->AddRecord<CRecordPowerLink>(
+                statement.Long(1), statement.Long(2), statement.Text(3), statement.Text(4),
+                statement.Long(5), TimestampToDateTime(statement.Timestamp(6)),
+                TimestampToDateTime(statement.Timestamp(7)), statement.Long(8), statement.Long(9));
+        statement.Close();
+    }
+    m_wndPowerLinkList->Populate();
+}
+
+void CViewShop::LoadMenuList(int nShopCode)
+{
+    const CWaitCursor wait;
+    m_wndMenuList->ResetContent();
+    CStatement statement(theApp);
+    statement.BindColumns({ColumnType::Long, ColumnType::Long, ColumnType::Long, ColumnType::Text,
+                           ColumnType::Long, ColumnType::Text, ColumnType::Long, ColumnType::Text});
+    if (SQL_SUCCEEDED(theApp.ExecuteProcedure(
+            statement, ProcedureCall(QStringLiteral("bp_SelectMenu"), {nShopCode})))) {
+        while (statement.Fetch())
+            m_wndMenuList->AddRecord<CRecordMenu>(
+                statement.Long(1), statement.Long(2), statement.Long(3), statement.Long(7),
+                statement.Text(8), statement.Text(4), statement.Long(5), statement.Text(6));
+        statement.Close();
+    }
+    m_wndMenuList->Populate();
+}
+
+bool CViewShop::OnCommand(int nId)
+{
+    switch (nId) {
+    case ID_SHOP_ADD:
+        OnAddShop();
+        return true;
+    case ID_SHOP_DELETE:
+        OnDeleteShop();
+        return true;
+    case ID_CATEGORY_CHOOSER:
+        LoadShopList();
+        return true;
+    case ID_SHOP_SEARCH:
+        LoadShopList();
+        LoadPowerLinkList();
+        return true;
+    case ID_POWERLINK_ADD:
+        OnAddPowerLink();
+        return true;
+    case ID_POWERLINK_DELETE:
+        OnDeletePowerLink();
+        return true;
+    case ID_MENU_ADD:
+        OnAddMenu();
+        return true;
+    case ID_MENU_DELETE:
+        OnDeleteMenu();
+        return true;
+    case ID_SHOP_CALLS:
+    case ID_SHOP_BALANCE:
+    case ID_BAD_CUSTOMERS:
+        OnShopCommand(nId);
+        return true;
+    default:
+        return false;
+    }
+}
+
+int CViewShop::Message(const QString& text)
+{
+    return ShowMessageBox(text, QString(), MsgButtons::Ok, MsgIcon::None, this);
+}
+
+void CViewShop::OnShopClicked(CReportRecord* pRecord, int nColumn)
+{
+    auto* shop = dynamic_cast<CRecordShopInfo*>(pRecord);
+    if (shop && nColumn >= 0)
+        LoadMenuList(shop->m_nShopCode);
+}
+
+void CViewShop::OnShopDoubleClicked(CReportRecord* pRecord, int nColumn)
+{
+    auto* shop = dynamic_cast<CRecordShopInfo*>(pRecord);
+    if (!shop || nColumn < 0)
+        return;
+    CDlgCompanyInfo editor(this);
+    editor.m_nShopCode = shop->m_nShopCode;
+    if (editor.exec() == QDialog::Accepted)
+        LoadShopList();
+}
+
+void CViewShop::OnAddShop()
+{
+    CDlgCompanyInfo editor(this);
+    editor.m_nShopCode = 0;
+    if (editor.exec() == QDialog::Accepted)
+        LoadShopList();
+}
+
+void CViewShop::OnDeleteShop()
+{
+    auto* shop = m_wndShopList->GetFirstSelected<CRecordShopInfo>();
+    if (!shop) {
+        Message(QStringLiteral("선택된 회사가 없습니다."));
+        return;
+    }
+    if (ShowMessageBox(QStringLiteral("%1 회사를 삭제하시겠습니까?").arg(shop->m_strShopName),
+                       QStringLiteral("회사삭제"), MsgButtons::YesNo, MsgIcon::None,
+                       this) != QMessageBox::Yes)
+        return;
+    if (ExecuteProcedureReturn(ProcedureCall(QStringLiteral("bp_DelShop"), {shop->m_nShopCode})) >
+        0) {
+        Message(QStringLiteral("삭제처리 되었습니다."));
+        LoadShopList();
+    }
+}
+
+void CViewShop::OnAddPowerLink()
+{
+    auto* shop = m_wndShopList->GetFirstSelected<CRecordShopInfo>();
+    if (!shop) {
+        Message(QStringLiteral("선택된 회사가 없습니다."));
+        return;
+    }
+    CDlgSetPowerLink editor(this);
+    editor.m_nShopCode = shop->m_nShopCode;
+    editor.m_strShopName = shop->m_strShopName;
+    if (editor.exec() == QDialog::Accepted)
+        LoadPowerLinkList();
+}
+
+void CViewShop::OnPowerLinkDoubleClicked(CReportRecord* pRecord, int nColumn)
+{
+    auto* link = dynamic_cast<CRecordPowerLink*>(pRecord);
+    if (!link || nColumn < 0)
+        return;
+    CDlgSetPowerLink editor(this);
+    editor.m_nShopCode = link->m_nShopCode;
+    editor.m_nPowerLinkCode = link->m_nPowerLinkCode;
+    editor.m_strShopName = link->m_strShopName;
+    editor.m_dtStart = link->m_dtStart;
+    editor.m_dtEnd = link->m_dtEnd;
+    editor.m_nAdvertise = link->m_nAdvertise;
+    editor.m_nAdOrder = link->m_nAdOrder;
+    if (editor.exec() == QDialog::Accepted)
+        LoadPowerLinkList();
+}
+
+void CViewShop::OnDeletePowerLink()
+{
+    auto* link = m_wndPowerLinkList->GetFirstSelected<CRecordPowerLink>();
+    if (!link) {
+        Message(QStringLiteral("선택된 회사가 없습니다."));
+        return;
+    }
+    if (ShowMessageBox(
+            QStringLiteral("%1회사의 파워링크를 삭제하시겠습니까?").arg(link->m_strShopName),
+            QStringLiteral("파워링크 삭제"), MsgButtons::YesNo, MsgIcon::None,
+            this) != QMessageBox::Yes)
+        return;
+    if (ExecuteProcedureReturn(
+            ProcedureCall(QStringLiteral("bp_DelPowerLink"), {link->m_nPowerLinkCode})) > 0) {
+        Message(QStringLiteral("삭제되었습니다."));
+        LoadPowerLinkList();
+    }
+}
+
+void CViewShop::OnAddMenu()
+{
+    // The menu editor opens here once it exists; the selection rule holds now.
+    if (!m_wndShopList->GetFirstSelected<CRecordShopInfo>())
+        Message(QStringLiteral("선택된 회사가 없습니다."));
+}
+
+void CViewShop::OnMenuDoubleClicked(CReportRecord* pRecord, int nColumn)
+{
+    auto* menu = dynamic_cast<CRecordMenu*>(pRecord);
+    if (!menu || nColumn < 0)
+        return;
+    if (nColumn == 0) {
+        if (!menu->m_strImageUrl.isEmpty())
+            Platform().OpenWithShell(QUrl(menu->m_strImageUrl));
+        return;
+    }
+    // Other columns edit the item in the menu editor, once it exists.
+}
+
+void CViewShop::OnDeleteMenu()
+{
+    auto* menu = m_wndMenuList->GetFirstSelected<CRecordMenu>();
+    if (!menu) {
+        Message(QStringLiteral("선택된 메뉴가 없습니다."));
+        return;
+    }
+    if (ShowMessageBox(QStringLiteral("%1 메뉴를 삭제하시겠습니까?").arg(menu->m_strMenuName),
+                       QStringLiteral("메뉴 삭제"), MsgButtons::YesNo, MsgIcon::None,
+                       this) != QMessageBox::Yes)
+        return;
+    const int shopCode = menu->m_nShopCode;
+    if (ExecuteProcedureReturn(ProcedureCall(QStringLiteral("bp_DelMenu"),
+                                             {menu->m_nMenuCode, menu->m_nShopCode})) > 0) {
+        Message(QStringLiteral("삭제되었습니다."));
+        LoadMenuList(shopCode);
+    }
+}
+
+void CViewShop::OnShopCommand(int nId)
+{
+    Q_UNUSED(nId)
+    // The call history, balance history and bad-customer registry open here
+    // once they exist; the selection rule holds now.
+    if (!m_wndShopList->GetFirstSelected<CRecordShopInfo>())
+        Message(QStringLiteral("선택된 회사가 없습니다."));
+}
+
+CViewShop::Layout CViewShop::LayoutFor(int cx, int cy)
+{
+    const int h = cy / 2;
+    auto box = [](int x, int y, int w, int height) {
+        return QRect(x, y, std::max(0, w), std::max(0, height));
+    };
+    return {box(0, 0, cx - 250, h + 200), box(0, h + 205, cx - 250, cy - h - 205),
+            box(cx - 245, 0, 245, cy)};
+}
+
+void CViewShop::resizeEvent(QResizeEvent* event)
+{
+    CFormViewBase::resizeEvent(event);
+    const Layout layout = LayoutFor(event->size().width(), event->size().height());
+    m_wndShopList->setGeometry(layout.shopList);
+    m_wndPowerLinkList->setGeometry(layout.powerLinkList);
+    m_wndMenuList->setGeometry(layout.menuList);
+}

@@ -2,15 +2,64 @@
 
 #include "views/FormViewBase.h"
 
-// The work view of the shop tab ("업체관리"): shops, power links and menus.
+#include <QRect>
+
+class CReportGrid;
+class CReportRecord;
+
+// The work view of the shop tab ("업체관리"): the shops of the category
+// chosen in the ribbon, their power links, and the menu of the shop last
+// clicked. The ribbon's shop commands act on the selected rows.
 class CViewShop : public CFormViewBase
 {
     Q_OBJECT
 public:
     enum
     {
-        IDD = 312
+        IDD = 312,
+        IDC_SHOP_LIST = 1017,
+        IDC_POWERLINK_LIST = 1018,
+        IDC_MENU_LIST = 1019,
     };
 
     explicit CViewShop(QWidget* parent = nullptr);
+
+    void OnInitialUpdate() override;
+    bool OnCommand(int nId) override;
+
+    void LoadShopList();
+    void LoadPowerLinkList();
+    void LoadMenuList(int nShopCode);
+    void FillCategoryChooser();
+    void RestoreShopListState();
+
+    struct Layout
+    {
+        QRect shopList, powerLinkList, menuList;
+    };
+    // Where the three lists go in a client area of cx × cy pixels; a list
+    // with no room left gets an empty rectangle rather than a negative one.
+    static Layout LayoutFor(int cx, int cy);
+
+    CReportGrid* m_wndShopList;
+    CReportGrid* m_wndPowerLinkList;
+    CReportGrid* m_wndMenuList;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    int CategoryArgument() const;
+    void OnShopClicked(CReportRecord* pRecord, int nColumn);
+    void OnShopDoubleClicked(CReportRecord* pRecord, int nColumn);
+    void OnPowerLinkDoubleClicked(CReportRecord* pRecord, int nColumn);
+    void OnMenuDoubleClicked(CReportRecord* pRecord, int nColumn);
+    void OnAddShop();
+    void OnDeleteShop();
+    void OnAddPowerLink();
+    void OnDeletePowerLink();
+    void OnAddMenu();
+    void OnDeleteMenu();
+    void OnShopCommand(int nId);
+    int Message(const QString& text);
 };

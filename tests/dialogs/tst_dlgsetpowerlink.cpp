@@ -159,7 +159,6 @@ private Q_SLOTS:
         dialog.show();
         QApplication::setActiveWindow(&dialog);
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        dialog.UpdateData(false);
         auto* order = dialog.GetDlgItem<QLineEdit>(CDlgSetPowerLink::IDC_AD_ORDER);
         order->clear();
         dialog.GetDlgItem<QPushButton>(CDlgSetPowerLink::IDC_SAVE)->click();
@@ -179,7 +178,6 @@ private Q_SLOTS:
         dialog.show();
         QApplication::setActiveWindow(&dialog);
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        dialog.UpdateData(false);
         dialog.GetDlgItem<QCheckBox>(CDlgSetPowerLink::IDC_ADVERTISE)->setChecked(true);
         dialog.GetDlgItem<QPushButton>(CDlgSetPowerLink::IDC_SAVE)->click();
         QCOMPARE(boxes.Texts(), QStringList{"저장 중 오류가 발생했습니다."});
@@ -198,7 +196,6 @@ private Q_SLOTS:
         dialog.show();
         QApplication::setActiveWindow(&dialog);
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        dialog.UpdateData(false);
         auto* order = dialog.GetDlgItem<QLineEdit>(CDlgSetPowerLink::IDC_AD_ORDER);
         order->setFocus();
         QTest::keyClick(order, Qt::Key_Return);

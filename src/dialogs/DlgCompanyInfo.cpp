@@ -1,0 +1,232 @@
+#include "dialogs/DlgCompanyInfo.h"
+
+#include "app/TolvaneApp.h"
+#include "common/CategoryChooser.h"
+#include "common/ImagePreview.h"
+#include "common/MessageBox.h"
+#include "common/WaitCursor.h"
+#include "db/Statement.h"
+#include "dialogs/DlgFindAddr.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+
+namespace {
+
+constexpr unsigned kLabel = StyleAlignRight;
+
+const DialogTemplate kTemplate{
+    CDlgCompanyInfo::IDD,
+    QStringLiteral("업체정보"),
+    552,
+    184,
+    {
+        {-1, ControlKind::Static, QStringLiteral("상호"), 7, 7, 49, 14, kLabel},
+        {CDlgCompanyInfo::IDC_SHOP_NAME, ControlKind::Edit, QString(), 60, 7, 111, 14},
+        {-1, ControlKind::Static, QStringLiteral("전화번호"), 176, 7, 49, 14, kLabel},
+        {CDlgCompanyInfo::IDC_PHONE, ControlKind::Edit, QString(), 229, 7, 111, 14},
+        {CDlgCompanyInfo::IDC_SAVE, ControlKind::DefPushButton, QStringLiteral("저장"), 341, 7, 50,
+         30},
+        {CDlgCompanyInfo::IDC_CANCEL, ControlKind::PushButton, QStringLiteral("취소"), 341, 38, 50,
+         30},
+        {-1, ControlKind::Static, QStringLiteral("대표자"), 7, 23, 49, 14, kLabel},
+        {CDlgCompanyInfo::IDC_OWNER, ControlKind::Edit, QString(), 60, 23, 111, 14},
+        {-1, ControlKind::Static, QStringLiteral("핸드폰"), 176, 23, 49, 14, kLabel},
+        {CDlgCompanyInfo::IDC_MOBILE, ControlKind::Edit, QString(), 229, 23, 111, 14},
+        {-1, ControlKind::Static, QStringLiteral("수수료"), 7, 39, 49, 14, kLabel},
+        {CDlgCompanyInfo::IDC_FEE, ControlKind::Edit, QString(), 60, 39, 71, 14, StyleAlignRight},
+        {CDlgCompanyInfo::IDC_FEE_UNIT, ControlKind::ComboBox, QString(), 134, 39, 37, 14},
+        {-1, ControlKind::Static, QStringLiteral("고객적립"), 176, 39, 49, 14, kLabel},
+        {CDlgCompanyInfo::IDC_POINTS, ControlKind::Edit, QString(), 229, 39, 71, 14,
+         StyleAlignRight},
+        {CDlgCompanyInfo::IDC_POINTS_UNIT, ControlKind::ComboBox, QString(), 303, 39, 37, 14},
+        {-1, ControlKind::Static, QStringLiteral("컨텐츠이용료"), 7, 55, 49, 14, kLabel},
+        {CDlgCompanyInfo::IDC_CONTENT_FEE, ControlKind::Edit, QString(), 60, 55, 111, 14,
+         StyleAlignRight},
+        {-1, ControlKind::Static, QStringLiteral("카테고리"), 176, 55, 49, 14, kLabel},
+        {CDlgCompanyInfo::IDC_CATEGORY, ControlKind::ComboBox, QString(), 229, 55, 111, 14},
+        {-1, ControlKind::Static, QStringLiteral("주소"), 7, 71, 49, 14, kLabel},
+        {CDlgCompanyInfo::IDC_ADDRESS, ControlKind::Edit, QString(), 60, 71, 280, 14,
+         StyleReadOnly},
+        {CDlgCompanyInfo::IDC_FIND_ADDRESS, ControlKind::PushButton, QStringLiteral("주소검색"),
+         341, 71, 50, 14},
+        {-1, ControlKind::Static, QStringLiteral("메모"), 7, 87, 49, 30, kLabel},
+        {CDlgCompanyInfo::IDC_MEMO, ControlKind::Edit, QString(), 60, 87, 331, 30,
+         StyleMultiLine | StyleWantReturn},
+        {-1, ControlKind::Static, QStringLiteral("홈페이지"), 7, 119, 49, 14, kLabel},
+        {CDlgCompanyInfo::IDC_HOMEPAGE, ControlKind::Edit, QString(), 60, 119, 331, 14},
+        {-1, ControlKind::Static, QStringLiteral("광고문구"), 7, 135, 49, 14, kLabel},
+        {CDlgCompanyInfo::IDC_AD_TEXT, ControlKind::Edit, QString(), 60, 134, 331, 14},
+        {-1, ControlKind::Static, QStringLiteral("파일경로"), 7, 151, 49, 14, kLabel},
+        {CDlgCompanyInfo::IDC_IMAGE_PATH, ControlKind::Edit, QString(), 59, 151, 280, 14,
+         StyleReadOnly},
+        {CDlgCompanyInfo::IDC_FIND_FILE, ControlKind::PushButton, QStringLiteral("파일찾기"), 341,
+         151, 50, 30},
+        {-1, ControlKind::Static, QStringLiteral("이미지 URL"), 7, 167, 49, 14, kLabel},
+        {CDlgCompanyInfo::IDC_IMAGE_URL, ControlKind::Edit, QString(), 59, 167, 280, 14,
+         StyleReadOnly},
+    }};
+
+} // namespace
+
+CDlgCompanyInfo::CDlgCompanyInfo(QWidget* parent) : CEditorDialog(kTemplate, parent)
+{
+    for (int unit : {IDC_FEE_UNIT, IDC_POINTS_UNIT})
+        GetDlgItem<QComboBox>(unit)->addItems({QStringLiteral("%"), QStringLiteral("원")});
+    auto* save = GetDlgItem<QPushButton>(IDC_SAVE);
+    KeepEnterIn(save);
+    connect(save, &QPushButton::clicked, this, &CDlgCompanyInfo::OnSave);
+    connect(GetDlgItem<QPushButton>(IDC_CANCEL), &QPushButton::clicked, this, &QDialog::reject);
+    connect(GetDlgItem<QPushButton>(IDC_FIND_ADDRESS), &QPushButton::clicked, this,
+            &CDlgCompanyInfo::OnFindAddress);
+    connect(GetDlgItem<QPushButton>(IDC_FIND_FILE), &QPushButton::clicked, this,
+            &CDlgCompanyInfo::OnFindFile);
+}
+
+void CDlgCompanyInfo::DoDataExchange(CDataExchange& dx)
+{
+    dx.Text(IDC_SHOP_NAME, m_strShopName);
+    dx.Text(IDC_PHONE, m_strPhone);
+    dx.Text(IDC_OWNER, m_strOwner);
+    dx.Text(IDC_MOBILE, m_strMobile);
+    dx.Int(IDC_FEE, m_nFee);
+    dx.Int(IDC_POINTS, m_nPoints);
+    dx.Int(IDC_CONTENT_FEE, m_nContentFee);
+    dx.Text(IDC_ADDRESS, m_strAddress);
+    dx.Text(IDC_MEMO, m_strMemo);
+    dx.Text(IDC_HOMEPAGE, m_strHomepage);
+    dx.Text(IDC_AD_TEXT, m_strAdText);
+    dx.Text(IDC_IMAGE_PATH, m_strImagePath);
+    dx.Text(IDC_IMAGE_URL, m_strImageUrl);
+}
+
+void CDlgCompanyInfo::OnInitDialog()
+{
+    UpdateData(false);
+    GetDlgItem<QComboBox>(IDC_FEE_UNIT)->setCurrentIndex(0);
+    GetDlgItem<QComboBox>(IDC_POINTS_UNIT)->setCurrentIndex(0);
+    FillCategoryChooser(*GetDlgItem<QComboBox>(IDC_CATEGORY), QStringLiteral("선택"));
+    auto* save = GetDlgItem<QPushButton>(IDC_SAVE);
+    if (m_nShopCode != 0) {
+        save->setText(QStringLiteral("수정"));
+        LoadShop();
+    } else {
+        save->setText(QStringLiteral("등록"));
+    }
+}
+
+void CDlgCompanyInfo::LoadShop()
+{
+    const CWaitCursor wait;
+    CStatement statement(theApp);
+    statement.BindColumns({ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Text,
+                           ColumnType::Text, ColumnType::Long, ColumnType::Long, ColumnType::Short,
+                           ColumnType::Long, ColumnType::Long, ColumnType::Long, ColumnType::Text,
+                           ColumnType::Text, ColumnType::Text, ColumnType::Text, ColumnType::Text,
+                           ColumnType::Long, ColumnType::Long});
+    if (SQL_SUCCEEDED(theApp.ExecuteProcedure(
+            statement, ProcedureCall(QStringLiteral("bp_GetShopData"), {m_nShopCode})))) {
+        if (statement.Fetch()) {
+            m_strShopName = statement.Text(2);
+            m_strOwner = statement.Text(3);
+            m_strPhone = statement.Text(4);
+            m_strMobile = statement.Text(5);
+            m_nFee = statement.Long(7);
+            m_nPoints = statement.Long(9);
+            m_nContentFee = statement.Long(11);
+            m_strAddress = statement.Text(12);
+            m_strMemo = statement.Text(13);
+            m_strAdText = statement.Text(14);
+            m_strHomepage = statement.Text(15);
+            m_strImageUrl = statement.Text(16);
+            m_nMapY = statement.Long(17);
+            m_nMapX = statement.Long(18);
+            // A unit outside the list leaves its chooser without a selection.
+            GetDlgItem<QComboBox>(IDC_FEE_UNIT)->setCurrentIndex(statement.Short(8));
+            GetDlgItem<QComboBox>(IDC_POINTS_UNIT)->setCurrentIndex(statement.Long(10));
+            SelectCategory(statement.Long(6));
+        }
+        statement.Close();
+    }
+    UpdateData(false);
+}
+
+void CDlgCompanyInfo::SelectCategory(int nCode)
+{
+    auto* chooser = GetDlgItem<QComboBox>(IDC_CATEGORY);
+    const int index = chooser->findData(nCode);
+    if (index >= 0)
+        chooser->setCurrentIndex(index);
+}
+
+void CDlgCompanyInfo::OnSave()
+{
+    if (!UpdateData(true))
+        return;
+    auto* category = GetDlgItem<QComboBox>(IDC_CATEGORY);
+    const std::vector<QVariant> arguments{
+        m_nShopCode,   m_strShopName,
+        m_strOwner,    m_strPhone,
+        m_strMobile,   category->currentIndex() >= 0 ? category->currentData().toInt() : 0,
+        m_nFee,        GetDlgItem<QComboBox>(IDC_FEE_UNIT)->currentIndex(),
+        m_nPoints,     GetDlgItem<QComboBox>(IDC_POINTS_UNIT)->currentIndex(),
+        m_nContentFee, m_strAddress,
+        m_strMemo,     m_strAdText,
+        m_strHomepage, m_nMapY,
+        m_nMapX,
+    };
+    const CWaitCursor wait;
+    if (ExecuteProcedureReturn(ProcedureCall(QStringLiteral("bp_SaveShopInfo"), arguments)) <= 0) {
+        // Nothing was stored: the dialog stays open with everything typed.
+        ShowMessageBox(QStringLiteral("등록 중 오류가 발생했습니다."), QString(), MsgButtons::Ok,
+                       MsgIcon::Exclamation, this);
+        return;
+    }
+    ExecuteProcedureReturn(ProcedureCall(QStringLiteral("bp_UpdateShopUrl"), arguments));
+    accept();
+}
+
+void CDlgCompanyInfo::OnFindAddress()
+{
+    CDlgFindAddr search(this);
+    if (search.exec() != QDialog::Accepted)
+        return;
+    // Only the address and its coordinates change; whatever else the
+    // operator typed stays in its field.
+    m_strAddress = QStringLiteral("%1 %2").arg(search.m_strAddress, search.m_strDetail);
+    m_nMapX = search.m_nMapX;
+    m_nMapY = search.m_nMapY;
+    GetDlgItem<QLineEdit>(IDC_ADDRESS)->setText(m_strAddress);
+}
+
+void CDlgCompanyInfo::OnFindFile()
+{
+    const QString path = ChooseImageFile(this);
+    if (path.isEmpty())
+        return;
+    m_strImagePath = path;
+    GetDlgItem<QLineEdit>(IDC_IMAGE_PATH)->setText(path);
+    const std::optional<QImage> picture = LoadPreviewPicture(path);
+    m_bImageLoaded = picture.has_value();
+    m_picture = picture.value_or(QImage());
+    update();
+}
+
+QRect CDlgCompanyInfo::PreviewBox() const
+{
+    const QWidget* save = GetDlgItem<QWidget>(IDC_SAVE);
+    const int left = save->geometry().right() + 12;
+    return QRect(left, 10, std::min(300, width() - left - 10), std::min(300, height() - 20));
+}
+
+void CDlgCompanyInfo::paintEvent(QPaintEvent* event)
+{
+    CEditorDialog::paintEvent(event);
+    if (!m_bImageLoaded)
+        return;
+    QPainter painter(this);
+    const QRect box = PreviewBox();
+    DrawPreview(painter, m_picture, box.x(), box.y(), box.width(), box.height());
+}

@@ -1,0 +1,334 @@
+// The shop view on the reference database, inside a real main frame.
+#include "app/Appearance.h"
+#include "app/CommandIds.h"
+#include "app/MainFrame.h"
+#include "app/TolvaneApp.h"
+#include "app/TolvaneDoc.h"
+#include "common/MessageBox.h"
+#include "common/records/RecordMenu.h"
+#include "common/records/RecordPowerLink.h"
+#include "common/records/RecordShopInfo.h"
+#include "common/report/ReportGrid.h"
+#include "common/report/ReportRecordItem.h"
+#include "support/ModalDriver.h"
+#include "support/TestDatabase.h"
+#include "views/ViewShop.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QSettings>
+#include <QtTest>
+
+namespace {
+
+// The shown texts of a grid's rows, one list of cells per row.
+QList<QStringList> Rows(const CReportGrid* grid)
+{
+    QList<QStringList> rows;
+    for (int row = 0; row < grid->GetRowCount(); ++row) {
+        QStringList cells;
+        const CReportRecord* record = grid->GetRowRecord(row);
+        for (int item = 0; item < record->GetItemCount(); ++item)
+            cells << record->GetItem(item)->GetCaption();
+        rows << cells;
+    }
+    return rows;
+}
+
+QSet<QString> Distinct(const QStringList& cells)
+{
+    return QSet<QString>(cells.begin(), cells.end());
+}
+
+QStringList Column(const CReportGrid* grid, int item)
+{
+    QStringList cells;
+    for (const QStringList& row : Rows(grid))
+        cells << row.value(item);
+    return cells;
+}
+
+const QStringList* RowNamed(const QList<QStringList>& rows, const QString& name)
+{
+    for (const QStringList& row : rows)
+        if (row.value(1) == name)
+            return &row;
+    return nullptr;
+}
+
+void Select(CReportGrid* grid, const QString& name)
+{
+    for (int row = 0; row < grid->GetRowCount(); ++row) {
+        const CReportRecord* record = grid->GetRowRecord(row);
+        for (int item = 0; item < record->GetItemCount(); ++item) {
+            if (record->GetItem(item)->GetCaption() == name) {
+                grid->selectRow(row);
+                return;
+            }
+        }
+    }
+    QFAIL(qPrintable("no row " + name));
+}
+
+// Clicks the middle of a displayed row's first cell.
+void ClickRow(CReportGrid* grid, int row, bool doubleClick = false)
+{
+    const QModelIndex index = grid->model()->index(row, 0);
+    const QPoint point = grid->visualRect(index).center();
+    if (doubleClick)
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, point);
+    else
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, point);
+}
+
+} // namespace
+
+class TestViewShop : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<CTolvaneDoc> m_doc;
+    std::unique_ptr<CMainFrame> m_frame;
+    CViewShop* m_view = nullptr;
+
+    QComboBox* Chooser() const { return m_frame->m_pComboCategory; }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        ApplyConsoleAppearance();
+        EnsureUtf8CharacterLocale();
+        QSettings(QStringLiteral("Brisvale"), QStringLiteral("Tolvane")).remove("TabViewShop");
+        theApp.SetConnectionSettings(TestDatabase::Instance().Settings());
+        theApp.m_bConnected = theApp.ConnectDatabase();
+        QVERIFY(theApp.m_bConnected);
+        m_doc = std::make_unique<CTolvaneDoc>();
+        theApp.m_pDoc = m_doc.get();
+        m_doc->OnNewDocument();
+        m_frame = std::make_unique<CMainFrame>();
+        m_frame->resize(1200, 800);
+        m_frame->show();
+        m_view = m_frame->GetShopView();
+        QVERIFY(m_view);
+    }
+
+    void cleanupTestCase()
+    {
+        m_frame.reset();
+        theApp.m_pDoc = nullptr;
+    }
+
+    void initialUpdateFillsChooserAndLists()
+    {
+        QCOMPARE(Chooser()->count(), 12);
+        QCOMPARE(Chooser()->itemText(0), QStringLiteral("전체"));
+        QCOMPARE(Chooser()->currentIndex(), 0);
+        QCOMPARE(m_view->m_wndShopList->GetRowCount(), 36);
+        QCOMPARE(m_view->m_wndPowerLinkList->GetRowCount(), 12);
+        QCOMPARE(m_view->m_wndMenuList->GetRowCount(), 0);
+    }
+
+    void categoryArgumentIsChooserPosition()
+    {
+        // The third category is 중식 (code 31): its position is sent, not its code.
+        Chooser()->setCurrentIndex(3);
+        QVERIFY(m_view->OnCommand(ID_CATEGORY_CHOOSER));
+        const QStringList categories = Column(m_view->m_wndShopList, 5);
+        QCOMPARE(categories.size(), 4);
+        QCOMPARE(Distinct(categories), QSet<QString>{QStringLiteral("중식")});
+        // Only the shop list follows the chooser; power links wait for "검색".
+        QCOMPARE(m_view->m_wndPowerLinkList->GetRowCount(), 12);
+
+        Chooser()->setCurrentIndex(1); // 치킨
+        QVERIFY(m_view->OnCommand(ID_SHOP_SEARCH));
+        QCOMPARE(Distinct(Column(m_view->m_wndShopList, 5)), QSet<QString>{QStringLiteral("치킨")});
+        QCOMPARE(Distinct(Column(m_view->m_wndPowerLinkList, 3)),
+                 QSet<QString>{QStringLiteral("치킨")});
+        QCOMPARE(m_view->m_wndPowerLinkList->GetRowCount(), 3);
+
+        Chooser()->setCurrentIndex(0);
+        QVERIFY(m_view->OnCommand(ID_SHOP_SEARCH));
+        QCOMPARE(m_view->m_wndShopList->GetRowCount(), 36);
+    }
+
+    void feesFlagsAndPhones()
+    {
+        const QList<QStringList> shops = Rows(m_view->m_wndShopList);
+        const QStringList* won = RowNamed(shops, QStringLiteral("바삭바삭 후라이드"));
+        QVERIFY(won);
+        QCOMPARE(won->at(6), QStringLiteral("1,500원"));
+        QCOMPARE(won->at(7), QStringLiteral("500원"));
+        QCOMPARE(won->at(3), QStringLiteral("02-123-4567"));
+        const QStringList* percent = RowNamed(shops, QStringLiteral("황금올리브치킨 역삼점"));
+        QVERIFY(percent);
+        QCOMPARE(percent->at(6), QStringLiteral("5%"));
+        QCOMPARE(percent->at(3), QStringLiteral("02-3456-7890"));
+        QCOMPARE(percent->at(4), QStringLiteral("010-1234-5678"));
+
+        const QList<QStringList> links = Rows(m_view->m_wndPowerLinkList);
+        QVERIFY(links.size() > 2);
+        QSet<QString> flags;
+        for (const QStringList& link : links)
+            flags << link.at(6);
+        QCOMPARE(flags, (QSet<QString>{"O", "X"}));
+    }
+
+    void clickLoadsMenu()
+    {
+        CReportGrid* shops = m_view->m_wndShopList;
+        int row = 0;
+        while (row < shops->GetRowCount() &&
+               static_cast<CRecordShopInfo*>(shops->GetRowRecord(row))->m_nShopCode != 2)
+            ++row;
+        QVERIFY(row < shops->GetRowCount());
+        shops->scrollTo(shops->model()->index(row, 0));
+        ClickRow(shops, row);
+        CReportGrid* menu = m_view->m_wndMenuList;
+        QCOMPARE(menu->GetRowCount(), 9);
+        for (int i = 0; i < menu->GetRowCount(); ++i) {
+            auto* item = static_cast<CRecordMenu*>(menu->GetRowRecord(i));
+            QCOMPARE(item->m_nShopCode, 2);
+            QCOMPARE(item->GetItem(0)->GetIconIndex(), item->m_strImageUrl.contains("http") ? 1 : 0);
+        }
+        // A reload of the shop list keeps the menu of the clicked shop.
+        m_view->LoadShopList();
+        QCOMPARE(menu->GetRowCount(), 9);
+    }
+
+    void deletions_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("noSelection");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("done");
+        QTest::newRow("shop") << int(ID_SHOP_DELETE) << "선택된 회사가 없습니다."
+                              << "빙수공장 회사를 삭제하시겠습니까?" << "회사삭제"
+                              << "삭제처리 되었습니다.";
+        QTest::newRow("power link") << int(ID_POWERLINK_DELETE) << "선택된 회사가 없습니다."
+                                    << "황금올리브치킨 역삼점회사의 파워링크를 삭제하시겠습니까?"
+                                    << "파워링크 삭제" << "삭제되었습니다.";
+        QTest::newRow("menu") << int(ID_MENU_DELETE) << "선택된 메뉴가 없습니다."
+                              << "감자튀김 메뉴를 삭제하시겠습니까?" << "메뉴 삭제"
+                              << "삭제되었습니다.";
+    }
+
+    void deletions()
+    {
+        QFETCH(int, command);
+        QFETCH(QString, noSelection);
+        QFETCH(QString, question);
+        QFETCH(QString, caption);
+        QFETCH(QString, done);
+
+        m_view->LoadShopList();
+        m_view->LoadPowerLinkList();
+        m_view->LoadMenuList(2);
+        CReportGrid* grid = command == ID_SHOP_DELETE       ? m_view->m_wndShopList
+                            : command == ID_POWERLINK_DELETE ? m_view->m_wndPowerLinkList
+                                                             : m_view->m_wndMenuList;
+        const QString name = command == ID_SHOP_DELETE       ? "빙수공장"
+                             : command == ID_POWERLINK_DELETE ? "황금올리브치킨 역삼점"
+                                                              : "감자튀김";
+        grid->clearSelection();
+        const int before = grid->GetRowCount();
+
+        MessageBoxRecorder boxes;
+        QVERIFY(m_view->OnCommand(command));
+        QCOMPARE(boxes.Texts(), QStringList{noSelection});
+
+        boxes.Clear();
+        Select(grid, name);
+        boxes.SetNextAnswer(QMessageBox::No);
+        m_view->OnCommand(command);
+        QCOMPARE(boxes.Texts(), QStringList{question});
+        QCOMPARE(boxes.Boxes().front().caption, caption);
+        QCOMPARE(boxes.Boxes().front().buttons, MsgButtons::YesNo);
+        QCOMPARE(grid->GetRowCount(), before);
+
+        boxes.Clear();
+        Select(grid, name);
+        boxes.SetNextAnswer(QMessageBox::Yes);
+        m_view->OnCommand(command);
+        QCOMPARE(boxes.Texts(), (QStringList{question, done}));
+        QCOMPARE(boxes.Boxes().back().owner, m_view);
+        QCOMPARE(grid->GetRowCount(), before - 1);
+    }
+
+    void commandsNeedASelectedShop()
+    {
+        m_view->m_wndShopList->clearSelection();
+        for (int command : {ID_POWERLINK_ADD, ID_MENU_ADD, ID_SHOP_CALLS, ID_SHOP_BALANCE,
+                            ID_BAD_CUSTOMERS}) {
+            MessageBoxRecorder boxes;
+            ModalDriver driver;
+            QVERIFY(m_view->OnCommand(command));
+            QVERIFY2(boxes.Texts() == QStringList{"선택된 회사가 없습니다."},
+                     qPrintable(QString::number(command)));
+            QVERIFY(driver.seen.isEmpty());
+        }
+    }
+
+    void powerLinkForSelectedShop()
+    {
+        Select(m_view->m_wndShopList, QStringLiteral("도우장인"));
+        const int before = m_view->m_wndPowerLinkList->GetRowCount();
+        MessageBoxRecorder boxes;
+        ModalDriver driver;
+        QString shown;
+        driver.handlers["CDlgSetPowerLink"] = [&](QDialog* d) {
+            shown = d->findChild<QWidget*>("1000")->property("text").toString();
+            QMetaObject::invokeMethod(d->findChild<QWidget*>("1"), "click");
+        };
+        m_view->OnCommand(ID_POWERLINK_ADD);
+        QCOMPARE(shown, QStringLiteral("도우장인"));
+        QCOMPARE(boxes.Texts(), QStringList{"저장되었습니다."});
+        QCOMPARE(m_view->m_wndPowerLinkList->GetRowCount(), before + 1);
+    }
+
+    void layoutHasNoNegativeSizes()
+    {
+        const struct
+        {
+            int cx, cy;
+            QRect shop, link, menu;
+        } cases[] = {
+            {1000, 800, {0, 0, 750, 600}, {0, 605, 750, 195}, {755, 0, 245, 800}},
+            {1000, 400, {0, 0, 750, 400}, {0, 405, 750, 0}, {755, 0, 245, 400}},
+            {200, 300, {0, 0, 0, 350}, {0, 355, 0, 0}, {-45, 0, 245, 300}},
+        };
+        for (const auto& c : cases) {
+            const CViewShop::Layout layout = CViewShop::LayoutFor(c.cx, c.cy);
+            const QString name = QStringLiteral("%1x%2").arg(c.cx).arg(c.cy);
+            QVERIFY2(layout.shopList == c.shop, qPrintable(name));
+            QVERIFY2(layout.powerLinkList == c.link, qPrintable(name));
+            QVERIFY2(layout.menuList == c.menu, qPrintable(name));
+        }
+        m_view->resize(1000, 400);
+        QCOMPARE(m_view->m_wndPowerLinkList->height(), 0);
+        QCOMPARE(m_view->m_wndMenuList->geometry(), QRect(755, 0, 245, 400));
+    }
+
+    void storedColumnLayoutIsRestored()
+    {
+        CReportGrid* shops = m_view->m_wndShopList;
+        shops->horizontalHeader()->moveSection(1, 3);
+        const QByteArray state = shops->SaveColumnLayout();
+        shops->horizontalHeader()->moveSection(3, 1);
+        QSettings profile(QStringLiteral("Brisvale"), QStringLiteral("Tolvane"));
+        profile.setValue(QStringLiteral("TabViewShop/State"), state);
+        profile.sync();
+        m_view->RestoreShopListState();
+        QCOMPARE(shops->horizontalHeader()->visualIndex(1), 3);
+
+        profile.setValue(QStringLiteral("TabViewShop/State"), QByteArray("garbage"));
+        profile.sync();
+        m_view->RestoreShopListState(); // no message, layout kept
+        QCOMPARE(shops->horizontalHeader()->visualIndex(1), 3);
+        profile.remove(QStringLiteral("TabViewShop"));
+    }
+};
+
+QTEST_MAIN(TestViewShop)
+#include "tst_viewshop.moc"
