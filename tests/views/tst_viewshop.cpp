@@ -189,7 +189,8 @@ private Q_SLOTS:
         for (int i = 0; i < menu->GetRowCount(); ++i) {
             auto* item = static_cast<CRecordMenu*>(menu->GetRowRecord(i));
             QCOMPARE(item->m_nShopCode, 2);
-            QCOMPARE(item->GetItem(0)->GetIconIndex(), item->m_strImageUrl.contains("http") ? 1 : 0);
+            QCOMPARE(item->GetItem(0)->GetIconIndex(),
+                     item->m_strImageUrl.contains("http") ? 1 : 0);
         }
         // A reload of the shop list keeps the menu of the clicked shop.
         m_view->LoadShopList();
@@ -204,13 +205,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("done");
         QTest::newRow("shop") << int(ID_SHOP_DELETE) << "선택된 회사가 없습니다."
-                              << "빙수공장 회사를 삭제하시겠습니까?" << "회사삭제"
+                              << "빙수공장 회사를 삭제하시겠습니까?"
+                              << "회사삭제"
                               << "삭제처리 되었습니다.";
         QTest::newRow("power link") << int(ID_POWERLINK_DELETE) << "선택된 회사가 없습니다."
                                     << "황금올리브치킨 역삼점회사의 파워링크를 삭제하시겠습니까?"
-                                    << "파워링크 삭제" << "삭제되었습니다.";
+                                    << "파워링크 삭제"
+                                    << "삭제되었습니다.";
         QTest::newRow("menu") << int(ID_MENU_DELETE) << "선택된 메뉴가 없습니다."
-                              << "감자튀김 메뉴를 삭제하시겠습니까?" << "메뉴 삭제"
+                              << "감자튀김 메뉴를 삭제하시겠습니까?"
+                              << "메뉴 삭제"
                               << "삭제되었습니다.";
     }
 
@@ -225,10 +229,10 @@ private Q_SLOTS:
         m_view->LoadShopList();
         m_view->LoadPowerLinkList();
         m_view->LoadMenuList(2);
-        CReportGrid* grid = command == ID_SHOP_DELETE       ? m_view->m_wndShopList
+        CReportGrid* grid = command == ID_SHOP_DELETE        ? m_view->m_wndShopList
                             : command == ID_POWERLINK_DELETE ? m_view->m_wndPowerLinkList
                                                              : m_view->m_wndMenuList;
-        const QString name = command == ID_SHOP_DELETE       ? "빙수공장"
+        const QString name = command == ID_SHOP_DELETE        ? "빙수공장"
                              : command == ID_POWERLINK_DELETE ? "황금올리브치킨 역삼점"
                                                               : "감자튀김";
         grid->clearSelection();
@@ -259,8 +263,8 @@ private Q_SLOTS:
     void commandsNeedASelectedShop()
     {
         m_view->m_wndShopList->clearSelection();
-        for (int command : {ID_POWERLINK_ADD, ID_MENU_ADD, ID_SHOP_CALLS, ID_SHOP_BALANCE,
-                            ID_BAD_CUSTOMERS}) {
+        for (int command :
+             {ID_POWERLINK_ADD, ID_MENU_ADD, ID_SHOP_CALLS, ID_SHOP_BALANCE, ID_BAD_CUSTOMERS}) {
             MessageBoxRecorder boxes;
             ModalDriver driver;
             QVERIFY(m_view->OnCommand(command));
