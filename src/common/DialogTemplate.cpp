@@ -86,7 +86,8 @@ QWidget* MakeControl(const ControlSpec& spec, QWidget* host, QButtonGroup*& radi
     }
     case ControlKind::Static: {
         auto* label = new QLabel(spec.text, host);
-        label->setAlignment((AlignmentOf(spec.style) & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
+        label->setAlignment((AlignmentOf(spec.style) & Qt::AlignHorizontal_Mask) |
+                            ((spec.style & StyleVCenter) ? Qt::AlignVCenter : Qt::AlignTop));
         if (spec.style & StyleBorder)
             label->setFrameShape(QFrame::Box);
         return label;

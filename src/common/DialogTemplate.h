@@ -20,11 +20,11 @@ enum class ControlKind
     GroupBox,
     CheckBox,
     RadioButton,
-    ComboBox,    // drop-down list
+    ComboBox, // drop-down list
     ProgressBar,
     DatePicker,
-    Picture,     // a framed area a dialog paints or fills itself
-    Custom,      // made by the dialog's factory (grids, picture panes)
+    Picture, // a framed area a dialog paints or fills itself
+    Custom,  // made by the dialog's factory (grids, picture panes)
 };
 
 enum ControlStyle : unsigned
@@ -33,13 +33,14 @@ enum ControlStyle : unsigned
     StylePassword = 1u << 0,
     StyleMultiLine = 1u << 1,
     StyleReadOnly = 1u << 2,
-    StyleNumber = 1u << 3,  // digits only
+    StyleNumber = 1u << 3, // digits only
     StyleBorder = 1u << 4,
     StyleAlignRight = 1u << 5,
     StyleAlignCenter = 1u << 6,
     StyleNoTabStop = 1u << 7,
-    StyleGroup = 1u << 8,   // first radio button of a group
+    StyleGroup = 1u << 8, // first radio button of a group
     StyleWantReturn = 1u << 9,
+    StyleVCenter = 1u << 10, // a static text centred vertically in its box
 };
 
 struct ControlSpec

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr unsigned kLabel = StyleAlignRight;
+constexpr unsigned kLabel = StyleAlignRight | StyleVCenter;
 
 const DialogTemplate kTemplate{
     CDlgCompanyInfo::IDD,

@@ -1,0 +1,111 @@
+// Renders the main window on each tab and every dialog to PNG files, from
+// the database the settings file names (the demo database of
+// scripts/screenshots.sh), on whatever platform Qt runs on.
+//   tolvane_screenshots SETTINGS_FILE OUTPUT_FOLDER
+#include "app/Appearance.h"
+#include "app/CommandIds.h"
+#include "app/MainFrame.h"
+#include "app/TolvaneApp.h"
+#include "app/TolvaneDoc.h"
+#include "common/records/RecordShopInfo.h"
+#include "common/report/ReportGrid.h"
+#include "dialogs/AboutDlg.h"
+#include "dialogs/DlgCompanyInfo.h"
+#include "dialogs/DlgFindAddr.h"
+#include "dialogs/DlgLogin.h"
+#include "dialogs/DlgSetPowerLink.h"
+#include "dialogs/DlgUpdate.h"
+#include "views/ViewShop.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTextStream>
+
+namespace {
+
+QString g_folder;
+
+bool Save(QWidget* widget, const QString& name)
+{
+    widget->show();
+    QApplication::processEvents();
+    const QString path = QDir(g_folder).filePath(name + QStringLiteral(".png"));
+    const bool saved = widget->grab().save(path);
+    QTextStream(stdout) << (saved ? "wrote " : "FAILED ") << path << '\n';
+    return saved;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    EnsureUtf8CharacterLocale();
+    QApplication application(argc, argv);
+    if (argc != 3) {
+        QTextStream(stderr) << "usage: tolvane_screenshots SETTINGS_FILE OUTPUT_FOLDER\n";
+        return 2;
+    }
+    g_folder = QString::fromLocal8Bit(argv[2]);
+    QDir().mkpath(g_folder);
+    ApplyConsoleAppearance();
+
+    DeploymentSettings settings;
+    QString error;
+    if (!DeploymentSettings::Load(QString::fromLocal8Bit(argv[1]), &settings, &error)) {
+        QTextStream(stderr) << error << '\n';
+        return 1;
+    }
+    theApp.m_settings = settings;
+    theApp.SetConnectionSettings(settings.connection);
+    theApp.m_bConnected = theApp.ConnectDatabase();
+    if (!theApp.m_bConnected) {
+        QTextStream(stderr) << "cannot connect to the database\n";
+        return 1;
+    }
+    bool ok = true;
+
+    CDlgLogin login;
+    ok &= Save(&login, QStringLiteral("dialog-login"));
+    CDlgUpdate update(theApp.m_nVersion, 101);
+    ok &= Save(&update, QStringLiteral("dialog-update"));
+
+    CTolvaneDoc document;
+    theApp.m_pDoc = &document;
+    document.OnNewDocument();
+    {
+        CMainFrame frame;
+        frame.setWindowTitle(QStringLiteral("Brisvale 관리자"));
+        frame.resize(1600, 900);
+        CViewShop* shop = frame.GetShopView();
+        if (shop && shop->m_wndShopList->GetRowCount() > 1) {
+            shop->m_wndShopList->selectRow(1);
+            if (auto* record = dynamic_cast<CRecordShopInfo*>(shop->m_wndShopList->GetRowRecord(1)))
+                shop->LoadMenuList(record->m_nShopCode);
+        }
+        const std::pair<int, const char*> tabs[] = {{ID_TAB_SHOP, "main-shop"},
+                                                    {ID_TAB_EVENT, "main-event"},
+                                                    {ID_TAB_CUSTOMER, "main-customer"},
+                                                    {ID_TAB_STATISTICS, "main-statistics"}};
+        for (const auto& [tab, name] : tabs) {
+            frame.SwitchView(tab);
+            ok &= Save(&frame, QString::fromLatin1(name));
+        }
+        frame.SwitchView(ID_TAB_SHOP);
+
+        CAboutDlg about(&frame);
+        ok &= Save(&about, QStringLiteral("dialog-about"));
+        CDlgCompanyInfo newShop(&frame);
+        ok &= Save(&newShop, QStringLiteral("dialog-shop-new"));
+        CDlgCompanyInfo editShop(&frame);
+        editShop.m_nShopCode = 1;
+        ok &= Save(&editShop, QStringLiteral("dialog-shop-edit"));
+        CDlgSetPowerLink powerLink(&frame);
+        powerLink.m_nShopCode = 1;
+        powerLink.m_strShopName = QStringLiteral("황금올리브치킨 역삼점");
+        ok &= Save(&powerLink, QStringLiteral("dialog-powerlink"));
+        CDlgFindAddr findAddress(&frame);
+        ok &= Save(&findAddress, QStringLiteral("dialog-find-address"));
+    }
+    theApp.m_pDoc = nullptr;
+    return ok ? 0 : 1;
+}
