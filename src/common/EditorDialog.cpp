@@ -2,7 +2,6 @@
 
 #include "common/EditorBackground.h"
 
-#include <QAbstractButton>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -10,6 +9,11 @@ CEditorDialog::CEditorDialog(const DialogTemplate& dialogTemplate, QWidget* pare
                              const ControlFactory& factory)
     : CDialogBase(dialogTemplate, parent, factory)
 {
+    // Static texts, check and radio buttons are not filled and show the
+    // gradient; what fills with the window colour gets the solid one.
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, EditorBackColor());
+    setPalette(palette);
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
 }
@@ -28,10 +32,16 @@ bool CEditorDialog::eventFilter(QObject* watched, QEvent* event)
         auto* widget = qobject_cast<QWidget*>(watched);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if (enter && key->modifiers() == Qt::NoModifier && widget && widget->window() == this &&
-            !m_enterKeepers.contains(widget)) {
-            focusNextChild();
+            OnEnter(widget))
             return true;
-        }
     }
     return CDialogBase::eventFilter(watched, event);
+}
+
+bool CEditorDialog::OnEnter(QWidget* control)
+{
+    if (m_enterKeepers.contains(control))
+        return false;
+    focusNextChild();
+    return true;
 }

@@ -15,8 +15,12 @@ public:
                            const ControlFactory& factory = {});
 
 protected:
-    // Enter in these controls is theirs (a button is pressed, a search runs).
+    // Enter in these controls is theirs (the save button is pressed).
     void KeepEnterIn(QWidget* control) { m_enterKeepers << control; }
+    // Enter pressed in `control`: true when the dialog dealt with it. By
+    // default a control that keeps Enter gets it and every other control
+    // passes the focus on.
+    virtual bool OnEnter(QWidget* control);
 
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -9,8 +9,6 @@
 #include "common/report/ReportGrid.h"
 
 #include <QApplication>
-#include <QKeyEvent>
-#include <QPainter>
 #include <QPushButton>
 
 namespace {
@@ -58,7 +56,7 @@ MapSearchService ConfiguredService()
 CDlgFindAddr::CDlgFindAddr(QWidget* parent) : CDlgFindAddr(ConfiguredService(), parent) {}
 
 CDlgFindAddr::CDlgFindAddr(MapSearchService service, QWidget* parent)
-    : CDialogBase(kTemplate, parent, &MakeAddrList), m_brBack(EditorBackColor()),
+    : CEditorDialog(kTemplate, parent, &MakeAddrList), m_brBack(EditorBackColor()),
       m_service(std::move(service))
 {
     m_wndAddrList = GetDlgItem<CReportGrid>(IDC_ADDR_LIST);
@@ -73,16 +71,6 @@ CDlgFindAddr::CDlgFindAddr(MapSearchService service, QWidget* parent)
     connect(GetDlgItem<QPushButton>(IDC_APPLY), &QPushButton::clicked, this,
             &CDlgFindAddr::OnApply);
     connect(GetDlgItem<QPushButton>(IDC_CANCEL), &QPushButton::clicked, this, &QDialog::reject);
-
-    // Static texts and radio buttons are not filled (they show the
-    // gradient); what fills with the window colour gets the solid one.
-    QPalette palette = this->palette();
-    palette.setBrush(QPalette::Window, m_brBack);
-    setPalette(palette);
-
-    // Enter is handled before any control sees it (see eventFilter).
-    for (QWidget* child : findChildren<QWidget*>())
-        child->installEventFilter(this);
 
     UpdateData(false);
 }
@@ -154,29 +142,17 @@ void CDlgFindAddr::OnApply()
     accept();
 }
 
-bool CDlgFindAddr::eventFilter(QObject* watched, QEvent* event)
+bool CDlgFindAddr::OnEnter(QWidget* control)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            // Enter searches in the search text, applies on the apply button
-            // and elsewhere moves on like Tab, never closing the dialog by
-            // surprise.
-            if (watched == GetDlgItem<QWidget>(IDC_EDIT_QUERY))
-                SearchAddress();
-            else if (watched == GetDlgItem<QWidget>(IDC_APPLY))
-                OnApply();
-            else
-                focusNextChild();
-            return true;
-        }
+    // Enter searches in the search text and applies on the apply button;
+    // elsewhere it moves on like Tab, never closing the dialog by surprise.
+    if (control == GetDlgItem<QWidget>(IDC_EDIT_QUERY)) {
+        SearchAddress();
+        return true;
     }
-    return CDialogBase::eventFilter(watched, event);
-}
-
-void CDlgFindAddr::paintEvent(QPaintEvent* event)
-{
-    Q_UNUSED(event)
-    QPainter painter(this);
-    PaintEditorBackground(painter, rect());
+    if (control == GetDlgItem<QWidget>(IDC_APPLY)) {
+        OnApply();
+        return true;
+    }
+    return CEditorDialog::OnEnter(control);
 }

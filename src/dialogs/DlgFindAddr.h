@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/DialogBase.h"
+#include "common/EditorDialog.h"
 #include "common/MapSearchRequest.h"
 
 #include <QBrush>
@@ -13,7 +13,7 @@ class CReportRecord;
 // on a row takes its address, in the form chosen with the radio buttons,
 // with its map coordinates. The shop editor runs it modally and, on
 // Accepted, reads m_strAddress, m_strDetail, m_nMapX and m_nMapY.
-class CDlgFindAddr : public CDialogBase
+class CDlgFindAddr : public CEditorDialog
 {
     Q_OBJECT
 public:
@@ -51,8 +51,7 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    bool OnEnter(QWidget* control) override;
 
 private:
     void OnAddrListClick(CReportRecord* pRecord);
