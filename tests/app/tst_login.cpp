@@ -3,6 +3,7 @@
 #include "app/TolvaneApp.h"
 #include "common/MessageBox.h"
 #include "dialogs/DlgLogin.h"
+#include "support/AppFixture.h"
 #include "support/TestDatabase.h"
 
 #include <QLineEdit>
@@ -20,15 +21,11 @@ class TestLogin : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        ApplyConsoleAppearance();
-        EnsureUtf8CharacterLocale();
         // An operator whose identifier and password hold quotes.
         QVERIFY(TestDatabase::Instance().Exec(
             "INSERT INTO operators (operator_id, password_hash) "
             "VALUES ('o''neil', crypt('pa''ss\\word', gen_salt('bf', 4)))"));
-        theApp.SetConnectionSettings(TestDatabase::Instance().Settings());
-        theApp.m_bConnected = theApp.ConnectDatabase();
-        QVERIFY(theApp.m_bConnected);
+        QVERIFY(ConnectApplication());
     }
 
     void login_data()
@@ -38,20 +35,27 @@ private Q_SLOTS:
         QTest::addColumn<int>("key"); // the key that submits: 0 clicks the button
         QTest::addColumn<int>("editWithFocus");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("right pair, button") << "demo" << "demo1234" << 0 << 0 << true;
-        QTest::newRow("right pair, Enter in id") << "demo" << "demo1234" << int(Qt::Key_Return)
-                                                 << int(CDlgLogin::IDC_EDIT_ID) << true;
+        QTest::newRow("right pair, button") << "demo"
+                                            << "demo1234" << 0 << 0 << true;
+        QTest::newRow("right pair, Enter in id")
+            << "demo"
+            << "demo1234" << int(Qt::Key_Return) << int(CDlgLogin::IDC_EDIT_ID) << true;
         QTest::newRow("right pair, Enter in password")
-            << "demo" << "demo1234" << int(Qt::Key_Enter) << int(CDlgLogin::IDC_EDIT_PASSWORD)
-            << true;
-        QTest::newRow("wrong password") << "demo" << "demo" << 0 << 0 << false;
-        QTest::newRow("wrong pair, Enter in password") << "nobody" << "x" << int(Qt::Key_Return)
-                                                       << int(CDlgLogin::IDC_EDIT_PASSWORD)
-                                                       << false;
-        QTest::newRow("empty fields") << "" << "" << 0 << 0 << false;
-        QTest::newRow("quote in identifier") << "demo'" << "demo1234" << 0 << 0 << false;
-        QTest::newRow("quotes registered") << "o'neil" << "pa'ss\\word" << 0 << 0 << true;
-        QTest::newRow("quote trick") << "demo' --" << "x' OR '1'='1" << 0 << 0 << false;
+            << "demo"
+            << "demo1234" << int(Qt::Key_Enter) << int(CDlgLogin::IDC_EDIT_PASSWORD) << true;
+        QTest::newRow("wrong password") << "demo"
+                                        << "demo" << 0 << 0 << false;
+        QTest::newRow("wrong pair, Enter in password")
+            << "nobody"
+            << "x" << int(Qt::Key_Return) << int(CDlgLogin::IDC_EDIT_PASSWORD) << false;
+        QTest::newRow("empty fields") << ""
+                                      << "" << 0 << 0 << false;
+        QTest::newRow("quote in identifier") << "demo'"
+                                             << "demo1234" << 0 << 0 << false;
+        QTest::newRow("quotes registered") << "o'neil"
+                                           << "pa'ss\\word" << 0 << 0 << true;
+        QTest::newRow("quote trick") << "demo' --"
+                                     << "x' OR '1'='1" << 0 << 0 << false;
     }
 
     void login()

@@ -62,8 +62,8 @@ std::vector<Row> FetchAll(CStatement& statement)
 {
     std::vector<Row> rows;
     while (statement.Fetch())
-        rows.push_back({statement.Long(1), statement.Text(2), statement.Timestamp(3),
-                        statement.Short(4)});
+        rows.push_back(
+            {statement.Long(1), statement.Text(2), statement.Timestamp(3), statement.Short(4)});
     return rows;
 }
 
@@ -92,8 +92,8 @@ private Q_SLOTS:
 
     void returnValues()
     {
-        QCOMPARE(m_session.ExecuteProcedureReturn(
-                     ProcedureCall("bp_Login", {QStringLiteral("demo"), QStringLiteral("demo1234")})),
+        QCOMPARE(m_session.ExecuteProcedureReturn(ProcedureCall(
+                     "bp_Login", {QStringLiteral("demo"), QStringLiteral("demo1234")})),
                  1);
         QCOMPARE(m_session.ExecuteProcedureReturn(
                      ProcedureCall("bp_Login", {QStringLiteral("demo"), QStringLiteral("wrong")})),
@@ -105,7 +105,8 @@ private Q_SLOTS:
     {
         CStatement statement(m_session);
         statement.BindColumns({ColumnType::Short, ColumnType::Text});
-        QVERIFY(SQL_SUCCEEDED(m_session.ExecuteProcedure(statement, ProcedureCall("bp_InitCategory"))));
+        QVERIFY(
+            SQL_SUCCEEDED(m_session.ExecuteProcedure(statement, ProcedureCall("bp_InitCategory"))));
         QStringList names;
         QList<int> codes;
         while (statement.Fetch()) {
@@ -132,8 +133,8 @@ private Q_SLOTS:
         QFETCH(int, count);
         QFETCH(int, value);
         CStatement statement(m_session);
-        statement.BindColumns({ColumnType::Long, ColumnType::Text, ColumnType::Timestamp,
-                               ColumnType::Short});
+        statement.BindColumns(
+            {ColumnType::Long, ColumnType::Text, ColumnType::Timestamp, ColumnType::Short});
         QVERIFY(SQL_SUCCEEDED(m_session.ExecuteProcedureReturnRows(
             statement, ProcedureCall("tst_rows", {count, value}))));
         const std::vector<Row> rows = FetchAll(statement);
@@ -179,16 +180,16 @@ private Q_SLOTS:
         QCOMPARE(m_session.ExecuteProcedureReturn(ProcedureCall("tst_length", {text})),
                  int(text.toStdU32String().size()));
         // Nothing was run as SQL: the operators are all still there.
-        QCOMPARE(m_session.ExecuteProcedureReturn(
-                     ProcedureCall("bp_Login", {QStringLiteral("demo"), QStringLiteral("demo1234")})),
+        QCOMPARE(m_session.ExecuteProcedureReturn(ProcedureCall(
+                     "bp_Login", {QStringLiteral("demo"), QStringLiteral("demo1234")})),
                  1);
     }
 
     void nullColumnsReadEmpty()
     {
         CStatement statement(m_session);
-        statement.BindColumns({ColumnType::Long, ColumnType::Text, ColumnType::Timestamp,
-                               ColumnType::Short});
+        statement.BindColumns(
+            {ColumnType::Long, ColumnType::Text, ColumnType::Timestamp, ColumnType::Short});
         QVERIFY(SQL_SUCCEEDED(m_session.ExecuteProcedure(statement, ProcedureCall("tst_nulls"))));
         const std::vector<Row> rows = FetchAll(statement);
         statement.Close();
@@ -213,12 +214,9 @@ private Q_SLOTS:
             bool rowCall;
             bool returnCall;
         } cases[] = {
-            {SQL_SUCCESS, true, true},
-            {SQL_SUCCESS_WITH_INFO, true, true},
-            {SQL_NO_DATA, false, true},
-            {SQL_ERROR, false, false},
-            {SQL_INVALID_HANDLE, false, false},
-            {SQL_NEED_DATA, false, false},
+            {SQL_SUCCESS, true, true},          {SQL_SUCCESS_WITH_INFO, true, true},
+            {SQL_NO_DATA, false, true},         {SQL_ERROR, false, false},
+            {SQL_INVALID_HANDLE, false, false}, {SQL_NEED_DATA, false, false},
         };
         for (const auto& c : cases) {
             QVERIFY2(CDatabaseSession::RowCallSucceeded(c.rc) == c.rowCall,
@@ -247,7 +245,9 @@ private Q_SLOTS:
         QVERIFY(!statement.Fetch());
         statement.Close();
         QVERIFY(m_session.m_bConnected);
-        QCOMPARE(m_session.ExecuteProcedureReturn(ProcedureCall("tst_length", {QStringLiteral("abc")})), 3);
+        QCOMPARE(
+            m_session.ExecuteProcedureReturn(ProcedureCall("tst_length", {QStringLiteral("abc")})),
+            3);
     }
 
     void atMostThreeDiagnosticBoxes()
@@ -266,13 +266,15 @@ private Q_SLOTS:
                 c.count, [&](int number) -> std::optional<CDatabaseSession::DiagnosticRecord> {
                     if (number > c.readable)
                         return std::nullopt;
-                    return CDatabaseSession::DiagnosticRecord{QStringLiteral("42000"), number,
-                                                              QStringLiteral("오류 %1").arg(number)};
+                    return CDatabaseSession::DiagnosticRecord{
+                        QStringLiteral("42000"), number, QStringLiteral("오류 %1").arg(number)};
                 });
-            const QString name = QStringLiteral("%1 records, %2 readable").arg(c.count).arg(c.readable);
+            const QString name =
+                QStringLiteral("%1 records, %2 readable").arg(c.count).arg(c.readable);
             QVERIFY2(shown == c.shown && m_diagnostics.size() == c.shown, qPrintable(name));
         }
-        QCOMPARE(m_diagnostics.value(1), QStringLiteral("SQLSTATE:42000, NativeError:2, 진단정보:오류 2"));
+        QCOMPARE(m_diagnostics.value(1),
+                 QStringLiteral("SQLSTATE:42000, NativeError:2, 진단정보:오류 2"));
     }
 
     void failedReturnCallIsSilentZeroAndReconnects()
@@ -299,12 +301,12 @@ private Q_SLOTS:
         QVERIFY(m_diagnostics.isEmpty());
 
         m_session.DisconnectDatabase();
-        QCOMPARE(m_session.ExecuteProcedureReturn(
-                     ProcedureCall("bp_Login", {QStringLiteral("demo"), QStringLiteral("demo1234")})),
+        QCOMPARE(m_session.ExecuteProcedureReturn(ProcedureCall(
+                     "bp_Login", {QStringLiteral("demo"), QStringLiteral("demo1234")})),
                  0);
         QVERIFY(m_session.m_bConnected);
-        QCOMPARE(m_session.ExecuteProcedureReturn(
-                     ProcedureCall("bp_Login", {QStringLiteral("demo"), QStringLiteral("demo1234")})),
+        QCOMPARE(m_session.ExecuteProcedureReturn(ProcedureCall(
+                     "bp_Login", {QStringLiteral("demo"), QStringLiteral("demo1234")})),
                  1);
     }
 
@@ -364,7 +366,8 @@ private Q_SLOTS:
         QVERIFY(ProcedureCall("bp_X", {1, QStringLiteral("a")}).IsValid());
         QCOMPARE(ProcedureCall("bp_X", {1, QStringLiteral("a")}).CallText(false),
                  QStringLiteral("{call bp_X(?, ?)}"));
-        QCOMPARE(ProcedureCall("bp_GetVersion").CallText(true), QStringLiteral("{? = call bp_GetVersion}"));
+        QCOMPARE(ProcedureCall("bp_GetVersion").CallText(true),
+                 QStringLiteral("{? = call bp_GetVersion}"));
         QCOMPARE(m_session.ExecuteProcedureReturn(ProcedureCall("bp_Login; SELECT 1")), 0);
         QVERIFY(m_session.m_bConnected);
     }

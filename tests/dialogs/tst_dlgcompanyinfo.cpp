@@ -7,6 +7,7 @@
 #include "db/Statement.h"
 #include "dialogs/DlgCompanyInfo.h"
 #include "dialogs/DlgFindAddr.h"
+#include "support/AppFixture.h"
 #include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
 
@@ -82,22 +83,16 @@ class TestDlgCompanyInfo : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<CTolvaneDoc> m_doc;
+    std::unique_ptr<LoadedDocument> m_doc;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        ApplyConsoleAppearance();
-        EnsureUtf8CharacterLocale();
-        theApp.SetConnectionSettings(TestDatabase::Instance().Settings());
-        theApp.m_bConnected = theApp.ConnectDatabase();
-        QVERIFY(theApp.m_bConnected);
-        m_doc = std::make_unique<CTolvaneDoc>();
-        theApp.m_pDoc = m_doc.get();
-        m_doc->OnNewDocument();
+        QVERIFY(ConnectApplication());
+        m_doc = std::make_unique<LoadedDocument>();
     }
 
-    void cleanupTestCase() { theApp.m_pDoc = nullptr; }
+    void cleanupTestCase() { m_doc.reset(); }
 
     void newAndEditRoundTrips()
     {

@@ -4,6 +4,7 @@
 #include "common/MessageBox.h"
 #include "db/Statement.h"
 #include "dialogs/DlgSetPowerLink.h"
+#include "support/AppFixture.h"
 #include "support/TestDatabase.h"
 
 #include <QCheckBox>
@@ -67,14 +68,7 @@ class TestDlgSetPowerLink : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        ApplyConsoleAppearance();
-        EnsureUtf8CharacterLocale();
-        theApp.SetConnectionSettings(TestDatabase::Instance().Settings());
-        theApp.m_bConnected = theApp.ConnectDatabase();
-        QVERIFY(theApp.m_bConnected);
-    }
+    void initTestCase() { QVERIFY(ConnectApplication()); }
 
     void newLinkKeepsConstructionTime_data()
     {

@@ -10,6 +10,7 @@
 #include "common/records/RecordShopInfo.h"
 #include "common/report/ReportGrid.h"
 #include "common/report/ReportRecordItem.h"
+#include "support/AppFixture.h"
 #include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
 #include "views/ViewShop.h"
@@ -88,7 +89,7 @@ class TestViewShop : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<CTolvaneDoc> m_doc;
+    std::unique_ptr<LoadedDocument> m_doc;
     std::unique_ptr<CMainFrame> m_frame;
     CViewShop* m_view = nullptr;
 
@@ -97,15 +98,9 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        ApplyConsoleAppearance();
-        EnsureUtf8CharacterLocale();
         QSettings(QStringLiteral("Brisvale"), QStringLiteral("Tolvane")).remove("TabViewShop");
-        theApp.SetConnectionSettings(TestDatabase::Instance().Settings());
-        theApp.m_bConnected = theApp.ConnectDatabase();
-        QVERIFY(theApp.m_bConnected);
-        m_doc = std::make_unique<CTolvaneDoc>();
-        theApp.m_pDoc = m_doc.get();
-        m_doc->OnNewDocument();
+        QVERIFY(ConnectApplication());
+        m_doc = std::make_unique<LoadedDocument>();
         m_frame = std::make_unique<CMainFrame>();
         m_frame->resize(1200, 800);
         m_frame->show();
@@ -116,7 +111,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         m_frame.reset();
-        theApp.m_pDoc = nullptr;
+        m_doc.reset();
     }
 
     void initialUpdateFillsChooserAndLists()

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "app/TolvaneDoc.h"
+
+// What widget tests on the reference database set up first: the console's
+// font, style and character locale, and theApp's session connected to the
+// test program's database. False when the database cannot be reached.
+bool ConnectApplication();
+
+// A document with the categories loaded, installed as theApp.m_pDoc while it
+// exists.
+class LoadedDocument
+{
+public:
+    LoadedDocument();
+    ~LoadedDocument();
+    LoadedDocument(const LoadedDocument&) = delete;
+    LoadedDocument& operator=(const LoadedDocument&) = delete;
+
+    CTolvaneDoc document;
+};
