@@ -14,7 +14,7 @@ scripts/build.sh -DTOLVANE_WERROR=ON
 work="$(mktemp -d /tmp/tolvane-test-XXXXXX)"
 chmod 755 "$work"
 cleanup() {
-    scripts/pg-cluster.sh stop "$work/pg" || true
+    "$root/scripts/pg-cluster.sh" stop "$work/pg" || true
     rm -rf "$work"
 }
 trap cleanup EXIT
