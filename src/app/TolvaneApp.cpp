@@ -21,6 +21,10 @@ CTolvaneApp theApp;
 CTolvaneApp::CTolvaneApp()
 {
     SetApplicationSession(this);
+    // A failed procedure call shows the driver's diagnostics to the operator.
+    SetDiagnosticsHandler([](const QString& text) {
+        ShowMessageBox(text, QStringLiteral("진단 정보"), MsgButtons::Ok, MsgIcon::None);
+    });
 }
 
 CTolvaneApp::~CTolvaneApp()

@@ -192,6 +192,25 @@ private Q_SLOTS:
         QCOMPARE(menu->GetRowCount(), 9);
     }
 
+    void failedListShowsDiagnosticsAndStaysEmpty()
+    {
+        m_view->LoadMenuList(2);
+        QVERIFY(m_view->m_wndMenuList->GetRowCount() > 0);
+        QVERIFY(
+            TestDatabase::Instance().Exec("ALTER FUNCTION bp_SelectMenu(integer) RENAME TO away"));
+        MessageBoxRecorder boxes;
+        m_view->LoadMenuList(2);
+        QVERIFY(
+            TestDatabase::Instance().Exec("ALTER FUNCTION away(integer) RENAME TO bp_SelectMenu"));
+        QCOMPARE(boxes.Boxes().size(), size_t(1));
+        QCOMPARE(boxes.Boxes().front().caption, QStringLiteral("진단 정보"));
+        QVERIFY(boxes.Texts().front().startsWith(QStringLiteral("SQLSTATE:42883")));
+        QCOMPARE(m_view->m_wndMenuList->GetRowCount(), 0);
+        QVERIFY(theApp.m_bConnected);
+        m_view->LoadMenuList(2);
+        QVERIFY(m_view->m_wndMenuList->GetRowCount() > 0);
+    }
+
     void deletions_data()
     {
         QTest::addColumn<int>("command");
