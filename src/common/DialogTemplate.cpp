@@ -57,48 +57,48 @@ Qt::Alignment AlignmentOf(unsigned style)
     return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
-QWidget* MakeControl(const ControlSpec& spec, QWidget* host, QButtonGroup*& radioGroup)
+QWidget* MakeControl(const ControlEntry& entry, QWidget* host, QButtonGroup*& radioGroup)
 {
-    switch (spec.kind) {
+    switch (entry.kind) {
     case ControlKind::DefPushButton:
     case ControlKind::PushButton: {
-        auto* button = new QPushButton(spec.text, host);
+        auto* button = new QPushButton(entry.text, host);
         button->setAutoDefault(false);
-        button->setDefault(spec.kind == ControlKind::DefPushButton);
+        button->setDefault(entry.kind == ControlKind::DefPushButton);
         return button;
     }
     case ControlKind::Edit: {
-        if (spec.style & StyleMultiLine) {
-            auto* edit = new QPlainTextEdit(spec.text, host);
-            edit->setReadOnly(spec.style & StyleReadOnly);
-            edit->setTabChangesFocus(!(spec.style & StyleWantReturn));
+        if (entry.style & StyleMultiLine) {
+            auto* edit = new QPlainTextEdit(entry.text, host);
+            edit->setReadOnly(entry.style & StyleReadOnly);
+            edit->setTabChangesFocus(!(entry.style & StyleWantReturn));
             return edit;
         }
-        auto* edit = new QLineEdit(spec.text, host);
-        edit->setAlignment(AlignmentOf(spec.style));
-        edit->setReadOnly(spec.style & StyleReadOnly);
-        if (spec.style & StylePassword)
+        auto* edit = new QLineEdit(entry.text, host);
+        edit->setAlignment(AlignmentOf(entry.style));
+        edit->setReadOnly(entry.style & StyleReadOnly);
+        if (entry.style & StylePassword)
             edit->setEchoMode(QLineEdit::Password);
-        if (spec.style & StyleNumber)
+        if (entry.style & StyleNumber)
             edit->setValidator(new QRegularExpressionValidator(
                 QRegularExpression(QStringLiteral("[0-9]*")), edit));
         return edit;
     }
     case ControlKind::Static: {
-        auto* label = new QLabel(spec.text, host);
-        label->setAlignment((AlignmentOf(spec.style) & Qt::AlignHorizontal_Mask) |
-                            ((spec.style & StyleVCenter) ? Qt::AlignVCenter : Qt::AlignTop));
-        if (spec.style & StyleBorder)
+        auto* label = new QLabel(entry.text, host);
+        label->setAlignment((AlignmentOf(entry.style) & Qt::AlignHorizontal_Mask) |
+                            ((entry.style & StyleVCenter) ? Qt::AlignVCenter : Qt::AlignTop));
+        if (entry.style & StyleBorder)
             label->setFrameShape(QFrame::Box);
         return label;
     }
     case ControlKind::GroupBox:
-        return new QGroupBox(spec.text, host);
+        return new QGroupBox(entry.text, host);
     case ControlKind::CheckBox:
-        return new QCheckBox(spec.text, host);
+        return new QCheckBox(entry.text, host);
     case ControlKind::RadioButton: {
-        auto* radio = new QRadioButton(spec.text, host);
-        if ((spec.style & StyleGroup) || !radioGroup) {
+        auto* radio = new QRadioButton(entry.text, host);
+        if ((entry.style & StyleGroup) || !radioGroup) {
             radioGroup = new QButtonGroup(host);
         }
         radio->setAutoExclusive(false);
@@ -120,7 +120,7 @@ QWidget* MakeControl(const ControlSpec& spec, QWidget* host, QButtonGroup*& radi
     }
     case ControlKind::Picture: {
         auto* frame = new QFrame(host);
-        frame->setFrameShape((spec.style & StyleBorder) ? QFrame::Box : QFrame::NoFrame);
+        frame->setFrameShape((entry.style & StyleBorder) ? QFrame::Box : QFrame::NoFrame);
         return frame;
     }
     case ControlKind::Custom:
@@ -137,17 +137,17 @@ void BuildFromTemplate(QWidget* host, const DialogTemplate& dialogTemplate,
     const DialogUnits units(host->font());
     QWidget* previous = nullptr;
     QButtonGroup* radioGroup = nullptr;
-    for (const ControlSpec& spec : dialogTemplate.controls) {
-        QWidget* control = spec.kind == ControlKind::Custom
-                               ? (factory ? factory(spec, host) : nullptr)
-                               : MakeControl(spec, host, radioGroup);
+    for (const ControlEntry& entry : dialogTemplate.controls) {
+        QWidget* control = entry.kind == ControlKind::Custom
+                               ? (factory ? factory(entry, host) : nullptr)
+                               : MakeControl(entry, host, radioGroup);
         if (!control)
             control = new QWidget(host);
-        if (spec.kind != ControlKind::RadioButton)
+        if (entry.kind != ControlKind::RadioButton)
             radioGroup = nullptr;
-        control->setObjectName(QString::number(spec.id));
-        control->setGeometry(units.ToPixels(spec.x, spec.y, spec.w, spec.h));
-        if (spec.style & StyleNoTabStop)
+        control->setObjectName(QString::number(entry.id));
+        control->setGeometry(units.ToPixels(entry.x, entry.y, entry.w, entry.h));
+        if (entry.style & StyleNoTabStop)
             control->setFocusPolicy(Qt::ClickFocus);
         if (control->focusPolicy() & Qt::TabFocus) {
             if (previous)

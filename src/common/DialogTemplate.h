@@ -43,7 +43,7 @@ enum ControlStyle : unsigned
     StyleVCenter = 1u << 10, // a static text centred vertically in its box
 };
 
-struct ControlSpec
+struct ControlEntry
 {
     int id;
     ControlKind kind;
@@ -57,7 +57,7 @@ struct DialogTemplate
     int id;
     QString caption;
     int width, height;
-    std::vector<ControlSpec> controls;
+    std::vector<ControlEntry> controls;
 };
 
 // Dialog units of a font: x · average character width / 4, y · height / 8.
@@ -78,7 +78,7 @@ private:
     int m_nCharHeight;
 };
 
-using ControlFactory = std::function<QWidget*(const ControlSpec& spec, QWidget* parent)>;
+using ControlFactory = std::function<QWidget*(const ControlEntry& entry, QWidget* parent)>;
 
 // Places the template's controls on `host` in template order, which is also
 // the tab order, and gives the host the template's size (fixed for dialogs)

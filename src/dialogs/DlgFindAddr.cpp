@@ -40,9 +40,9 @@ const DialogTemplate kTemplate{
          27},
     }};
 
-QWidget* MakeAddrList(const ControlSpec& spec, QWidget* parent)
+QWidget* MakeAddrList(const ControlEntry& entry, QWidget* parent)
 {
-    Q_UNUSED(spec)
+    Q_UNUSED(entry)
     return new CReportGrid(parent);
 }
 
