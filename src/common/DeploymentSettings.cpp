@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QDir>
 
 QString DeploymentSettings::DefaultFilePath()
