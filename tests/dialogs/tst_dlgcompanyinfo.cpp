@@ -181,9 +181,7 @@ private Q_SLOTS:
         MessageBoxRecorder boxes;
         const int before = LatestShopCode();
         CDlgCompanyInfo editor;
-        editor.show();
-        QApplication::setActiveWindow(&editor);
-        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        QVERIFY(ShowActive(&editor));
         Type(editor, CDlgCompanyInfo::IDC_SHOP_NAME, QStringLiteral("숫자 가게"));
         Type(editor, CDlgCompanyInfo::IDC_POINTS, QStringLiteral("3.5"));
         Item<QPushButton>(editor, CDlgCompanyInfo::IDC_SAVE)->click();
@@ -246,9 +244,7 @@ private Q_SLOTS:
     {
         MessageBoxRecorder boxes;
         CDlgCompanyInfo editor;
-        editor.show();
-        QApplication::setActiveWindow(&editor);
-        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        QVERIFY(ShowActive(&editor));
         auto* memo = Item<QPlainTextEdit>(editor, CDlgCompanyInfo::IDC_MEMO);
         memo->setFocus();
         QTest::keyClick(memo, Qt::Key_Return);

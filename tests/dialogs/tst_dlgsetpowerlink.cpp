@@ -150,9 +150,7 @@ private Q_SLOTS:
         const int before = LatestLinkOf(2);
         CDlgSetPowerLink dialog;
         dialog.m_nShopCode = 2;
-        dialog.show();
-        QApplication::setActiveWindow(&dialog);
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(ShowActive(&dialog));
         auto* order = dialog.GetDlgItem<QLineEdit>(CDlgSetPowerLink::IDC_AD_ORDER);
         order->clear();
         dialog.GetDlgItem<QPushButton>(CDlgSetPowerLink::IDC_SAVE)->click();
@@ -169,9 +167,7 @@ private Q_SLOTS:
         CDlgSetPowerLink dialog;
         dialog.m_nShopCode = 999999; // no such shop: the database refuses
         dialog.m_nAdOrder = 3;
-        dialog.show();
-        QApplication::setActiveWindow(&dialog);
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(ShowActive(&dialog));
         dialog.GetDlgItem<QCheckBox>(CDlgSetPowerLink::IDC_ADVERTISE)->setChecked(true);
         dialog.GetDlgItem<QPushButton>(CDlgSetPowerLink::IDC_SAVE)->click();
         QCOMPARE(boxes.Texts(), QStringList{"저장 중 오류가 발생했습니다."});
@@ -187,9 +183,7 @@ private Q_SLOTS:
         MessageBoxRecorder boxes;
         CDlgSetPowerLink dialog;
         dialog.m_nShopCode = 2;
-        dialog.show();
-        QApplication::setActiveWindow(&dialog);
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(ShowActive(&dialog));
         auto* order = dialog.GetDlgItem<QLineEdit>(CDlgSetPowerLink::IDC_AD_ORDER);
         order->setFocus();
         QTest::keyClick(order, Qt::Key_Return);

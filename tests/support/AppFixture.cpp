@@ -4,6 +4,10 @@
 #include "app/TolvaneApp.h"
 #include "support/TestDatabase.h"
 
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
 bool ConnectApplication()
 {
     ApplyConsoleAppearance();
@@ -23,4 +27,11 @@ LoadedDocument::LoadedDocument()
 LoadedDocument::~LoadedDocument()
 {
     theApp.m_pDoc = nullptr;
+}
+
+bool ShowActive(QWidget* window)
+{
+    window->show();
+    QApplication::setActiveWindow(window);
+    return QTest::qWaitForWindowActive(window);
 }

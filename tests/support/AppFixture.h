@@ -7,6 +7,12 @@
 // test program's database. False when the database cannot be reached.
 bool ConnectApplication();
 
+class QWidget;
+
+// Shows a window and makes it the active one, as the operator's click would;
+// false when it did not become active.
+bool ShowActive(QWidget* window);
+
 // A document with the categories loaded, installed as theApp.m_pDoc while it
 // exists.
 class LoadedDocument

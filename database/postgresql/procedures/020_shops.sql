@@ -54,38 +54,28 @@ LANGUAGE sql STABLE AS $$
      ORDER BY g.group_order NULLS LAST, m.menu_number, m.menu_code;
 $$;
 
+-- Deletions return how many rows went: 1, or 0 when there was none.
 CREATE OR REPLACE FUNCTION bp_DelShop(p_shop_code integer)
 RETURNS integer
-LANGUAGE plpgsql AS $$
-DECLARE
-    deleted integer;
-BEGIN
-    DELETE FROM shops WHERE shop_code = p_shop_code;
-    GET DIAGNOSTICS deleted = ROW_COUNT;
-    RETURN deleted;
-END $$;
+LANGUAGE sql AS $$
+    WITH gone AS (DELETE FROM shops WHERE shop_code = p_shop_code RETURNING 1)
+    SELECT count(*)::integer FROM gone;
+$$;
 
 CREATE OR REPLACE FUNCTION bp_DelPowerLink(p_power_link_code integer)
 RETURNS integer
-LANGUAGE plpgsql AS $$
-DECLARE
-    deleted integer;
-BEGIN
-    DELETE FROM power_links WHERE power_link_code = p_power_link_code;
-    GET DIAGNOSTICS deleted = ROW_COUNT;
-    RETURN deleted;
-END $$;
+LANGUAGE sql AS $$
+    WITH gone AS (DELETE FROM power_links WHERE power_link_code = p_power_link_code RETURNING 1)
+    SELECT count(*)::integer FROM gone;
+$$;
 
 CREATE OR REPLACE FUNCTION bp_DelMenu(p_menu_code integer, p_shop_code integer)
 RETURNS integer
-LANGUAGE plpgsql AS $$
-DECLARE
-    deleted integer;
-BEGIN
-    DELETE FROM menus WHERE menu_code = p_menu_code AND shop_code = p_shop_code;
-    GET DIAGNOSTICS deleted = ROW_COUNT;
-    RETURN deleted;
-END $$;
+LANGUAGE sql AS $$
+    WITH gone AS (DELETE FROM menus WHERE menu_code = p_menu_code AND shop_code = p_shop_code
+                  RETURNING 1)
+    SELECT count(*)::integer FROM gone;
+$$;
 
 CREATE OR REPLACE FUNCTION bp_GetShopData(p_shop_code integer)
 RETURNS TABLE (shop_code integer, shop_name text, owner text, phone text, mobile text,
