@@ -11,6 +11,7 @@
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -142,6 +143,41 @@ private Q_SLOTS:
         QCOMPARE(link.end, QStringLiteral("2026-03-31 23:59:59"));
         QCOMPARE(link.advertise, 1);
         QCOMPARE(link.order, 4);
+    }
+
+    void wallClockTimeInDaylightSavingGap()
+    {
+        // A session in a zone with daylight saving: 02:30 on the day the
+        // clocks spring forward does not exist there, yet the console means
+        // the wall-clock time it shows.
+        const QString database = TestDatabase::Instance().Name();
+        QVERIFY(TestDatabase::Instance().Exec(
+            QStringLiteral("ALTER DATABASE %1 SET timezone = 'Europe/Berlin'").arg(database)));
+        const auto reconnect = [] {
+            theApp.DisconnectDatabase();
+            theApp.m_bConnected = theApp.ConnectDatabase();
+        };
+        reconnect();
+        const auto restore = qScopeGuard([&] {
+            TestDatabase::Instance().Exec(
+                QStringLiteral("ALTER DATABASE %1 RESET timezone").arg(database));
+            reconnect();
+        });
+        QVERIFY(theApp.m_bConnected);
+
+        MessageBoxRecorder boxes;
+        CDlgSetPowerLink dialog;
+        dialog.m_nShopCode = 3;
+        dialog.m_dtStart = QDateTime(QDate(2025, 3, 30), QTime(2, 30, 0));
+        dialog.m_dtEnd = QDateTime(QDate(2025, 3, 30), QTime(2, 59, 59));
+        QTimer::singleShot(0, &dialog, [&] {
+            dialog.GetDlgItem<QPushButton>(CDlgSetPowerLink::IDC_SAVE)->click();
+        });
+        QTimer::singleShot(10000, &dialog, &QDialog::reject); // a failed save above
+        QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+        const StoredLink link = ReadLink(LatestLinkOf(3));
+        QCOMPARE(link.start, QStringLiteral("2025-03-30 02:30:00"));
+        QCOMPARE(link.end, QStringLiteral("2025-03-30 02:59:59"));
     }
 
     void emptyOrderIsRefused()

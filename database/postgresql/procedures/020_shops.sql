@@ -155,8 +155,10 @@ RETURNS integer
 LANGUAGE plpgsql AS $$
 DECLARE
     code integer;
-    v_start timestamp(0) := to_timestamp(p_start, 'YYYY-MM-DD HH24:MI:SS')::timestamp(0);
-    v_end timestamp(0) := to_timestamp(p_end, 'YYYY-MM-DD HH24:MI:SS')::timestamp(0);
+    -- Wall-clock times, read without the session's time zone: to_timestamp
+    -- goes through timestamptz and moves a time in a spring-forward gap.
+    v_start timestamp(0) := p_start::timestamp(0);
+    v_end timestamp(0) := p_end::timestamp(0);
 BEGIN
     IF p_power_link_code = 0 THEN
         INSERT INTO power_links (shop_code, start_at, end_at, advertise, ad_order)
