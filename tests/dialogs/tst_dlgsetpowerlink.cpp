@@ -87,6 +87,7 @@ private Q_SLOTS:
         dialog.m_strShopName = QStringLiteral("피자나라 치킨공주");
         const QDateTime made = dialog.m_dtStart;
         QCOMPARE(made.date(), QDate::currentDate());
+        QCOMPARE(made.time().msec(), 0); // the stored text has whole seconds
         QCOMPARE(dialog.m_dtEnd, made);
 
         const QDate firstOfNextMonth = made.date().addMonths(1).addDays(1 - made.date().day());
