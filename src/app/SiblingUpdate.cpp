@@ -1,5 +1,6 @@
 #include "app/SiblingUpdate.h"
 
+#include "common/MessageBox.h"
 #include "platform/Platform.h"
 
 #include <QDir>
@@ -52,6 +53,11 @@ bool CheckSiblingUpdate(const QString& siblingFolder, const QString& publisherKe
     QFile::remove(waitingPath);
     QFile::remove(waitingPath + QStringLiteral(".sig"));
 
-    Platform().StartProcess(executable);
+    // The sibling's executable has been replaced either way, so the console
+    // ends as after any hand-off; the operator learns which program to start.
+    if (!Platform().StartProcess(executable))
+        ShowMessageBox(QStringLiteral("새 프로그램을 실행하지 못했습니다.\n") +
+                           QDir::toNativeSeparators(executable),
+                       QString(), MsgButtons::Ok, MsgIcon::Exclamation);
     return false;
 }

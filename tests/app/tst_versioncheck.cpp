@@ -169,6 +169,27 @@ private Q_SLOTS:
         QCOMPARE(ReadFile(folder + "/Other.dat"), QByteArray("not this one"));
     }
 
+    void handedOffProgramThatCannotStartIsReported()
+    {
+        RecordingPlatform platform;
+        MessageBoxRecorder boxes;
+        QTemporaryDir sibling;
+        const QString folder = sibling.path();
+        WriteFile(folder + "/Zurrivo.exe", "#!/bin/sh\nexit 0\n");
+        // Signed and installed, but its interpreter does not exist.
+        const QByteArray newProgram = "#!/nonexistent/interpreter\n";
+        WriteFile(folder + "/Zurrivo.dat", newProgram);
+        QVERIFY(Sign(m_strSigningKey, folder + "/Zurrivo.dat"));
+
+        QVERIFY(!CheckSiblingUpdate(folder, m_strTrustedKey));
+        QCOMPARE(platform.started, QStringList{folder + "/Zurrivo.exe"});
+        QCOMPARE(ReadFile(folder + "/Zurrivo.exe"), newProgram);
+        QCOMPARE(boxes.Boxes().size(), size_t(1));
+        QCOMPARE(boxes.Texts().front(),
+                 QStringLiteral("새 프로그램을 실행하지 못했습니다.\n") + folder + "/Zurrivo.exe");
+        QCOMPARE(boxes.Boxes().front().icon, MsgIcon::Exclamation);
+    }
+
     void noFolderOrNoFileGoesOn()
     {
         RecordingPlatform platform;
