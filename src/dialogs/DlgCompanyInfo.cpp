@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -111,14 +112,24 @@ void CDlgCompanyInfo::OnInitDialog()
     auto* save = GetDlgItem<QPushButton>(IDC_SAVE);
     if (m_nShopCode != 0) {
         save->setText(QStringLiteral("수정"));
-        LoadShop();
+        if (!LoadShop()) {
+            // Saving the empty form would overwrite the stored shop: the
+            // editor says why and closes once it is on screen.
+            save->setEnabled(false);
+            QTimer::singleShot(0, this, [this] {
+                ShowMessageBox(QStringLiteral("업체 정보를 읽지 못했습니다. 다시 시도해 주십시오."),
+                               QString(), MsgButtons::Ok, MsgIcon::Exclamation, this);
+                reject();
+            });
+        }
     } else {
         save->setText(QStringLiteral("등록"));
     }
 }
 
-void CDlgCompanyInfo::LoadShop()
+bool CDlgCompanyInfo::LoadShop()
 {
+    bool loaded = false;
     const CWaitCursor wait;
     CStatement statement(theApp);
     statement.BindColumns({ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Text,
@@ -129,6 +140,7 @@ void CDlgCompanyInfo::LoadShop()
     if (SQL_SUCCEEDED(theApp.ExecuteProcedure(
             statement, ProcedureCall(QStringLiteral("bp_GetShopData"), {m_nShopCode})))) {
         if (statement.Fetch()) {
+            loaded = true;
             m_strShopName = statement.Text(2);
             m_strOwner = statement.Text(3);
             m_strPhone = statement.Text(4);
@@ -151,6 +163,7 @@ void CDlgCompanyInfo::LoadShop()
         statement.Close();
     }
     UpdateData(false);
+    return loaded;
 }
 
 void CDlgCompanyInfo::SelectCategory(int nCode)
@@ -163,7 +176,7 @@ void CDlgCompanyInfo::SelectCategory(int nCode)
 
 void CDlgCompanyInfo::OnSave()
 {
-    if (!UpdateData(true))
+    if (!GetDlgItem<QPushButton>(IDC_SAVE)->isEnabled() || !UpdateData(true))
         return;
     auto* category = GetDlgItem<QComboBox>(IDC_CATEGORY);
     const std::vector<QVariant> arguments{

@@ -58,7 +58,9 @@ public:
     bool m_bImageLoaded = false;
     QImage m_picture;
 
-    void LoadShop();
+    // Reads the shop m_nShopCode into the form; false when it could not be
+    // read (a failed call, or no such shop any more).
+    bool LoadShop();
     void SelectCategory(int nCode);
 
     // Where the preview goes: the free area right of the buttons.

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -196,11 +197,12 @@ private Q_SLOTS:
     {
         MessageBoxRecorder boxes;
         CDlgCompanyInfo editor;
-        editor.m_nShopCode = 999999; // gone: no row to show, and the update finds none
+        editor.m_nShopCode = 20;
         editor.show();
         QCOMPARE(Item<QPushButton>(editor, CDlgCompanyInfo::IDC_SAVE)->text(),
                  QStringLiteral("수정"));
-        QCOMPARE(Item<QLineEdit>(editor, CDlgCompanyInfo::IDC_SHOP_NAME)->text(), QString());
+        // Another operator deletes the shop while this one edits it.
+        QVERIFY(TestDatabase::Instance().Exec("DELETE FROM shops WHERE shop_code = 20"));
         Type(editor, CDlgCompanyInfo::IDC_SHOP_NAME, QStringLiteral("사라진 가게"));
         Type(editor, CDlgCompanyInfo::IDC_MEMO, QStringLiteral("지우면 안 되는 메모"));
         Item<QPushButton>(editor, CDlgCompanyInfo::IDC_SAVE)->click();
@@ -211,6 +213,47 @@ private Q_SLOTS:
                  QStringLiteral("사라진 가게"));
         QCOMPARE(Item<QPlainTextEdit>(editor, CDlgCompanyInfo::IDC_MEMO)->toPlainText(),
                  QStringLiteral("지우면 안 되는 메모"));
+    }
+
+    // An existing shop that cannot be read must not be saved from the empty
+    // form: the editor says so and closes, and the stored shop stays whole.
+    void failedReadCannotOverwrite_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("dropConnection");
+        QTest::newRow("connection dropped") << 4 << true;
+        QTest::newRow("shop gone") << 999999 << false;
+    }
+
+    void failedReadCannotOverwrite()
+    {
+        QFETCH(int, code);
+        QFETCH(bool, dropConnection);
+        const QStringList before = StoredShop(code);
+        if (dropConnection)
+            QVERIFY(TestDatabase::Instance().Exec(
+                "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+
+        MessageBoxRecorder boxes;
+        CDlgCompanyInfo editor;
+        editor.m_nShopCode = code;
+        // What an operator would do with the empty form, if it stayed open.
+        QTimer::singleShot(3000, &editor, [&editor] {
+            Item<QPushButton>(editor, CDlgCompanyInfo::IDC_SAVE)->click();
+            editor.reject();
+        });
+        QCOMPARE(editor.exec(), int(QDialog::Rejected));
+        QCOMPARE(boxes.Texts().back(),
+                 QStringLiteral("업체 정보를 읽지 못했습니다. 다시 시도해 주십시오."));
+        QCOMPARE(boxes.Boxes().back().owner, &editor);
+        if (dropConnection)
+            QCOMPARE(boxes.Boxes().front().caption, QStringLiteral("진단 정보"));
+        else
+            QCOMPARE(boxes.Texts().size(), 1);
+        QVERIFY(!Item<QPushButton>(editor, CDlgCompanyInfo::IDC_SAVE)->isEnabled());
+        QVERIFY(theApp.m_bConnected);
+        QCOMPARE(StoredShop(code), before);
     }
 
     void unknownCategoryAndUnitsAndEmptyDetail()
