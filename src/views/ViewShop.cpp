@@ -39,6 +39,10 @@ void AddColumns(CReportGrid* grid, std::initializer_list<ColumnSpec> columns)
                         column.alignment);
 }
 
+// A deletion the database did not carry out (the row was already gone, or
+// the deletion was refused); the list is read again after it.
+const QString kDeletionFailed = QStringLiteral("삭제하지 못했습니다. 목록을 다시 불러옵니다.");
+
 CReportGrid* MakeGrid(int id, QWidget* parent)
 {
     auto* grid = new CReportGrid(parent);
@@ -89,6 +93,8 @@ void CViewShop::OnInitialUpdate()
     // Image 0: no picture (faded camera); image 1: a picture (orange camera).
     m_wndMenuList->SetImageList({QIcon(QStringLiteral(":/icons/camera-none.svg")),
                                  QIcon(QStringLiteral(":/icons/camera-present.svg"))});
+    // The menu keeps its columns' widths; it scrolls sideways when narrow.
+    m_wndMenuList->SetAutoColumnSizing(false);
     AddColumns(m_wndMenuList, {{"No", 40}, {"그룹명", 60}, {"메뉴명", 100}, {"금액", 100}});
     m_wndMenuList->Populate();
 
@@ -167,6 +173,7 @@ void CViewShop::LoadPowerLinkList()
 void CViewShop::LoadMenuList(int nShopCode)
 {
     const CWaitCursor wait;
+    m_nMenuShopCode = nShopCode;
     m_wndMenuList->ResetContent();
     CStatement statement(theApp);
     statement.BindColumns({ColumnType::Long, ColumnType::Long, ColumnType::Long, ColumnType::Text,
@@ -262,11 +269,17 @@ void CViewShop::OnDeleteShop()
                        QStringLiteral("회사삭제"), MsgButtons::YesNo, MsgIcon::None,
                        this) != QMessageBox::Yes)
         return;
-    if (ExecuteProcedureReturn(ProcedureCall(QStringLiteral("bp_DelShop"), {shop->m_nShopCode})) >
-        0) {
+    const int shopCode = shop->m_nShopCode;
+    if (ExecuteProcedureReturn(ProcedureCall(QStringLiteral("bp_DelShop"), {shopCode})) > 0)
         Message(QStringLiteral("삭제처리 되었습니다."));
-        LoadShopList();
-    }
+    else
+        Message(kDeletionFailed);
+    // The shop's power links and menu go with it, also when another operator
+    // deleted it first: every list that may show them is read again.
+    LoadShopList();
+    LoadPowerLinkList();
+    if (m_nMenuShopCode == shopCode)
+        LoadMenuList(shopCode);
 }
 
 void CViewShop::OnAddPowerLink()
@@ -313,10 +326,11 @@ void CViewShop::OnDeletePowerLink()
             this) != QMessageBox::Yes)
         return;
     if (ExecuteProcedureReturn(
-            ProcedureCall(QStringLiteral("bp_DelPowerLink"), {link->m_nPowerLinkCode})) > 0) {
+            ProcedureCall(QStringLiteral("bp_DelPowerLink"), {link->m_nPowerLinkCode})) > 0)
         Message(QStringLiteral("삭제되었습니다."));
-        LoadPowerLinkList();
-    }
+    else
+        Message(kDeletionFailed);
+    LoadPowerLinkList();
 }
 
 void CViewShop::OnAddMenu()
@@ -332,8 +346,13 @@ void CViewShop::OnMenuDoubleClicked(CReportRecord* pRecord, int nColumn)
     if (!menu || nColumn < 0)
         return;
     if (nColumn == 0) {
-        if (!menu->m_strImageUrl.isEmpty())
-            Platform().OpenWithShell(QUrl(menu->m_strImageUrl));
+        // Only web addresses go to the desktop's opener: whatever else the
+        // database holds (a local file, another program's scheme) is ignored.
+        const QUrl address(menu->m_strImageUrl, QUrl::StrictMode);
+        const QString scheme = address.scheme();
+        if (address.isValid() && !address.host().isEmpty() &&
+            (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
+            Platform().OpenWithShell(address);
         return;
     }
     // Other columns edit the item in the menu editor, once it exists.
@@ -352,10 +371,11 @@ void CViewShop::OnDeleteMenu()
         return;
     const int shopCode = menu->m_nShopCode;
     if (ExecuteProcedureReturn(ProcedureCall(QStringLiteral("bp_DelMenu"),
-                                             {menu->m_nMenuCode, menu->m_nShopCode})) > 0) {
+                                             {menu->m_nMenuCode, menu->m_nShopCode})) > 0)
         Message(QStringLiteral("삭제되었습니다."));
-        LoadMenuList(shopCode);
-    }
+    else
+        Message(kDeletionFailed);
+    LoadMenuList(shopCode);
 }
 
 void CViewShop::OnShopCommand(int nId)

@@ -44,6 +44,7 @@ public:
     CReportGrid* m_wndShopList;
     CReportGrid* m_wndPowerLinkList;
     CReportGrid* m_wndMenuList;
+    int m_nMenuShopCode = 0; // the shop whose menu the menu list shows
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -4,8 +4,9 @@
 
 #include <QList>
 
-// The system's platform, except that the clock is only recorded: no test
-// changes the machine's clock. Installed for its lifetime.
+// The system's platform, except that the clock and the shell's open verb are
+// only recorded: no test changes the machine's clock or opens a browser.
+// Installed for its lifetime.
 class RecordingPlatform : public IPlatform
 {
 public:
@@ -14,6 +15,7 @@ public:
 
     QList<QDateTime> clockSettings;
     QStringList started;
+    QList<QUrl> opened;
 
     bool SetLocalClock(const QDateTime& localTime) override
     {
@@ -32,7 +34,8 @@ public:
     }
     bool OpenWithShell(const QUrl& address) override
     {
-        return SystemPlatform().OpenWithShell(address);
+        opened << address;
+        return true;
     }
 
 private:

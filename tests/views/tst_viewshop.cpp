@@ -10,12 +10,16 @@
 #include "common/records/RecordShopInfo.h"
 #include "common/report/ReportGrid.h"
 #include "common/report/ReportRecordItem.h"
+#include "dialogs/DlgCompanyInfo.h"
+#include "dialogs/DlgSetPowerLink.h"
 #include "support/AppFixture.h"
 #include "support/ModalDriver.h"
+#include "support/RecordingPlatform.h"
 #include "support/TestDatabase.h"
 #include "views/ViewShop.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QSettings>
 #include <QtTest>
@@ -82,6 +86,24 @@ void ClickRow(CReportGrid* grid, int row, bool doubleClick = false)
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, point);
 }
 
+// The displayed row of the record with this name in column 1 (or any column
+// of a menu row), -1 when there is none.
+int RowOf(const CReportGrid* grid, const QString& name)
+{
+    for (int row = 0; row < grid->GetRowCount(); ++row) {
+        const CReportRecord* record = grid->GetRowRecord(row);
+        for (int item = 0; item < record->GetItemCount(); ++item)
+            if (record->GetItem(item)->GetCaption() == name)
+                return row;
+    }
+    return -1;
+}
+
+void ShowRow(CReportGrid* grid, int row)
+{
+    grid->scrollTo(grid->model()->index(row, 0));
+}
+
 } // namespace
 
 class TestViewShop : public QObject
@@ -98,7 +120,12 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QSettings(QStringLiteral("Brisvale"), QStringLiteral("Tolvane")).remove("TabViewShop");
+        // The profile this test writes is the test's own, never the user's.
+        const QString profile =
+            QSettings(QStringLiteral("Brisvale"), QStringLiteral("Tolvane")).fileName();
+        QVERIFY2(profile.startsWith(QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + '/') &&
+                     !profile.startsWith(QDir::homePath()),
+                 qPrintable(profile));
         QVERIFY(ConnectApplication());
         m_doc = std::make_unique<LoadedDocument>();
         m_frame = std::make_unique<CMainFrame>();
@@ -272,6 +299,198 @@ private Q_SLOTS:
         QCOMPARE(boxes.Texts(), (QStringList{question, done}));
         QCOMPARE(boxes.Boxes().back().owner, m_view);
         QCOMPARE(grid->GetRowCount(), before - 1);
+    }
+
+    // A row that another operator removed first: the deletion says it failed
+    // and the list shows the truth again.
+    void failedDeletions_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("removeElsewhere");
+        QTest::newRow("shop") << int(ID_SHOP_DELETE) << "할매순대국"
+                              << "DELETE FROM shops WHERE shop_name = '할매순대국'";
+        QTest::newRow("power link")
+            << int(ID_POWERLINK_DELETE) << "양념반 후라이드반"
+            << "DELETE FROM power_links WHERE shop_code = "
+               "(SELECT shop_code FROM shops WHERE shop_name = '양념반 후라이드반')";
+        QTest::newRow("menu") << int(ID_MENU_DELETE) << "치즈볼"
+                              << "DELETE FROM menus WHERE shop_code = 2 AND menu_name = '치즈볼'";
+    }
+
+    void failedDeletions()
+    {
+        QFETCH(int, command);
+        QFETCH(QString, name);
+        QFETCH(QString, removeElsewhere);
+
+        m_view->LoadShopList();
+        m_view->LoadPowerLinkList();
+        m_view->LoadMenuList(2);
+        CReportGrid* grid = command == ID_SHOP_DELETE        ? m_view->m_wndShopList
+                            : command == ID_POWERLINK_DELETE ? m_view->m_wndPowerLinkList
+                                                             : m_view->m_wndMenuList;
+        const int before = grid->GetRowCount();
+        Select(grid, name);
+        QVERIFY(TestDatabase::Instance().Exec(removeElsewhere));
+
+        MessageBoxRecorder boxes;
+        boxes.SetNextAnswer(QMessageBox::Yes);
+        m_view->OnCommand(command);
+        QCOMPARE(boxes.Texts().size(), 2);
+        QCOMPARE(boxes.Texts().back(),
+                 QStringLiteral("삭제하지 못했습니다. 목록을 다시 불러옵니다."));
+        QCOMPARE(boxes.Boxes().back().owner, m_view);
+        QCOMPARE(grid->GetRowCount(), before - 1);
+        QCOMPARE(RowOf(grid, name), -1);
+    }
+
+    // A shop goes with its power links and its menu: no list keeps showing
+    // rows that no longer exist.
+    void shopDeletionReloadsItsLinksAndMenu()
+    {
+        m_view->LoadShopList();
+        m_view->LoadPowerLinkList();
+        const QString shop = QStringLiteral("북경");
+        const int row = RowOf(m_view->m_wndShopList, shop);
+        QVERIFY(row >= 0);
+        ShowRow(m_view->m_wndShopList, row);
+        ClickRow(m_view->m_wndShopList, row);
+        QVERIFY(m_view->m_wndMenuList->GetRowCount() > 0);
+        QVERIFY(RowOf(m_view->m_wndPowerLinkList, shop) >= 0);
+
+        MessageBoxRecorder boxes;
+        boxes.SetNextAnswer(QMessageBox::Yes);
+        m_view->OnCommand(ID_SHOP_DELETE);
+        QCOMPARE(boxes.Texts().back(), QStringLiteral("삭제처리 되었습니다."));
+        QCOMPARE(RowOf(m_view->m_wndShopList, shop), -1);
+        QCOMPARE(RowOf(m_view->m_wndPowerLinkList, shop), -1);
+        QCOMPARE(m_view->m_wndMenuList->GetRowCount(), 0);
+    }
+
+    // A double-click in "No" opens the picture's address, if it is a web one.
+    void menuPictureOpensOnlyWebAddresses()
+    {
+        const struct
+        {
+            const char* base;
+            bool opens;
+        } cases[] = {
+            {"http://files.tolvane.example/RavuROV/", true},
+            {"HTTPS://files.tolvane.example/RavuROV/", true},
+            {"file:///etc/", false},
+            {"/home/operator/", false},
+            {"smb://files/RavuROV/", false},
+            {"javascript:alert(1)//", false},
+            {"http:///no-host/", false},
+        };
+        for (const auto& c : cases) {
+            QVERIFY(TestDatabase::Instance().Exec(
+                QStringLiteral("INSERT INTO console_settings VALUES ('image_base_url', '%1') "
+                               "ON CONFLICT (key) DO UPDATE SET value = excluded.value")
+                    .arg(QString::fromUtf8(c.base))));
+            m_view->LoadMenuList(2);
+            CReportGrid* menu = m_view->m_wndMenuList;
+            int row = 0;
+            while (row < menu->GetRowCount() &&
+                   static_cast<CRecordMenu*>(menu->GetRowRecord(row))->m_strImageUrl.isEmpty())
+                ++row;
+            QVERIFY(row < menu->GetRowCount());
+            const QString address =
+                static_cast<CRecordMenu*>(menu->GetRowRecord(row))->m_strImageUrl;
+
+            RecordingPlatform platform;
+            ShowRow(menu, row);
+            ClickRow(menu, row, true);
+            QVERIFY2(platform.opened.size() == (c.opens ? 1 : 0), c.base);
+            if (c.opens)
+                QCOMPARE(platform.opened.front(), QUrl(address));
+        }
+        QVERIFY(TestDatabase::Instance().Exec(
+            "DELETE FROM console_settings WHERE key = 'image_base_url'"));
+    }
+
+    void menuListKeepsItsColumnWidths()
+    {
+        CReportGrid* menu = m_view->m_wndMenuList;
+        QVERIFY(!menu->IsAutoColumnSizing());
+        QVERIFY(m_view->m_wndShopList->IsAutoColumnSizing());
+        for (int width : {245, 600, 120}) {
+            menu->resize(width, 300);
+            QCoreApplication::processEvents();
+            QList<int> widths;
+            for (int column = 0; column < menu->GetColumnCount(); ++column)
+                widths << menu->columnWidth(column);
+            QCOMPARE(widths, (QList<int>{40, 60, 100, 100}));
+        }
+        m_view->resize(m_view->size() + QSize(1, 0)); // the view's layout again
+    }
+
+    // A double-click on a shop opens its editor; only a save reloads the list.
+    void shopDoubleClickEditsAndReloadsAfterSave()
+    {
+        m_view->LoadShopList();
+        CReportGrid* shops = m_view->m_wndShopList;
+        const QString name = QStringLiteral("치킨공방");
+        const auto* shop = static_cast<CRecordShopInfo*>(shops->GetRowRecord(RowOf(shops, name)));
+        const int code = shop->m_nShopCode;
+        // Changed behind the view's back: the list shows it only once reloaded.
+        QVERIFY(TestDatabase::Instance().Exec(
+            "UPDATE shops SET owner = '다른 사람' WHERE shop_name = '치킨공방'"));
+
+        for (const bool save : {false, true}) {
+            ModalDriver driver;
+            int editedCode = -1;
+            driver.handlers["CDlgCompanyInfo"] = [&](QDialog* d) {
+                editedCode = static_cast<CDlgCompanyInfo*>(d)->m_nShopCode;
+                if (save)
+                    QMetaObject::invokeMethod(d->findChild<QWidget*>("1"), "click");
+                else
+                    d->reject();
+            };
+            ShowRow(shops, RowOf(shops, name));
+            ClickRow(shops, RowOf(shops, name), true);
+            QCOMPARE(driver.seen, QStringList{"CDlgCompanyInfo"});
+            QCOMPARE(editedCode, code);
+            const QStringList* shown = RowNamed(Rows(shops), name);
+            QVERIFY(shown);
+            QCOMPARE(shown->at(2), save ? QStringLiteral("다른 사람") : QStringLiteral("박철수"));
+        }
+    }
+
+    // A double-click on a power link hands its values to the editor.
+    void powerLinkDoubleClickPassesItsValues()
+    {
+        m_view->LoadPowerLinkList();
+        CReportGrid* links = m_view->m_wndPowerLinkList;
+        const int row = RowOf(links, QStringLiteral("도우장인"));
+        QVERIFY(row >= 0);
+        const auto* link = static_cast<CRecordPowerLink*>(links->GetRowRecord(row));
+        ModalDriver driver;
+        QStringList shown;
+        driver.handlers["CDlgSetPowerLink"] = [&](QDialog* d) {
+            const auto* editor = static_cast<CDlgSetPowerLink*>(d);
+            shown << QString::number(editor->m_nPowerLinkCode)
+                  << QString::number(editor->m_nShopCode);
+            for (const char* id : {"1000", "1021", "1022", "1023", "1024"}) {
+                QWidget* control = d->findChild<QWidget*>(id);
+                shown << (control->inherits("QDateTimeEdit")
+                              ? control->property("date").toDate().toString(Qt::ISODate)
+                          : control->inherits("QAbstractButton")
+                              ? QString::number(control->property("checked").toBool())
+                              : control->property("text").toString());
+            }
+            d->reject();
+        };
+        ShowRow(links, row);
+        ClickRow(links, row, true);
+        QCOMPARE(driver.seen, QStringList{"CDlgSetPowerLink"});
+        QCOMPARE(shown, (QStringList{QString::number(link->m_nPowerLinkCode),
+                                     QString::number(link->m_nShopCode), link->m_strShopName,
+                                     link->m_dtStart.date().toString(Qt::ISODate),
+                                     link->m_dtEnd.date().toString(Qt::ISODate),
+                                     QString::number(link->m_nAdvertise != 0),
+                                     QString::number(link->m_nAdOrder)}));
     }
 
     void commandsNeedASelectedShop()

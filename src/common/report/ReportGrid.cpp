@@ -250,8 +250,23 @@ void CReportGrid::OnSectionResized(int nColumn, int, int nNewSize)
         column->SetWidth(nNewSize);
 }
 
+void CReportGrid::SetAutoColumnSizing(bool bAutoColumnSizing)
+{
+    m_bAutoColumnSizing = bAutoColumnSizing;
+    if (!bAutoColumnSizing) {
+        // Back to the widths the columns were given (or the operator dragged).
+        m_bFittingColumns = true;
+        for (int column = 0; column < GetColumnCount(); ++column)
+            horizontalHeader()->resizeSection(column, GetColumn(column)->GetWidth());
+        m_bFittingColumns = false;
+    }
+    FitAutoSizeColumns();
+}
+
 void CReportGrid::FitAutoSizeColumns()
 {
+    if (!m_bAutoColumnSizing)
+        return;
     QHeaderView* header = horizontalHeader();
     int fixedWidth = 0;
     int autoWidth = 0;

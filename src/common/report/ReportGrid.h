@@ -21,8 +21,10 @@ class CReportProxyModel;
 // Populate, which also applies the sort order and the word filter.
 //
 // A click on a sortable column's header sorts by it (again: the other way).
-// Rows are selected whole, several at a time. Auto-size columns share the
-// width left by the fixed ones in proportion to their widths.
+// Rows are selected whole, several at a time. With automatic column sizing
+// on (the default), auto-size columns share the width left by the fixed ones
+// in proportion to their widths; with it off, every column keeps its width
+// and a wider table scrolls sideways.
 class CReportGrid : public QTableView
 {
     Q_OBJECT
@@ -68,6 +70,10 @@ public:
         return dynamic_cast<T*>(GetFirstSelectedRecord());
     }
 
+    // The header's automatic column sizing (on by default).
+    void SetAutoColumnSizing(bool bAutoColumnSizing);
+    bool IsAutoColumnSizing() const { return m_bAutoColumnSizing; }
+
     // Icons for the items' icon indexes.
     void SetImageList(const QList<QIcon>& icons);
 
@@ -112,4 +118,5 @@ private:
     int m_nSortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     bool m_bFittingColumns = false;
+    bool m_bAutoColumnSizing = true;
 };
