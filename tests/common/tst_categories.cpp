@@ -16,7 +16,7 @@ namespace {
 const char* const kDemoNames[] = {"치킨",        "피자",      "중식",      "한식",
                                   "분식",        "족발/보쌈", "야식",      "일식/돈까스",
                                   "카페/디저트", "도시락",    "패스트푸드"};
-const int kDemoCodes[] = {12, 7, 31, 4, 25, 18, 9, 40, 3, 15, 22};
+const int kDemoCodes[] = {12, 7, 31, 44, 25, 18, 9, 40, 3, 15, 22};
 
 } // namespace
 
@@ -140,12 +140,16 @@ private Q_SLOTS:
 
     void fixedLists()
     {
-        QCOMPARE(g_strAdKind[2], QStringLiteral("카테고리팝업"));
-        QCOMPARE(g_strRegion.front(), QStringLiteral("서울/경기/인천"));
-        QCOMPARE(g_strRegion.back(), QStringLiteral("제주특별자치도"));
-        QCOMPARE(AdKindName(0), QStringLiteral("메인광고"));
-        QCOMPARE(AdKindName(3), QString());
-        QCOMPARE(AdKindName(-1), QString());
+        // Stored rows keep these positions, so every text and its place count.
+        const QStringList kinds{"메인광고", "메인팝업", "카테고리팝업"};
+        const QStringList regions{"서울/경기/인천", "세종특별자치시", "대전광역시",    "대구광역시",
+                                  "울산광역시",     "부산광역시",     "광주광역시",    "강원도",
+                                  "충청북도",       "충청남도",       "경상북도",      "경상남도",
+                                  "전라북도",       "전라남도",       "제주특별자치도"};
+        QCOMPARE(QStringList(g_strAdKind.begin(), g_strAdKind.end()), kinds);
+        QCOMPARE(QStringList(g_strRegion.begin(), g_strRegion.end()), regions);
+        for (int kind = -1; kind <= 3; ++kind)
+            QCOMPARE(AdKindName(kind), kinds.value(kind));
     }
 };
 
