@@ -13,12 +13,11 @@ HttpsResponse FetchMapSearchPage(const MapSearchService& service, const QString&
     HttpsRequest request;
     request.m_strUrl =
         QStringLiteral("https://") + service.m_strHost + QString::fromLatin1(MapSearchPath(query));
+    // libcurl keeps no cache and a proxy only tunnels HTTPS, so every answer
+    // comes from the service itself without cache headers.
     request.m_headers = {
         QByteArrayLiteral("Accept: /"),
         QByteArrayLiteral("Content-Type: application/json"),
-        // Always from the server: the results change with the service's data.
-        QByteArrayLiteral("Cache-Control: no-cache"),
-        QByteArrayLiteral("Pragma: no-cache"),
     };
     request.m_userAgent = QByteArrayLiteral("Tolvane");
     request.m_strCaFile = service.m_strCaFile;

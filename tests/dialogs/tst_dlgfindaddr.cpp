@@ -156,8 +156,7 @@ private Q_SLOTS:
         QCOMPARE(request.HeaderCount("Accept"), 1);
         QCOMPARE(request.Header("Accept"), QStringLiteral("/"));
         QCOMPARE(request.Header("Content-Type"), QStringLiteral("application/json"));
-        QCOMPARE(request.Header("Cache-Control"), QStringLiteral("no-cache"));
-        QCOMPARE(request.Header("Pragma"), QStringLiteral("no-cache"));
+        QCOMPARE(request.HeaderCount("Cache-Control") + request.HeaderCount("Pragma"), 0);
         QVERIFY(request.Header("Connection").compare("close", Qt::CaseInsensitive) != 0);
 
         QCOMPARE(GridRows(dialog.m_wndAddrList), kTwoRows);
