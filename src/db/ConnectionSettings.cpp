@@ -19,8 +19,8 @@ QString ConnectionStringValue(const QString& value)
 {
     // Drivers split attributes at ';' and end a braced value at '}'.
     const bool needsBraces = value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('{')) ||
-                             value.contains(QLatin1Char('}')) || value.startsWith(QLatin1Char(' ')) ||
-                             value.endsWith(QLatin1Char(' '));
+                             value.contains(QLatin1Char('}')) ||
+                             value.startsWith(QLatin1Char(' ')) || value.endsWith(QLatin1Char(' '));
     if (!needsBraces)
         return value;
     QString braced = value;
@@ -28,13 +28,30 @@ QString ConnectionStringValue(const QString& value)
     return QLatin1Char('{') + braced + QLatin1Char('}');
 }
 
+namespace {
+
+// psqlodbc takes braces off the password only; every other value it keeps as
+// written, braces included. Those values go in unbraced, unless the driver
+// would misread them (a ';' or a leading '{'): braced, such a value names
+// nothing that exists, and the connection fails instead of gaining an
+// attribute.
+QString PsqlOdbcValue(const QString& value)
+{
+    if (value.contains(QLatin1Char(';')) || value.startsWith(QLatin1Char('{')))
+        return ConnectionStringValue(value);
+    return value;
+}
+
+} // namespace
+
 QString BuildConnectionString(const ConnectionSettings& s)
 {
     QString text;
     auto add = [&text](const char* key, const QString& value) {
         text += QLatin1String(key) + QLatin1Char('=') + value + QLatin1Char(';');
     };
-    const QString driver = QLatin1Char('{') + QString(s.driver).replace("}", "}}") + QLatin1Char('}');
+    const QString driver =
+        QLatin1Char('{') + QString(s.driver).replace("}", "}}") + QLatin1Char('}');
     if (s.profile == ServerProfile::SqlServer) {
         add("DRIVER", driver);
         add("SERVER", ConnectionStringValue(s.server + QLatin1Char(',') + QString::number(s.port)));
@@ -44,10 +61,10 @@ QString BuildConnectionString(const ConnectionSettings& s)
         add("CONNECTION_TIMEOUT", QString::number(s.connectionTimeout));
     } else {
         add("Driver", driver);
-        add("Servername", ConnectionStringValue(s.server));
+        add("Servername", PsqlOdbcValue(s.server));
         add("Port", QString::number(s.port));
-        add("Database", ConnectionStringValue(s.database));
-        add("Username", ConnectionStringValue(s.login));
+        add("Database", PsqlOdbcValue(s.database));
+        add("Username", PsqlOdbcValue(s.login));
         if (!s.password.isEmpty())
             add("Password", ConnectionStringValue(s.password));
     }

@@ -14,10 +14,10 @@ struct ConnectionSettings
 {
     ServerProfile profile = ServerProfile::SqlServer;
     QString driver = QStringLiteral("SQL Server");
-    QString server;          // address; for PostgreSQL a host name or a socket folder
+    QString server; // address; for PostgreSQL a host name or a socket folder
     int port = 8033;
     QString login;
-    QString password;        // never shown or logged
+    QString password; // never shown or logged
     QString database = QStringLiteral("RovaZA");
     int connectionTimeout = 3; // seconds, SQL Server's CONNECTION_TIMEOUT
     int loginTimeout = 2;      // seconds, SQL_ATTR_LOGIN_TIMEOUT
@@ -30,8 +30,11 @@ struct ConnectionSettings
 
 // The ODBC connection string of the profile. Values that hold characters
 // with a meaning in connection strings are wrapped in braces, so a password
-// cannot add attributes of its own.
+// cannot add attributes of its own. psqlodbc reads braces around the
+// password only: its other values are braced only where it would misread
+// them otherwise.
 QString BuildConnectionString(const ConnectionSettings& settings);
 
-// One connection-string value, braced when it needs to be.
+// One connection-string value, braced when it needs to be, a '}' inside
+// doubled (the ODBC rule).
 QString ConnectionStringValue(const QString& value);
