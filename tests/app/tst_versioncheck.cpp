@@ -5,6 +5,8 @@
 #include "app/TolvaneApp.h"
 #include "app/VersionCheck.h"
 #include "common/MessageBox.h"
+#include "common/Timestamps.h"
+#include "db/Statement.h"
 #include "dialogs/DlgUpdate.h"
 #include "support/ModalDriver.h"
 #include "support/RecordingPlatform.h"
@@ -250,6 +252,59 @@ private Q_SLOTS:
         ApplyServerTime(serverTime);
         ApplyServerTime(QDateTime()); // a NULL server time
         QCOMPARE(platform.clockSettings, QList<QDateTime>{serverTime});
+    }
+
+    void remoteServerClock_data()
+    {
+        QTest::addColumn<int>("console");
+        QTest::addColumn<bool>("synchronise");
+        QTest::addColumn<bool>("clockSet");
+        QTest::newRow("remote server") << 100 << true << true;
+        QTest::newRow("synchronisation off") << 100 << false << false;
+        QTest::newRow("outdated console") << 99 << true << false;
+    }
+
+    void remoteServerClock()
+    {
+        QFETCH(int, console);
+        QFETCH(bool, synchronise);
+        QFETCH(bool, clockSet);
+        RecordingPlatform platform;
+        // The test database is reached through a socket on this machine only.
+        // Its settings are swapped for a remote server's once the session is
+        // open: where the server is comes from the settings alone.
+        CDatabaseSession session;
+        session.SetConnectionSettings(TestDatabase::Instance().Settings());
+        session.m_bConnected = session.ConnectDatabase();
+        QVERIFY(session.m_bConnected);
+        ConnectionSettings remote = session.GetConnectionSettings();
+        remote.server = QStringLiteral("db.example.com");
+        session.SetConnectionSettings(remote);
+
+        const auto serverTime = [&session] {
+            CStatement statement(session);
+            statement.BindColumns({ColumnType::Short, ColumnType::Timestamp});
+            QDateTime time;
+            if (SQL_SUCCEEDED(
+                    session.ExecuteProcedure(statement, ProcedureCall("bp_GetVersion"))) &&
+                statement.Fetch())
+                time = TimestampToTime(statement.Timestamp(2));
+            statement.Close();
+            return time;
+        };
+        const QDateTime before = serverTime();
+        QVERIFY(before.isValid());
+        QCOMPARE(CheckVersion(session, console, synchronise), console == 100);
+        const QDateTime after = serverTime();
+        QVERIFY(session.m_bConnected);
+
+        if (!clockSet) {
+            QVERIFY(platform.clockSettings.isEmpty());
+            return;
+        }
+        QCOMPARE(platform.clockSettings.size(), 1);
+        const QDateTime set = platform.clockSettings.front();
+        QVERIFY2(before <= set && set <= after, qPrintable(set.toString(Qt::ISODate)));
     }
 
     void localServers()
