@@ -14,8 +14,13 @@
 
 #include <QLabel>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -352,6 +357,85 @@ private Q_SLOTS:
         QVERIFY(notice.contains(QStringLiteral("최신 버전이 아니")));
         QVERIFY(!theApp.m_pMainFrame);
         SetRequiredVersion("100");
+    }
+
+    void updateArrivingDuringVersionCheckEndsBeforeLogin()
+    {
+        // The version check waits in the database on a lock the test holds;
+        // the update arrives while it waits, then the lock goes.
+        const char* fixture = R"SQL(
+ALTER FUNCTION bp_GetVersion() RENAME TO tst_get_version;
+CREATE FUNCTION bp_GetVersion() RETURNS TABLE (version smallint, server_time timestamp(0))
+LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM pg_advisory_lock_shared(7301);
+    PERFORM pg_advisory_unlock_shared(7301);
+    RETURN QUERY SELECT * FROM tst_get_version();
+END $$;
+CREATE FUNCTION tst_hold_lock(p_hold integer) RETURNS integer
+LANGUAGE plpgsql AS $$
+BEGIN
+    IF p_hold = 1 THEN PERFORM pg_advisory_lock(7301); ELSE PERFORM pg_advisory_unlock(7301); END IF;
+    RETURN 1;
+END $$;
+CREATE FUNCTION tst_lock_waiters() RETURNS integer
+LANGUAGE sql AS $$
+    SELECT count(*)::integer FROM pg_locks l JOIN pg_database d ON d.oid = l.database
+     WHERE l.locktype = 'advisory' AND NOT l.granted AND d.datname = current_database()
+$$;
+)SQL";
+        QVERIFY(TestDatabase::Instance().Exec(QString::fromUtf8(fixture)));
+        const auto restore = qScopeGuard([] {
+            TestDatabase::Instance().Exec(
+                "DROP FUNCTION bp_GetVersion(); "
+                "ALTER FUNCTION tst_get_version() RENAME TO bp_GetVersion; "
+                "DROP FUNCTION tst_hold_lock(integer); "
+                "DROP FUNCTION tst_lock_waiters();");
+        });
+
+        RecordingPlatform platform;
+        QTemporaryDir dir;
+        const QString sibling = dir.path() + "/sibling";
+        const QString staging = dir.path() + "/staging";
+        QDir().mkpath(sibling);
+        QDir().mkpath(staging);
+        const QByteArray newProgram = "#!/bin/sh\nexit 0\n";
+        WriteFile(staging + "/Zurrivo.dat", newProgram);
+        QVERIFY(Sign(m_strSigningKey, staging + "/Zurrivo.dat"));
+
+        CDatabaseSession holder;
+        holder.SetConnectionSettings(TestDatabase::Instance().Settings());
+        holder.m_bConnected = holder.ConnectDatabase();
+        QVERIFY(holder.m_bConnected);
+        QCOMPARE(holder.ExecuteProcedureReturn(ProcedureCall("tst_hold_lock", {1})), 1);
+        std::atomic<bool> arrivedWhileWaiting{false};
+        std::thread delivery([&] {
+            for (int poll = 0; poll < 3000; ++poll) { // a minute at most
+                if (holder.ExecuteProcedureReturn(ProcedureCall("tst_lock_waiters")) > 0) {
+                    // The signature first: the program is taken only with it.
+                    arrivedWhileWaiting =
+                        QFile::rename(staging + "/Zurrivo.dat.sig", sibling + "/Zurrivo.dat.sig") &&
+                        QFile::rename(staging + "/Zurrivo.dat", sibling + "/Zurrivo.dat");
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            holder.ExecuteProcedureReturn(ProcedureCall("tst_hold_lock", {0}));
+        });
+
+        theApp.DisconnectDatabase();
+        theApp.m_strSettingsFile = WriteSettingsFile(
+            dir.path(), TestDatabase::Instance().Settings(),
+            {"[update]", "sibling_folder=" + sibling, "publisher_key=" + m_strTrustedKey});
+        ModalDriver driver;
+        const bool started = theApp.InitInstance();
+        delivery.join();
+        QVERIFY(arrivedWhileWaiting);
+        QVERIFY(!started);
+        QVERIFY(driver.seen.isEmpty()); // no login
+        QCOMPARE(platform.started, QStringList{sibling + "/Zurrivo.exe"});
+        QCOMPARE(ReadFile(sibling + "/Zurrivo.exe"), newProgram);
+        QVERIFY(!theApp.m_pMainFrame);
     }
 
     void signedUpdateEndsStartUpBeforeLogin()
