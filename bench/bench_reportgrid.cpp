@@ -2,10 +2,10 @@
 // populated), sorting by each item kind, the word filter and painting.
 #include "app/TolvaneApp.h"
 #include "app/TolvaneDoc.h"
-#include "common/records/RecordCallList.h"
-#include "common/records/RecordShopInfo.h"
-#include "common/report/ReportGrid.h"
-#include "common/report/ReportProxyModel.h"
+#include "core/records/RecordCallList.h"
+#include "core/records/RecordShopInfo.h"
+#include "core/report/ReportProxyModel.h"
+#include "widgets/ReportGrid.h"
 
 #include <QApplication>
 #include <QPixmap>

@@ -6,8 +6,8 @@
 #include "app/MainFrame.h"
 #include "app/TolvaneApp.h"
 #include "app/TolvaneDoc.h"
-#include "common/report/ReportGrid.h"
 #include "views/ViewShop.h"
+#include "widgets/ReportGrid.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

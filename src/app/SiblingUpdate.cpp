@@ -1,7 +1,7 @@
 #include "app/SiblingUpdate.h"
 
-#include "common/MessageBox.h"
 #include "platform/Platform.h"
+#include "widgets/MessageBox.h"
 
 #include <QDir>
 #include <QFile>

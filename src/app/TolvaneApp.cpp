@@ -2,12 +2,12 @@
 
 #include "app/Appearance.h"
 #include "app/MainFrame.h"
-#include "app/TolvaneDoc.h"
 #include "app/SiblingUpdate.h"
+#include "app/TolvaneDoc.h"
 #include "app/VersionCheck.h"
 #include "dialogs/DlgLogin.h"
 #include "dialogs/DlgUpdate.h"
-#include "common/MessageBox.h"
+#include "widgets/MessageBox.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -21,6 +21,9 @@ CTolvaneApp theApp;
 CTolvaneApp::CTolvaneApp()
 {
     SetApplicationSession(this);
+    // Category names shown anywhere come from the document's table.
+    SetCategorySource(
+        [this]() -> const CategoryTable* { return m_pDoc ? &m_pDoc->m_arrCategory : nullptr; });
     // A failed procedure call shows the driver's diagnostics to the operator.
     SetDiagnosticsHandler([](const QString& text) {
         ShowMessageBox(text, QStringLiteral("진단 정보"), MsgButtons::Ok, MsgIcon::None);

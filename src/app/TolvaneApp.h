@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/DeploymentSettings.h"
+#include "core/DeploymentSettings.h"
 #include "db/DatabaseSession.h"
 
 #include <QString>

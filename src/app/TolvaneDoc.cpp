@@ -1,9 +1,9 @@
 #include "app/TolvaneDoc.h"
 
 #include "app/TolvaneApp.h"
-#include "common/MessageBox.h"
 #include "db/ProcedureCall.h"
 #include "db/Statement.h"
+#include "widgets/MessageBox.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Categories.h"
+#include "core/Categories.h"
 
 // The document: the holder of the category table, for the whole run.
 class CTolvaneDoc

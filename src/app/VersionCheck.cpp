@@ -1,6 +1,6 @@
 #include "app/VersionCheck.h"
 
-#include "common/Timestamps.h"
+#include "core/Timestamps.h"
 #include "db/DatabaseSession.h"
 #include "db/Statement.h"
 #include "platform/Platform.h"

@@ -73,9 +73,8 @@ bool CDatabaseSession::ConnectDatabase()
 
     SQLWCHAR completed[256];
     SQLSMALLINT completedLength = 0;
-    const SQLRETURN rc =
-        SQLDriverConnectW(m_hDbc, nullptr, WidePtr(connection), SQL_NTS, completed, 255,
-                          &completedLength, SQL_DRIVER_NOPROMPT);
+    const SQLRETURN rc = SQLDriverConnectW(m_hDbc, nullptr, WidePtr(connection), SQL_NTS, completed,
+                                           255, &completedLength, SQL_DRIVER_NOPROMPT);
     // The completed string may carry the password: wipe it at once.
     std::fill(std::begin(completed), std::end(completed), SQLWCHAR(0));
     std::fill(connection.begin(), connection.end(), u'\0');
@@ -243,7 +242,8 @@ int CDatabaseSession::ExecuteProcedureReturn(const ProcedureCall& call)
 void CDatabaseSession::ResetPublishedReturnValue()
 {
     CStatement statement(*this);
-    std::u16string text = Wide(QStringLiteral("SELECT set_config('tolvane.return_value', '', false)"));
+    std::u16string text =
+        Wide(QStringLiteral("SELECT set_config('tolvane.return_value', '', false)"));
     if (statement.Handle() != SQL_NULL_HSTMT)
         SQLExecDirectW(statement.Handle(), WidePtr(text), SQL_NTS);
 }
@@ -252,7 +252,8 @@ int CDatabaseSession::ReadPublishedReturnValue()
 {
     CStatement statement(*this);
     statement.BindColumns({ColumnType::Text});
-    std::u16string text = Wide(QStringLiteral("SELECT current_setting('tolvane.return_value', true)"));
+    std::u16string text =
+        Wide(QStringLiteral("SELECT current_setting('tolvane.return_value', true)"));
     if (statement.Handle() == SQL_NULL_HSTMT ||
         !SQL_SUCCEEDED(SQLExecDirectW(statement.Handle(), WidePtr(text), SQL_NTS)))
         return 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/DialogBase.h"
+#include "widgets/DialogBase.h"
 
 // The about box: the application's icon, name and version. Nothing but
 // closing.

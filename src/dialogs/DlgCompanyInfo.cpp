@@ -1,12 +1,12 @@
 #include "dialogs/DlgCompanyInfo.h"
 
 #include "app/TolvaneApp.h"
-#include "common/CategoryChooser.h"
-#include "common/ImagePreview.h"
-#include "common/MessageBox.h"
-#include "common/WaitCursor.h"
 #include "db/Statement.h"
 #include "dialogs/DlgFindAddr.h"
+#include "widgets/CategoryChooser.h"
+#include "widgets/ImagePreview.h"
+#include "widgets/MessageBox.h"
+#include "widgets/WaitCursor.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/EditorDialog.h"
+#include "widgets/EditorDialog.h"
 
 #include <QImage>
 

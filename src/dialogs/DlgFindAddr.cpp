@@ -1,12 +1,12 @@
 #include "dialogs/DlgFindAddr.h"
 
 #include "app/TolvaneApp.h"
-#include "common/EditorBackground.h"
-#include "common/MapSearchPage.h"
-#include "common/MessageBox.h"
-#include "common/WaitCursor.h"
-#include "common/records/RecordReportAddrList.h"
-#include "common/report/ReportGrid.h"
+#include "core/MapSearchPage.h"
+#include "core/records/RecordReportAddrList.h"
+#include "widgets/EditorBackground.h"
+#include "widgets/MessageBox.h"
+#include "widgets/ReportGrid.h"
+#include "widgets/WaitCursor.h"
 
 #include <QApplication>
 #include <QPushButton>

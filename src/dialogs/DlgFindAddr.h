@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/EditorDialog.h"
-#include "common/MapSearchRequest.h"
+#include "core/MapSearchRequest.h"
+#include "widgets/EditorDialog.h"
 
 #include <QBrush>
 

@@ -1,8 +1,8 @@
 #include "dialogs/DlgLogin.h"
 
-#include "common/MessageBox.h"
 #include "db/DatabaseSession.h"
 #include "dialogs/LoginFace.h"
+#include "widgets/MessageBox.h"
 
 #include <QLineEdit>
 #include <QPainter>
@@ -16,7 +16,8 @@ const DialogTemplate kTemplate{
     395,
     172,
     {
-        {CDlgLogin::IDC_LOGIN, ControlKind::DefPushButton, QStringLiteral("로그인"), 293, 97, 42, 32},
+        {CDlgLogin::IDC_LOGIN, ControlKind::DefPushButton, QStringLiteral("로그인"), 293, 97, 42,
+         32},
         {CDlgLogin::IDC_CANCEL, ControlKind::PushButton, QStringLiteral("취소"), 336, 97, 42, 32},
         {CDlgLogin::IDC_EDIT_ID, ControlKind::Edit, QString(), 213, 98, 79, 14, StyleBorder},
         {CDlgLogin::IDC_EDIT_PASSWORD, ControlKind::Edit, QString(), 213, 115, 79, 14,
@@ -65,8 +66,8 @@ void CDlgLogin::paintEvent(QPaintEvent* event)
 void CDlgLogin::OnLogin()
 {
     UpdateData(true);
-    const int result = ExecuteProcedureReturn(ProcedureCall(QStringLiteral("bp_Login"),
-                                                            {m_strId, m_strPassword}));
+    const int result =
+        ExecuteProcedureReturn(ProcedureCall(QStringLiteral("bp_Login"), {m_strId, m_strPassword}));
     if (result == 1) {
         accept();
         return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/DialogBase.h"
+#include "widgets/DialogBase.h"
 
 #include <QPixmap>
 

@@ -1,7 +1,7 @@
 #include "dialogs/DlgSetPowerLink.h"
 
-#include "common/MessageBox.h"
 #include "db/DatabaseSession.h"
+#include "widgets/MessageBox.h"
 
 #include <QDateTimeEdit>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/DialogBase.h"
+#include "widgets/DialogBase.h"
 
 // The update notice: this console is out of date. Shows the console's own
 // version and the one the database requires; start-up ends when it closes.

@@ -1,6 +1,6 @@
 #include "views/ViewNotice.h"
 
-#include "common/DialogTemplate.h"
+#include "widgets/DialogTemplate.h"
 
 CViewNotice::CViewNotice(QWidget* parent) : CFormViewBase(IDD, parent)
 {

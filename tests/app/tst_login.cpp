@@ -1,10 +1,10 @@
 // The login dialog against the reference database.
 #include "app/Appearance.h"
 #include "app/TolvaneApp.h"
-#include "common/MessageBox.h"
 #include "dialogs/DlgLogin.h"
 #include "support/AppFixture.h"
 #include "support/TestDatabase.h"
+#include "widgets/MessageBox.h"
 
 #include <QLineEdit>
 #include <QPushButton>

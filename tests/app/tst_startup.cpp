@@ -1,10 +1,10 @@
 // Start-up from settings file to main window, against the reference database.
 #include "app/MainFrame.h"
 #include "app/TolvaneApp.h"
-#include "common/MessageBox.h"
 #include "dialogs/DlgLogin.h"
 #include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
+#include "widgets/MessageBox.h"
 
 #include <QLineEdit>
 #include <QPushButton>

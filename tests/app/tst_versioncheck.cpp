@@ -4,13 +4,13 @@
 #include "app/SiblingUpdate.h"
 #include "app/TolvaneApp.h"
 #include "app/VersionCheck.h"
-#include "common/MessageBox.h"
-#include "common/Timestamps.h"
+#include "core/Timestamps.h"
 #include "db/Statement.h"
 #include "dialogs/DlgUpdate.h"
 #include "support/ModalDriver.h"
 #include "support/RecordingPlatform.h"
 #include "support/TestDatabase.h"
+#include "widgets/MessageBox.h"
 
 #include <QLabel>
 #include <QProcess>

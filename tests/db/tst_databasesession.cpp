@@ -1,11 +1,11 @@
 // The database session against the reference database through psqlodbc:
 // each operation's contract, failures with their diagnostics and
 // reconnection, and a server restarted under a running session.
-#include "common/MessageBox.h"
 #include "db/DatabaseSession.h"
 #include "db/Statement.h"
 #include "support/PgCluster.h"
 #include "support/TestDatabase.h"
+#include "widgets/MessageBox.h"
 
 #include <QtTest>
 

@@ -2,14 +2,14 @@
 #include "app/Appearance.h"
 #include "app/TolvaneApp.h"
 #include "app/TolvaneDoc.h"
-#include "common/FileDialog.h"
-#include "common/MessageBox.h"
 #include "db/Statement.h"
 #include "dialogs/DlgCompanyInfo.h"
 #include "dialogs/DlgFindAddr.h"
 #include "support/AppFixture.h"
 #include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
+#include "widgets/FileDialog.h"
+#include "widgets/MessageBox.h"
 
 #include <QComboBox>
 #include <QLineEdit>

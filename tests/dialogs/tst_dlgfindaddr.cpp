@@ -1,12 +1,12 @@
 // The address search dialog against a real HTTPS server on loopback.
 #include "app/Appearance.h"
 #include "app/TolvaneApp.h"
-#include "common/HttpsClient.h"
-#include "common/MessageBox.h"
-#include "common/records/RecordReportAddrList.h"
-#include "common/report/ReportGrid.h"
+#include "core/HttpsClient.h"
+#include "core/records/RecordReportAddrList.h"
 #include "dialogs/DlgFindAddr.h"
 #include "support/HttpsTestServer.h"
+#include "widgets/MessageBox.h"
+#include "widgets/ReportGrid.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,11 +1,11 @@
 // The power-link editor against the reference database.
 #include "app/Appearance.h"
 #include "app/TolvaneApp.h"
-#include "common/MessageBox.h"
 #include "db/Statement.h"
 #include "dialogs/DlgSetPowerLink.h"
 #include "support/AppFixture.h"
 #include "support/TestDatabase.h"
+#include "widgets/MessageBox.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>

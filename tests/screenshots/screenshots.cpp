@@ -7,8 +7,7 @@
 #include "app/MainFrame.h"
 #include "app/TolvaneApp.h"
 #include "app/TolvaneDoc.h"
-#include "common/records/RecordShopInfo.h"
-#include "common/report/ReportGrid.h"
+#include "core/records/RecordShopInfo.h"
 #include "dialogs/AboutDlg.h"
 #include "dialogs/DlgCompanyInfo.h"
 #include "dialogs/DlgFindAddr.h"
@@ -16,6 +15,7 @@
 #include "dialogs/DlgSetPowerLink.h"
 #include "dialogs/DlgUpdate.h"
 #include "views/ViewShop.h"
+#include "widgets/ReportGrid.h"
 
 #include <QApplication>
 #include <QDir>

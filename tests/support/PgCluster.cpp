@@ -24,15 +24,15 @@ bool RunPgTool(const QString& socketDir, const QString& program, const QStringLi
     process.start(program, arguments);
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0) {
-        qWarning().noquote() << program << arguments.join(' ') << "failed:"
-                             << process.readAll();
+        qWarning().noquote() << program << arguments.join(' ') << "failed:" << process.readAll();
         return false;
     }
     return true;
 }
 
 PgCluster::PgCluster()
-    : m_dir(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tolvane-pg-XXXXXX")))
+    : m_dir(
+          std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tolvane-pg-XXXXXX")))
 {
 }
 

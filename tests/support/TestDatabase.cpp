@@ -68,8 +68,8 @@ ConnectionSettings TestDatabase::UnreachableSettings()
 bool TestDatabase::Exec(const QString& sql) const
 {
     return RunPgTool(m_strSocketDir, QStringLiteral("psql"),
-                     {QStringLiteral("-Xq"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
-                      QStringLiteral("-c"), sql},
+                     {QStringLiteral("-Xq"), QStringLiteral("-v"),
+                      QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"), sql},
                      QStringLiteral("tolvane"), m_strName);
 }
 

@@ -4,12 +4,10 @@
 #include "app/MainFrame.h"
 #include "app/TolvaneApp.h"
 #include "app/TolvaneDoc.h"
-#include "common/MessageBox.h"
-#include "common/records/RecordMenu.h"
-#include "common/records/RecordPowerLink.h"
-#include "common/records/RecordShopInfo.h"
-#include "common/report/ReportGrid.h"
-#include "common/report/ReportRecordItem.h"
+#include "core/records/RecordMenu.h"
+#include "core/records/RecordPowerLink.h"
+#include "core/records/RecordShopInfo.h"
+#include "core/report/ReportRecordItem.h"
 #include "dialogs/DlgCompanyInfo.h"
 #include "dialogs/DlgSetPowerLink.h"
 #include "support/AppFixture.h"
@@ -17,6 +15,8 @@
 #include "support/RecordingPlatform.h"
 #include "support/TestDatabase.h"
 #include "views/ViewShop.h"
+#include "widgets/MessageBox.h"
+#include "widgets/ReportGrid.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,8 +1,0 @@
-#include "common/records/RecordReportCall.h"
-
-CRecordReportCall::CRecordReportCall(int nCode, const QString& strCategoryName, int nCount)
-    : m_nCode(nCode)
-{
-    AddText(strCategoryName);
-    AddNumber(nCount);
-}

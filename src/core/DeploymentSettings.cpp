@@ -1,0 +1,66 @@
+#include "core/DeploymentSettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+QString DeploymentSettings::DefaultFilePath()
+{
+    QSettings probe(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Brisvale"),
+                    QStringLiteral("Tolvane"));
+    return probe.fileName();
+}
+
+bool DeploymentSettings::Load(const QString& path, DeploymentSettings* out, QString* error)
+{
+    DeploymentSettings s;
+    s.filePath = path;
+    QSettings ini(path, QSettings::IniFormat);
+
+    ConnectionSettings& c = s.connection;
+    bool profileKnown = true;
+    c.profile = ConnectionSettings::ProfileFromName(
+        ini.value(QStringLiteral("database/profile")).toString(), &profileKnown);
+    if (!profileKnown) {
+        *error = QStringLiteral("설정 파일의 database/profile 값을 알 수 없습니다: %1")
+                     .arg(ini.value(QStringLiteral("database/profile")).toString());
+        return false;
+    }
+    const bool postgres = c.profile == ServerProfile::PostgreSql;
+    c.driver = ini.value(QStringLiteral("database/driver"),
+                         postgres ? QStringLiteral("PostgreSQL Unicode") : c.driver)
+                   .toString();
+    c.server = ini.value(QStringLiteral("database/server")).toString();
+    c.port = ini.value(QStringLiteral("database/port"), postgres ? 5432 : c.port).toInt();
+    c.login = ini.value(QStringLiteral("database/login")).toString();
+    c.database = ini.value(QStringLiteral("database/name"), c.database).toString();
+    c.connectionTimeout =
+        ini.value(QStringLiteral("database/connection_timeout"), c.connectionTimeout).toInt();
+    c.loginTimeout = ini.value(QStringLiteral("database/login_timeout"), c.loginTimeout).toInt();
+    c.bcpAttribute = ini.value(QStringLiteral("database/bcp_attribute"), c.bcpAttribute).toInt();
+
+    const QString filePassword = ini.value(QStringLiteral("database/password")).toString();
+    if (!filePassword.isEmpty()) {
+        const QFileInfo info(path);
+        const auto othersMayRead = QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        if (info.permissions() & othersMayRead) {
+            *error = QStringLiteral("설정 파일 %1에 데이터베이스 비밀번호가 있는데 다른 사용자도 "
+                                    "읽을 수 있습니다. 파일 권한을 0600으로 바꾸십시오.")
+                         .arg(QDir::toNativeSeparators(path));
+            return false;
+        }
+    }
+    const QByteArray envPassword = qgetenv("TOLVANE_DB_PASSWORD");
+    c.password = envPassword.isEmpty() ? filePassword : QString::fromUtf8(envPassword);
+
+    s.fileServerHost = ini.value(QStringLiteral("file_server/host")).toString();
+    s.fileServerPort = ini.value(QStringLiteral("file_server/port"), s.fileServerPort).toInt();
+    s.mapSearchHost = ini.value(QStringLiteral("map_search/host"), s.mapSearchHost).toString();
+    s.caFile = ini.value(QStringLiteral("map_search/ca_file")).toString();
+    s.siblingFolder = ini.value(QStringLiteral("update/sibling_folder")).toString();
+    s.publisherKeyFile = ini.value(QStringLiteral("update/publisher_key")).toString();
+    s.synchroniseClock = ini.value(QStringLiteral("clock/synchronise"), true).toBool();
+
+    *out = s;
+    return true;
+}

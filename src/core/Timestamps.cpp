@@ -1,0 +1,28 @@
+#include "core/Timestamps.h"
+
+namespace {
+
+QDateTime ClampedLocalDateTime(const SQL_TIMESTAMP_STRUCT& ts)
+{
+    const int year = qBound(1971, int(ts.year), 2099);
+    const int month = qBound(1, int(ts.month), 12);
+    // Clamping the year can leave 29 February in a common year (and the
+    // database never sends a day the month does not have otherwise): use the
+    // month's last day rather than an invalid date.
+    const int day = qBound(1, int(ts.day), QDate(year, month, 1).daysInMonth());
+    const QTime time(qBound(0, int(ts.hour), 23), qBound(0, int(ts.minute), 59),
+                     qBound(0, int(ts.second), 59));
+    return QDateTime(QDate(year, month, day), time, Qt::LocalTime);
+}
+
+} // namespace
+
+QDateTime TimestampToTime(const SQL_TIMESTAMP_STRUCT& timestamp)
+{
+    return ClampedLocalDateTime(timestamp);
+}
+
+QDateTime TimestampToDateTime(const SQL_TIMESTAMP_STRUCT& timestamp)
+{
+    return ClampedLocalDateTime(timestamp);
+}

@@ -1,0 +1,23 @@
+#include "core/records/RecordCustomerInfo.h"
+
+#include "core/records/RecordTexts.h"
+
+CRecordCustomerInfo::CRecordCustomerInfo(int nCustomerCode, const QString& strName,
+                                         const QString& strMobile, int nUseCount, int nCallCount,
+                                         int nPoint, const QDateTime& dtRegistered,
+                                         const QDateTime& dtLastUse, const QString& strAddress,
+                                         const QString& strMemo, const QString& strEmail)
+    : m_nCustomerCode(nCustomerCode), m_strCustomerName(strName)
+{
+    AddNumber(nCustomerCode);
+    AddText(strName);
+    AddText(strMobile); // shown as stored, not as a formatted phone number
+    AddNumber(nUseCount);
+    AddNumber(nCallCount);
+    AddNumber(nPoint);
+    AddText(DateText(dtRegistered));
+    AddText(DateText(dtLastUse));
+    AddText(strAddress);
+    AddText(strMemo);
+    AddText(strEmail);
+}

@@ -1,0 +1,8 @@
+#include "core/records/RecordReportCall.h"
+
+CRecordReportCall::CRecordReportCall(int nCode, const QString& strCategoryName, int nCount)
+    : m_nCode(nCode)
+{
+    AddText(strCategoryName);
+    AddNumber(nCount);
+}

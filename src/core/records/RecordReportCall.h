@@ -1,0 +1,13 @@
+#pragma once
+
+#include "core/report/ReportRecord.h"
+
+// Calls of one category in the statistics view.
+class CRecordReportCall : public CReportRecord
+{
+public:
+    CRecordReportCall() = default;
+    CRecordReportCall(int nCode, const QString& strCategoryName, int nCount);
+
+    int m_nCode = 0;
+};

@@ -1,0 +1,12 @@
+#include "core/records/RecordReportCash.h"
+
+#include "core/Formatting.h"
+
+CRecordReportCash::CRecordReportCash(int nCode, const QString& strCategoryName, int nCount,
+                                     int nAmount)
+    : m_nCode(nCode)
+{
+    AddText(strCategoryName);
+    AddText(FormatThousands(nCount));
+    AddText(FormatThousands(nAmount));
+}

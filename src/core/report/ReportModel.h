@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/report/ReportColumn.h"
+#include "core/report/ReportRecord.h"
+
+#include <QAbstractTableModel>
+#include <QIcon>
+#include <QList>
+#include <memory>
+#include <vector>
+
+class CReportRecordItem;
+
+// The records and columns of one grid. Records added since the last
+// Populate() are kept but not shown: the rows change only on Populate()
+// (one model reset, however many records were added) and ResetContent().
+class CReportModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    enum Role
+    {
+        // The value a column sorts by: a double for number items, a QDateTime
+        // for date-time items, the text for text items.
+        SortRole = Qt::UserRole + 1,
+    };
+
+    explicit CReportModel(QObject* parent = nullptr);
+    ~CReportModel() override;
+
+    CReportColumn* AddColumn(std::unique_ptr<CReportColumn> pColumn);
+    void RemoveAllColumns();
+    int GetColumnCount() const { return int(m_columns.size()); }
+    CReportColumn* GetColumn(int nColumn) const;
+
+    CReportRecord* AddRecord(std::unique_ptr<CReportRecord> pRecord);
+    // Removes and frees every record; no row is shown afterwards.
+    void ResetContent();
+    // Shows every record added so far.
+    void Populate();
+    // Every record added, shown or not, in the order added.
+    int GetRecordCount() const { return int(m_records.size()); }
+    CReportRecord* GetRecord(int nIndex) const;
+    // The item a column shows for a record; null when the record has none.
+    CReportRecordItem* GetItem(int nRow, int nColumn) const;
+    QString GetCaption(int nRow, int nColumn) const;
+
+    // Icons for the items' icon indexes.
+    void SetIcons(const QList<QIcon>& icons);
+
+    // Changes whenever the shown records or the columns change.
+    quint64 GetGeneration() const { return m_nGeneration; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    std::vector<std::unique_ptr<CReportColumn>> m_columns;
+    std::vector<std::unique_ptr<CReportRecord>> m_records;
+    int m_nShownRecords = 0;
+    quint64 m_nGeneration = 0;
+    QList<QIcon> m_icons;
+};

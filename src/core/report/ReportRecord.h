@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/report/ReportItemMetrics.h"
+
+#include <QDateTime>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class CReportRecordItem;
+class CReportRecordItemDateTime;
+class CReportRecordItemNumber;
+class CReportRecordItemText;
+
+// One row of a grid: it owns its cells (items), which the grid's columns pick
+// by item index, and decides how each cell is drawn. The row classes of the
+// console derive from it, keep the values their views need again, and add
+// their items in column order.
+class CReportRecord
+{
+public:
+    CReportRecord();
+    virtual ~CReportRecord();
+    CReportRecord(const CReportRecord&) = delete;
+    CReportRecord& operator=(const CReportRecord&) = delete;
+
+    CReportRecordItem* AddItem(std::unique_ptr<CReportRecordItem> pItem);
+    CReportRecordItemText* AddText(const QString& strText);
+    CReportRecordItemNumber* AddNumber(double dValue);
+    // Shown as "yyyy-MM-dd HH:mm:ss" unless another format is given.
+    CReportRecordItemDateTime* AddDateTime(const QDateTime& dtValue);
+
+    int GetItemCount() const { return int(m_items.size()); }
+    // Null for an index the record has no item for.
+    CReportRecordItem* GetItem(int nIndex) const;
+
+    // Asked for every cell before it is drawn. nDisplayRow is the row's
+    // position among the displayed rows (after sorting and filtering). The
+    // rule shared by all rows: odd displayed rows are tinted, and a cell
+    // whose text contains "Undeliverable" is drawn red.
+    virtual void GetItemMetrics(int nDisplayRow, const QString& strCaption,
+                                CReportItemMetrics& metrics) const;
+
+protected:
+    virtual QColor GetOddRowColor() const;
+
+private:
+    std::vector<std::unique_ptr<CReportRecordItem>> m_items;
+};

@@ -1,0 +1,170 @@
+#include "widgets/DialogTemplate.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGroupBox>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+
+DialogUnits::DialogUnits(const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    static const QString alphabet =
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    m_nAverageCharWidth = (metrics.horizontalAdvance(alphabet) / 26 + 1) / 2;
+    m_nCharHeight = metrics.height();
+}
+
+int DialogUnits::X(int units) const
+{
+    return units * m_nAverageCharWidth / 4;
+}
+
+int DialogUnits::Y(int units) const
+{
+    return units * m_nCharHeight / 8;
+}
+
+QRect DialogUnits::ToPixels(int x, int y, int w, int h) const
+{
+    return QRect(X(x), Y(y), X(w), Y(h));
+}
+
+QSize DialogUnits::ToPixels(int w, int h) const
+{
+    return QSize(X(w), Y(h));
+}
+
+namespace {
+
+Qt::Alignment AlignmentOf(unsigned style)
+{
+    if (style & StyleAlignRight)
+        return Qt::AlignRight | Qt::AlignVCenter;
+    if (style & StyleAlignCenter)
+        return Qt::AlignCenter;
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+QWidget* MakeControl(const ControlEntry& entry, QWidget* host, QButtonGroup*& radioGroup)
+{
+    switch (entry.kind) {
+    case ControlKind::DefPushButton:
+    case ControlKind::PushButton: {
+        auto* button = new QPushButton(entry.text, host);
+        button->setAutoDefault(false);
+        button->setDefault(entry.kind == ControlKind::DefPushButton);
+        return button;
+    }
+    case ControlKind::Edit: {
+        if (entry.style & StyleMultiLine) {
+            auto* edit = new QPlainTextEdit(entry.text, host);
+            edit->setReadOnly(entry.style & StyleReadOnly);
+            edit->setTabChangesFocus(!(entry.style & StyleWantReturn));
+            return edit;
+        }
+        auto* edit = new QLineEdit(entry.text, host);
+        edit->setAlignment(AlignmentOf(entry.style));
+        edit->setReadOnly(entry.style & StyleReadOnly);
+        if (entry.style & StylePassword)
+            edit->setEchoMode(QLineEdit::Password);
+        if (entry.style & StyleNumber)
+            edit->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(QStringLiteral("[0-9]*")), edit));
+        return edit;
+    }
+    case ControlKind::Static: {
+        auto* label = new QLabel(entry.text, host);
+        label->setAlignment((AlignmentOf(entry.style) & Qt::AlignHorizontal_Mask) |
+                            ((entry.style & StyleVCenter) ? Qt::AlignVCenter : Qt::AlignTop));
+        if (entry.style & StyleBorder)
+            label->setFrameShape(QFrame::Box);
+        return label;
+    }
+    case ControlKind::GroupBox:
+        return new QGroupBox(entry.text, host);
+    case ControlKind::CheckBox:
+        return new QCheckBox(entry.text, host);
+    case ControlKind::RadioButton: {
+        auto* radio = new QRadioButton(entry.text, host);
+        if ((entry.style & StyleGroup) || !radioGroup) {
+            radioGroup = new QButtonGroup(host);
+        }
+        radio->setAutoExclusive(false);
+        radioGroup->addButton(radio);
+        return radio;
+    }
+    case ControlKind::ComboBox:
+        return new QComboBox(host);
+    case ControlKind::ProgressBar: {
+        auto* bar = new QProgressBar(host);
+        bar->setTextVisible(false);
+        return bar;
+    }
+    case ControlKind::DatePicker: {
+        auto* picker = new QDateTimeEdit(host);
+        picker->setCalendarPopup(true);
+        picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        return picker;
+    }
+    case ControlKind::Picture: {
+        auto* frame = new QFrame(host);
+        frame->setFrameShape((entry.style & StyleBorder) ? QFrame::Box : QFrame::NoFrame);
+        return frame;
+    }
+    case ControlKind::Custom:
+        break;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void BuildFromTemplate(QWidget* host, const DialogTemplate& dialogTemplate,
+                       const ControlFactory& factory)
+{
+    const DialogUnits units(host->font());
+    QWidget* previous = nullptr;
+    QButtonGroup* radioGroup = nullptr;
+    for (const ControlEntry& entry : dialogTemplate.controls) {
+        QWidget* control = entry.kind == ControlKind::Custom
+                               ? (factory ? factory(entry, host) : nullptr)
+                               : MakeControl(entry, host, radioGroup);
+        if (!control)
+            control = new QWidget(host);
+        if (entry.kind != ControlKind::RadioButton)
+            radioGroup = nullptr;
+        control->setObjectName(QString::number(entry.id));
+        control->setGeometry(units.ToPixels(entry.x, entry.y, entry.w, entry.h));
+        if (entry.style & StyleNoTabStop)
+            control->setFocusPolicy(Qt::ClickFocus);
+        if (control->focusPolicy() & Qt::TabFocus) {
+            if (previous)
+                QWidget::setTabOrder(previous, control);
+            previous = control;
+        }
+    }
+    // Radio groups are exclusive once built (auto-exclusivity would join
+    // every radio button of the host into one group).
+    for (QButtonGroup* group : host->findChildren<QButtonGroup*>(Qt::FindDirectChildrenOnly))
+        group->setExclusive(true);
+
+    const QSize size = units.ToPixels(dialogTemplate.width, dialogTemplate.height);
+    if (qobject_cast<QDialog*>(host)) {
+        host->setFixedSize(size);
+        host->setWindowTitle(dialogTemplate.caption);
+    } else {
+        host->resize(size);
+    }
+}

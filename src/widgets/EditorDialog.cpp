@@ -1,0 +1,47 @@
+#include "widgets/EditorDialog.h"
+
+#include "widgets/EditorBackground.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+CEditorDialog::CEditorDialog(const DialogTemplate& dialogTemplate, QWidget* parent,
+                             const ControlFactory& factory)
+    : CDialogBase(dialogTemplate, parent, factory)
+{
+    // Static texts, check and radio buttons are not filled and show the
+    // gradient; what fills with the window colour gets the solid one.
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, EditorBackColor());
+    setPalette(palette);
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
+void CEditorDialog::paintEvent(QPaintEvent* event)
+{
+    Q_UNUSED(event)
+    QPainter painter(this);
+    PaintEditorBackground(painter, rect());
+}
+
+bool CEditorDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* widget = qobject_cast<QWidget*>(watched);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && key->modifiers() == Qt::NoModifier && widget && widget->window() == this &&
+            OnEnter(widget))
+            return true;
+    }
+    return CDialogBase::eventFilter(watched, event);
+}
+
+bool CEditorDialog::OnEnter(QWidget* control)
+{
+    if (m_enterKeepers.contains(control))
+        return false;
+    focusNextChild();
+    return true;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "widgets/DialogBase.h"
+
+#include <QList>
+
+// The editors' look and keys: the shared gradient background behind
+// transparent labels, and Enter moving the focus on like Tab everywhere but
+// in the controls that act on it (the save button, a search edit).
+class CEditorDialog : public CDialogBase
+{
+    Q_OBJECT
+public:
+    explicit CEditorDialog(const DialogTemplate& dialogTemplate, QWidget* parent = nullptr,
+                           const ControlFactory& factory = {});
+
+protected:
+    // Enter in these controls is theirs (the save button is pressed).
+    void KeepEnterIn(QWidget* control) { m_enterKeepers << control; }
+    // Enter pressed in `control`: true when the dialog dealt with it. By
+    // default a control that keeps Enter gets it and every other control
+    // passes the focus on.
+    virtual bool OnEnter(QWidget* control);
+
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QList<QWidget*> m_enterKeepers;
+};

@@ -1,0 +1,332 @@
+#include "widgets/ReportGrid.h"
+
+#include "core/report/ReportFilter.h"
+#include "core/report/ReportModel.h"
+#include "core/report/ReportProxyModel.h"
+#include "widgets/ReportItemDelegate.h"
+
+#include <QDataStream>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <algorithm>
+
+CReportGrid::CReportGrid(QWidget* parent)
+    : QTableView(parent), m_pModel(new CReportModel(this)),
+      m_pProxy(new CReportProxyModel(m_pModel, this))
+{
+    setModel(m_pProxy);
+    setItemDelegate(new CReportItemDelegate(this));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setShowGrid(true);
+    setGridStyle(Qt::SolidLine);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+
+    // Rows of one height: scrolling and resetting stay cheap with 100,000 rows.
+    QHeaderView* rows = verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(fontMetrics().height() + 6);
+
+    // Sorting is driven here rather than by setSortingEnabled, so that a
+    // column that is not sortable ignores header clicks.
+    QHeaderView* columns = horizontalHeader();
+    columns->setSectionsClickable(true);
+    columns->setSectionsMovable(true);
+    columns->setSortIndicatorShown(true);
+    columns->setSortIndicator(-1, Qt::AscendingOrder);
+    columns->setHighlightSections(false);
+    columns->setStretchLastSection(false);
+    connect(columns, &QHeaderView::sortIndicatorChanged, this,
+            &CReportGrid::OnSortIndicatorChanged);
+    connect(columns, &QHeaderView::sectionResized, this, &CReportGrid::OnSectionResized);
+}
+
+CReportGrid::~CReportGrid() = default;
+
+CReportColumn* CReportGrid::AddColumn(int nItemIndex, const QString& strCaption, int nWidth,
+                                      bool bAutoSize, bool bSortable, bool bVisible,
+                                      Qt::Alignment alignment)
+{
+    CReportColumn* column = m_pModel->AddColumn(std::make_unique<CReportColumn>(
+        nItemIndex, strCaption, nWidth, bAutoSize, bSortable, bVisible, alignment));
+    const int index = m_pModel->GetColumnCount() - 1;
+    m_bFittingColumns = true;
+    horizontalHeader()->resizeSection(index, nWidth);
+    m_bFittingColumns = false;
+    setColumnHidden(index, !bVisible);
+    FitAutoSizeColumns();
+    return column;
+}
+
+void CReportGrid::RemoveAllColumns()
+{
+    m_pModel->RemoveAllColumns();
+    m_nSortColumn = -1;
+    m_pProxy->sort(-1);
+    const QSignalBlocker blocker(horizontalHeader());
+    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+}
+
+int CReportGrid::GetColumnCount() const
+{
+    return m_pModel->GetColumnCount();
+}
+
+CReportColumn* CReportGrid::GetColumn(int nColumn) const
+{
+    return m_pModel->GetColumn(nColumn);
+}
+
+CReportRecord* CReportGrid::AddRecord(std::unique_ptr<CReportRecord> pRecord)
+{
+    return m_pModel->AddRecord(std::move(pRecord));
+}
+
+void CReportGrid::ResetContent()
+{
+    m_pModel->ResetContent();
+}
+
+void CReportGrid::Populate()
+{
+    std::vector<int> searched;
+    for (int column = 0; column < GetColumnCount(); ++column) {
+        if (!isColumnHidden(column))
+            searched.push_back(column);
+    }
+    m_pProxy->SetFilter(SplitFilterWords(m_strFilterText), std::move(searched));
+    // The reset makes the proxy filter every record again and re-sort.
+    m_pModel->Populate();
+}
+
+int CReportGrid::GetRecordCount() const
+{
+    return m_pModel->GetRecordCount();
+}
+
+CReportRecord* CReportGrid::GetRecord(int nIndex) const
+{
+    return m_pModel->GetRecord(nIndex);
+}
+
+int CReportGrid::GetRowCount() const
+{
+    return m_pProxy->rowCount();
+}
+
+CReportRecord* CReportGrid::GetRowRecord(int nRow) const
+{
+    if (nRow < 0 || nRow >= GetRowCount() || GetColumnCount() == 0)
+        return nullptr;
+    return m_pModel->GetRecord(m_pProxy->mapToSource(m_pProxy->index(nRow, 0)).row());
+}
+
+std::vector<CReportRecord*> CReportGrid::GetSelectedRecords() const
+{
+    std::vector<int> rows;
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    std::vector<CReportRecord*> records;
+    records.reserve(rows.size());
+    for (int row : rows)
+        records.push_back(GetRowRecord(row));
+    return records;
+}
+
+CReportRecord* CReportGrid::GetFirstSelectedRecord() const
+{
+    int first = -1;
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        if (first < 0 || range.top() < first)
+            first = range.top();
+    }
+    return first < 0 ? nullptr : GetRowRecord(first);
+}
+
+void CReportGrid::SetImageList(const QList<QIcon>& icons)
+{
+    m_pModel->SetIcons(icons);
+}
+
+void CReportGrid::SetFilterText(const QString& strFilterText)
+{
+    m_strFilterText = strFilterText;
+}
+
+namespace {
+
+// The header's own state says nothing Qt checks about the columns it was
+// saved with: restored into a grid with fewer columns, the header keeps more
+// sections than the model has. The saved bytes therefore carry the column
+// count ahead of the header state.
+constexpr quint32 kLayoutMagic = 0x54474c31; // "TGL1"
+
+} // namespace
+
+QByteArray CReportGrid::SaveColumnLayout() const
+{
+    QByteArray layout;
+    QDataStream stream(&layout, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_6_0);
+    stream << kLayoutMagic << qint32(GetColumnCount()) << horizontalHeader()->saveState();
+    return layout;
+}
+
+bool CReportGrid::RestoreColumnLayout(const QByteArray& layout)
+{
+    QDataStream stream(layout);
+    stream.setVersion(QDataStream::Qt_6_0);
+    quint32 magic = 0;
+    qint32 columnCount = -1;
+    QByteArray state;
+    stream >> magic >> columnCount >> state;
+    if (stream.status() != QDataStream::Ok || magic != kLayoutMagic ||
+        columnCount != GetColumnCount())
+        return false;
+
+    QHeaderView* header = horizontalHeader();
+    const QByteArray previous = header->saveState();
+    m_bFittingColumns = true;
+    bool restored = header->restoreState(state);
+    if (restored && header->count() != GetColumnCount()) {
+        header->restoreState(previous);
+        restored = false;
+    }
+    m_bFittingColumns = false;
+    if (!restored)
+        return false;
+    // The restored widths become the columns' base widths.
+    for (int column = 0; column < GetColumnCount(); ++column)
+        GetColumn(column)->SetWidth(header->sectionSize(column));
+    const int sortColumn = header->sortIndicatorSection();
+    const CReportColumn* sortedBy = GetColumn(sortColumn);
+    if (sortedBy && sortedBy->IsSortable()) {
+        m_nSortColumn = sortColumn;
+        m_sortOrder = header->sortIndicatorOrder();
+        m_pProxy->sort(m_nSortColumn, m_sortOrder);
+    } else {
+        const QSignalBlocker blocker(header);
+        header->setSortIndicator(m_nSortColumn, m_sortOrder);
+    }
+    FitAutoSizeColumns();
+    return true;
+}
+
+CReportItemMetrics CReportGrid::GetItemMetrics(int nRow, int nColumn) const
+{
+    CReportItemMetrics metrics;
+    const QModelIndex source = m_pProxy->mapToSource(m_pProxy->index(nRow, nColumn));
+    if (const CReportRecord* record = m_pModel->GetRecord(source.row()))
+        record->GetItemMetrics(nRow, m_pModel->GetCaption(source.row(), nColumn), metrics);
+    return metrics;
+}
+
+void CReportGrid::OnSortIndicatorChanged(int nColumn, Qt::SortOrder order)
+{
+    const CReportColumn* column = GetColumn(nColumn);
+    if (!column || !column->IsSortable()) {
+        const QSignalBlocker blocker(horizontalHeader());
+        horizontalHeader()->setSortIndicator(m_nSortColumn, m_sortOrder);
+        return;
+    }
+    m_nSortColumn = nColumn;
+    m_sortOrder = order;
+    m_pProxy->sort(nColumn, order);
+}
+
+void CReportGrid::OnSectionResized(int nColumn, int, int nNewSize)
+{
+    // The operator's drag sets the column's new base width.
+    if (m_bFittingColumns)
+        return;
+    if (CReportColumn* column = GetColumn(nColumn))
+        column->SetWidth(nNewSize);
+}
+
+void CReportGrid::SetAutoColumnSizing(bool bAutoColumnSizing)
+{
+    m_bAutoColumnSizing = bAutoColumnSizing;
+    if (!bAutoColumnSizing) {
+        // Back to the widths the columns were given (or the operator dragged).
+        m_bFittingColumns = true;
+        for (int column = 0; column < GetColumnCount(); ++column)
+            horizontalHeader()->resizeSection(column, GetColumn(column)->GetWidth());
+        m_bFittingColumns = false;
+    }
+    FitAutoSizeColumns();
+}
+
+void CReportGrid::FitAutoSizeColumns()
+{
+    if (!m_bAutoColumnSizing)
+        return;
+    QHeaderView* header = horizontalHeader();
+    int fixedWidth = 0;
+    int autoWidth = 0;
+    std::vector<int> autoColumns;
+    for (int column = 0; column < GetColumnCount(); ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        const CReportColumn* description = GetColumn(column);
+        if (description->IsAutoSize()) {
+            autoWidth += std::max(description->GetWidth(), 1);
+            autoColumns.push_back(column);
+        } else {
+            fixedWidth += header->sectionSize(column);
+        }
+    }
+    if (autoColumns.empty())
+        return;
+    const int room = std::max(viewport()->width() - fixedWidth, 0);
+    m_bFittingColumns = true;
+    int left = room;
+    for (size_t i = 0; i < autoColumns.size(); ++i) {
+        const int column = autoColumns[i];
+        const int base = std::max(GetColumn(column)->GetWidth(), 1);
+        int width = i + 1 == autoColumns.size() ? left : int(qint64(room) * base / autoWidth);
+        left -= width;
+        header->resizeSection(column, std::max(width, header->minimumSectionSize()));
+    }
+    m_bFittingColumns = false;
+}
+
+std::pair<CReportRecord*, int> CReportGrid::HitTest(const QPoint& position) const
+{
+    const int row = rowAt(position.y());
+    return {row < 0 ? nullptr : GetRowRecord(row), columnAt(position.x())};
+}
+
+void CReportGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTableView::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    const auto [record, column] = HitTest(event->position().toPoint());
+    Q_EMIT RowClicked(record, column);
+}
+
+void CReportGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    const auto [record, column] = HitTest(event->position().toPoint());
+    Q_EMIT RowDoubleClicked(record, column);
+}
+
+bool CReportGrid::viewportEvent(QEvent* event)
+{
+    const bool handled = QTableView::viewportEvent(event);
+    // The viewport also changes width when the vertical scroll bar comes or
+    // goes, which the widget's own resize does not report.
+    if (event->type() == QEvent::Resize)
+        FitAutoSizeColumns();
+    return handled;
+}

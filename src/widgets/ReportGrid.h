@@ -1,0 +1,122 @@
+#pragma once
+
+#include "core/report/ReportColumn.h"
+#include "core/report/ReportItemMetrics.h"
+#include "core/report/ReportRecord.h"
+
+#include <QByteArray>
+#include <QIcon>
+#include <QList>
+#include <QTableView>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class CReportModel;
+class CReportProxyModel;
+
+// The console's list control: a table of records with columns picked from
+// the records' items. A view fills it the same way every time: ResetContent,
+// AddRecord for each fetched row, Populate. Nothing added shows until
+// Populate, which also applies the sort order and the word filter.
+//
+// A click on a sortable column's header sorts by it (again: the other way).
+// Rows are selected whole, several at a time. With automatic column sizing
+// on (the default), auto-size columns share the width left by the fixed ones
+// in proportion to their widths; with it off, every column keeps its width
+// and a wider table scrolls sideways.
+class CReportGrid : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit CReportGrid(QWidget* parent = nullptr);
+    ~CReportGrid() override;
+
+    // Columns, in display order. nItemIndex picks the record item shown.
+    CReportColumn* AddColumn(int nItemIndex, const QString& strCaption, int nWidth,
+                             bool bAutoSize = true, bool bSortable = true, bool bVisible = true,
+                             Qt::Alignment alignment = Qt::AlignLeft);
+    void RemoveAllColumns();
+    int GetColumnCount() const;
+    CReportColumn* GetColumn(int nColumn) const;
+
+    // The grid owns the record from here on.
+    CReportRecord* AddRecord(std::unique_ptr<CReportRecord> pRecord);
+    template <class T, class... Args> T* AddRecord(Args&&... args)
+    {
+        auto record = std::make_unique<T>(std::forward<Args>(args)...);
+        T* pRecord = record.get();
+        AddRecord(std::move(record));
+        return pRecord;
+    }
+    // Removes and frees every record.
+    void ResetContent();
+    // Shows the records added so far, sorted and filtered.
+    void Populate();
+
+    // Every record, shown or not, in the order added.
+    int GetRecordCount() const;
+    CReportRecord* GetRecord(int nIndex) const;
+    // The displayed rows, in display order.
+    int GetRowCount() const;
+    CReportRecord* GetRowRecord(int nRow) const;
+
+    // The records of the selected rows in display order; the first of them,
+    // or null when nothing is selected.
+    std::vector<CReportRecord*> GetSelectedRecords() const;
+    CReportRecord* GetFirstSelectedRecord() const;
+    template <class T> T* GetFirstSelected() const
+    {
+        return dynamic_cast<T*>(GetFirstSelectedRecord());
+    }
+
+    // The header's automatic column sizing (on by default).
+    void SetAutoColumnSizing(bool bAutoColumnSizing);
+    bool IsAutoColumnSizing() const { return m_bAutoColumnSizing; }
+
+    // Icons for the items' icon indexes.
+    void SetImageList(const QList<QIcon>& icons);
+
+    // Words a record must all contain, ignoring case, in the shown text of
+    // its visible columns; applied by the next Populate. Empty shows all.
+    void SetFilterText(const QString& strFilterText);
+    QString GetFilterText() const { return m_strFilterText; }
+
+    // The column layout (widths, order, hidden columns, sort) as bytes kept
+    // in the profile. Restoring needs as many columns as were saved, added
+    // first; false (and the layout unchanged) for bytes that do not fit.
+    QByteArray SaveColumnLayout() const;
+    bool RestoreColumnLayout(const QByteArray& layout);
+
+    // How the cell at a displayed row and column is drawn.
+    CReportItemMetrics GetItemMetrics(int nRow, int nColumn) const;
+
+    CReportModel* GetReportModel() const { return m_pModel; }
+    CReportProxyModel* GetProxyModel() const { return m_pProxy; }
+
+Q_SIGNALS:
+    // A left click and a double-click in the rows area. pRecord is null when
+    // no row was hit (below the last row), nColumn -1 when no column was
+    // (right of the last one).
+    void RowClicked(CReportRecord* pRecord, int nColumn);
+    void RowDoubleClicked(CReportRecord* pRecord, int nColumn);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    void OnSortIndicatorChanged(int nColumn, Qt::SortOrder order);
+    void OnSectionResized(int nColumn, int nOldSize, int nNewSize);
+    void FitAutoSizeColumns();
+    std::pair<CReportRecord*, int> HitTest(const QPoint& position) const;
+
+    CReportModel* m_pModel;
+    CReportProxyModel* m_pProxy;
+    QString m_strFilterText;
+    int m_nSortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    bool m_bFittingColumns = false;
+    bool m_bAutoColumnSizing = true;
+};

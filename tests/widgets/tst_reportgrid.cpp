@@ -1,0 +1,409 @@
+// The report grid with a small fixture: populating, header-click sorting by
+// each item kind, the word filter, the row tint and red text as drawn,
+// icons, selection, click notifications, auto-sized columns and the saved
+// column layout.
+#include "core/report/ReportFilter.h"
+#include "core/report/ReportModel.h"
+#include "core/report/ReportProxyModel.h"
+#include "core/report/ReportRecordItemDateTime.h"
+#include "widgets/ReportGrid.h"
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+// A row with one item of each kind. The date-time is shown day first, so
+// its text order differs from its date order.
+class CFixtureRecord : public CReportRecord
+{
+public:
+    CFixtureRecord(const QString& strName, double dAmount, const QDateTime& dtWhen,
+                   const QString& strNote, const QString& strSecret)
+    {
+        AddText(strName);
+        AddNumber(dAmount);
+        AddItem(std::make_unique<CReportRecordItemDateTime>(dtWhen, QStringLiteral("d.M.yyyy")));
+        AddText(strNote);
+        AddText(strSecret);
+    }
+    QString Name() const { return GetItem(0)->GetCaption(); }
+};
+
+enum Column
+{
+    Name,
+    Amount,
+    When,
+    Note,   // not sortable
+    Secret, // hidden
+};
+
+void AddFixtureRecords(CReportGrid& grid)
+{
+    grid.AddRecord<CFixtureRecord>("banana", 10, QDateTime({2024, 2, 1}, {9, 0}), "fresh", "x");
+    grid.AddRecord<CFixtureRecord>("Apple", 9, QDateTime({2024, 1, 15}, {9, 0}),
+                                   "Undeliverable today", "x");
+    grid.AddRecord<CFixtureRecord>("cherry", 100, QDateTime({2023, 12, 31}, {9, 0}), "ripe", "x");
+    grid.AddRecord<CFixtureRecord>("apple pie", -5, QDateTime({2024, 3, 1}, {9, 0}), "plain",
+                                   "classified");
+}
+
+std::unique_ptr<CReportGrid> MakeGrid(bool populate = true)
+{
+    auto grid = std::make_unique<CReportGrid>();
+    grid->AddColumn(0, "Name", 120, false);
+    grid->AddColumn(1, "Amount", 80, false, true, true, Qt::AlignRight);
+    grid->AddColumn(2, "When", 100, false);
+    grid->AddColumn(3, "Note", 160, false, false);
+    grid->AddColumn(4, "Secret", 80, false, true, false);
+    AddFixtureRecords(*grid);
+    if (populate)
+        grid->Populate();
+    grid->resize(700, 300);
+    return grid;
+}
+
+QStringList ShownNames(const CReportGrid& grid)
+{
+    QStringList names;
+    for (int row = 0; row < grid.GetRowCount(); ++row)
+        names << static_cast<CFixtureRecord*>(grid.GetRowRecord(row))->Name();
+    return names;
+}
+
+void ClickHeader(CReportGrid& grid, int column)
+{
+    QHeaderView* header = grid.horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                    header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+QRect CellRect(const CReportGrid& grid, int row, int column)
+{
+    return grid.visualRect(grid.model()->index(row, column));
+}
+
+} // namespace
+
+class TestReportGrid : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void recordsShowOnlyAfterPopulate()
+    {
+        auto grid = MakeGrid(false);
+        QAbstractItemModelTester modelTester(grid->GetReportModel());
+        QAbstractItemModelTester proxyTester(grid->GetProxyModel());
+        QCOMPARE(grid->GetRecordCount(), 4);
+        QCOMPARE(grid->GetRowCount(), 0);
+        grid->Populate();
+        QCOMPARE(ShownNames(*grid), (QStringList{"banana", "Apple", "cherry", "apple pie"}));
+        grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
+        ClickHeader(*grid, Amount);
+        grid->SetFilterText("apple");
+        grid->Populate();
+        grid->AddRecord<CFixtureRecord>("apple tart", 1, QDateTime(), "", "");
+        grid->Populate();
+        QCOMPARE(ShownNames(*grid), (QStringList{"apple pie", "apple tart", "Apple"}));
+        grid->ResetContent();
+        QCOMPARE(grid->GetRecordCount(), 0);
+        QCOMPARE(grid->GetRowCount(), 0);
+        QCOMPARE(grid->GetFirstSelectedRecord(), nullptr);
+        grid->RemoveAllColumns();
+        QCOMPARE(grid->model()->columnCount(), 0);
+    }
+
+    void modelRoles()
+    {
+        auto grid = MakeGrid();
+        const CReportModel* model = grid->GetReportModel();
+        const QModelIndex amount = model->index(1, Amount);
+        QCOMPARE(amount.data().toString(), QStringLiteral("9"));
+        QCOMPARE(amount.data(CReportModel::SortRole).toDouble(), 9.0);
+        QCOMPARE(model->index(1, When).data().toString(), QStringLiteral("15.1.2024"));
+        QCOMPARE(model->index(1, When).data(CReportModel::SortRole).toDateTime(),
+                 QDateTime({2024, 1, 15}, {9, 0}));
+        QCOMPARE(model->index(1, Name).data(CReportModel::SortRole).toString(),
+                 QStringLiteral("Apple"));
+        QCOMPARE(Qt::Alignment(amount.data(Qt::TextAlignmentRole).toInt()) &
+                     Qt::AlignHorizontal_Mask,
+                 Qt::AlignRight);
+        QCOMPARE(model->headerData(Note, Qt::Horizontal).toString(), QStringLiteral("Note"));
+        QVERIFY(grid->isColumnHidden(Secret));
+    }
+
+    void headerClickSortsByItemKind()
+    {
+        auto grid = MakeGrid();
+        grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
+        const struct
+        {
+            const char* name;
+            int column;
+            QStringList expected;
+        } clicks[] = {
+            {"text, ignoring case", Name, {"Apple", "apple pie", "banana", "cherry"}},
+            {"text, again: descending", Name, {"cherry", "banana", "apple pie", "Apple"}},
+            {"number by value", Amount, {"apple pie", "Apple", "banana", "cherry"}},
+            {"number, descending", Amount, {"cherry", "banana", "Apple", "apple pie"}},
+            {"date-time by date", When, {"cherry", "Apple", "banana", "apple pie"}},
+            {"a column that is not sortable", Note, {"cherry", "Apple", "banana", "apple pie"}},
+        };
+        for (const auto& c : clicks) {
+            ClickHeader(*grid, c.column);
+            QVERIFY2(ShownNames(*grid) == c.expected,
+                     qPrintable(QStringLiteral("%1: %2").arg(c.name, ShownNames(*grid).join(','))));
+        }
+        QCOMPARE(grid->horizontalHeader()->sortIndicatorSection(), int(When));
+        // A populate keeps the order.
+        grid->Populate();
+        QCOMPARE(ShownNames(*grid), clicks[4].expected);
+    }
+
+    void wordFilter()
+    {
+        const struct
+        {
+            const char* text;
+            QStringList expected;
+        } cases[] = {
+            {"", {"banana", "Apple", "cherry", "apple pie"}},
+            {"APPLE", {"Apple", "apple pie"}},
+            {"apple PIE", {"apple pie"}},               // every word must occur
+            {"apple fresh", {}},                        // in the same record
+            {"ban \t  fresh", {"banana"}},              // blanks and tabs split words
+            {"10", {"banana", "cherry"}},               // numbers as shown
+            {"2024", {"banana", "Apple", "apple pie"}}, // date-times as shown
+            {"classified", {}},                         // hidden columns are not searched
+        };
+        auto grid = MakeGrid();
+        for (const auto& c : cases) {
+            grid->SetFilterText(QString::fromUtf8(c.text));
+            grid->Populate();
+            QVERIFY2(
+                ShownNames(*grid) == c.expected,
+                qPrintable(QStringLiteral("\"%1\": %2").arg(c.text, ShownNames(*grid).join(','))));
+        }
+        // The filter itself, without a grid.
+        QCOMPARE(SplitFilterWords(" a\tb  c "), (QStringList{"a", "b", "c"}));
+        QVERIFY(MatchesFilterWords({"맛", "치킨"}, {"맛있는 치킨"}));
+        QVERIFY(!MatchesFilterWords({"x"}, {}));
+        QVERIFY(MatchesFilterWords({}, {}));
+    }
+
+    void tintFollowsTheDisplayedRow()
+    {
+        auto grid = MakeGrid();
+        grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
+        const QColor tint(245, 245, 245);
+        auto drawnBackground = [&](int row) {
+            const QImage image = grid->viewport()->grab().toImage();
+            const QRect cell = CellRect(*grid, row, Amount);
+            return QColor(image.pixel(cell.left() + 3, cell.center().y()));
+        };
+        // Unsorted, Apple is on the second row.
+        QCOMPARE(grid->GetRowRecord(1), grid->GetRecord(1));
+        QCOMPARE(drawnBackground(1), tint);
+        QVERIFY(drawnBackground(0) != tint);
+        QCOMPARE(grid->GetItemMetrics(1, Name).clrBackground, tint);
+
+        // Sorted by amount, descending: Apple moves to the third row and the
+        // tint stays on the second.
+        ClickHeader(*grid, Amount);
+        ClickHeader(*grid, Amount);
+        QCOMPARE(grid->GetRowRecord(2), grid->GetRecord(1));
+        QCOMPARE(drawnBackground(1), tint);
+        QVERIFY(drawnBackground(2) != tint);
+        QVERIFY(!grid->GetItemMetrics(2, Name).clrBackground.isValid());
+    }
+
+    void undeliverableIsDrawnRed()
+    {
+        auto grid = MakeGrid();
+        grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
+        const QImage image = grid->viewport()->grab().toImage();
+        auto hasRed = [&](int row, int column) {
+            const QRect cell = CellRect(*grid, row, column).adjusted(1, 1, -1, -1);
+            for (int y = cell.top(); y <= cell.bottom(); ++y) {
+                for (int x = cell.left(); x <= cell.right(); ++x) {
+                    const QColor c(image.pixel(x, y));
+                    if (c.red() > 180 && c.green() < 90 && c.blue() < 90)
+                        return true;
+                }
+            }
+            return false;
+        };
+        QVERIFY(hasRed(1, Note));  // "Undeliverable today"
+        QVERIFY(!hasRed(1, Name)); // the same row's other cells keep their colour
+        QVERIFY(!hasRed(0, Note));
+        QCOMPARE(grid->GetItemMetrics(1, Note).clrForeground, QColor(255, 0, 0));
+    }
+
+    void iconsByIndex()
+    {
+        auto grid = MakeGrid(false);
+        for (int i = 0; i < 4; ++i)
+            grid->GetRecord(i)->GetItem(0)->SetIconIndex(QList<int>{0, 1, 5, -1}[i]);
+        grid->Populate();
+        QPixmap red(16, 16), blue(16, 16);
+        red.fill(Qt::red);
+        blue.fill(Qt::blue);
+        const QList<QIcon> icons{QIcon(red), QIcon(blue)};
+        grid->SetImageList(icons);
+        auto iconAt = [&](int row) {
+            return qvariant_cast<QIcon>(grid->model()->index(row, Name).data(Qt::DecorationRole));
+        };
+        QCOMPARE(iconAt(0).cacheKey(), icons[0].cacheKey());
+        QCOMPARE(iconAt(1).cacheKey(), icons[1].cacheKey());
+        QVERIFY(iconAt(2).isNull()); // past the end of the list
+        QVERIFY(iconAt(3).isNull()); // no icon
+        QVERIFY(grid->model()->index(0, Amount).data(Qt::DecorationRole).isNull());
+    }
+
+    void selection()
+    {
+        auto grid = MakeGrid();
+        grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
+        QCOMPARE(grid->GetFirstSelectedRecord(), nullptr);
+        ClickHeader(*grid, Amount); // apple pie, Apple, banana, cherry
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellRect(*grid, 3, Name).center());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          CellRect(*grid, 1, Name).center());
+        // The first selected row is the topmost one, whatever the click order.
+        QCOMPARE(grid->GetFirstSelectedRecord(), grid->GetRowRecord(1));
+        QCOMPARE(grid->GetFirstSelected<CFixtureRecord>()->Name(), QStringLiteral("Apple"));
+        const std::vector<CReportRecord*> selected = grid->GetSelectedRecords();
+        QCOMPARE(int(selected.size()), 2);
+        QCOMPARE(selected[1], grid->GetRowRecord(3));
+    }
+
+    void clickNotifications()
+    {
+        auto grid = MakeGrid();
+        grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
+        QSignalSpy clicks(grid.get(), &CReportGrid::RowClicked);
+        QSignalSpy doubleClicks(grid.get(), &CReportGrid::RowDoubleClicked);
+        const int lastColumnEnd = CellRect(*grid, 0, Note).right();
+        const int belowRows = CellRect(*grid, 3, Name).bottom() + 20;
+        QVERIFY(lastColumnEnd + 20 < grid->viewport()->width());
+        QVERIFY(belowRows < grid->viewport()->height());
+        const struct
+        {
+            const char* name;
+            QPoint at;
+            CReportRecord* record;
+            int column;
+        } cases[] = {
+            {"a cell", CellRect(*grid, 2, When).center(), grid->GetRowRecord(2), When},
+            {"below the last row", QPoint(CellRect(*grid, 0, Amount).center().x(), belowRows),
+             nullptr, Amount},
+            {"right of the last column",
+             QPoint(lastColumnEnd + 10, CellRect(*grid, 1, 0).center().y()), grid->GetRowRecord(1),
+             -1},
+        };
+        for (const auto& c : cases) {
+            clicks.clear();
+            doubleClicks.clear();
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, c.at);
+            QVERIFY2(clicks.size() == 1, c.name);
+            QVERIFY2(clicks[0][0].value<CReportRecord*>() == c.record, c.name);
+            QVERIFY2(clicks[0][1].toInt() == c.column, c.name);
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, c.at);
+            QVERIFY2(doubleClicks.size() == 1, c.name);
+            QVERIFY2(doubleClicks[0][0].value<CReportRecord*>() == c.record, c.name);
+            QVERIFY2(doubleClicks[0][1].toInt() == c.column, c.name);
+        }
+        // Other buttons notify nothing.
+        clicks.clear();
+        QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, cases[0].at);
+        QCOMPARE(clicks.size(), 0);
+    }
+
+    void autoSizeColumnsShareTheWidth()
+    {
+        CReportGrid grid;
+        grid.AddColumn(0, "a", 100);
+        grid.AddColumn(1, "b", 300);
+        grid.AddColumn(2, "fixed", 50, false);
+        grid.AddColumn(3, "hidden", 500, true, true, false);
+        grid.resize(600, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const int room = grid.viewport()->width() - 50;
+        QHeaderView* header = grid.horizontalHeader();
+        QCOMPARE(header->sectionSize(2), 50);
+        QCOMPARE(header->sectionSize(0), room * 100 / 400);
+        QCOMPARE(header->sectionSize(0) + header->sectionSize(1), room);
+    }
+
+    void columnLayoutRestores()
+    {
+        QByteArray state;
+        {
+            auto grid = MakeGrid();
+            grid->show();
+            QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
+            grid->horizontalHeader()->resizeSection(Name, 150);
+            grid->horizontalHeader()->moveSection(When, 0);
+            grid->setColumnHidden(Note, true);
+            ClickHeader(*grid, Amount);
+            ClickHeader(*grid, Amount);
+            state = grid->SaveColumnLayout();
+        }
+        auto grid = MakeGrid();
+        QVERIFY(grid->RestoreColumnLayout(state));
+        QHeaderView* header = grid->horizontalHeader();
+        QCOMPARE(header->sectionSize(Name), 150);
+        QCOMPARE(header->visualIndex(When), 0);
+        QVERIFY(grid->isColumnHidden(Note));
+        QVERIFY(grid->isColumnHidden(Secret));
+        QCOMPARE(ShownNames(*grid), (QStringList{"cherry", "banana", "Apple", "apple pie"}));
+
+        // The hidden note is no longer searched.
+        grid->SetFilterText("Undeliverable");
+        grid->Populate();
+        QCOMPARE(grid->GetRowCount(), 0);
+
+        // Bytes that are not a layout, or a layout of other columns, leave
+        // the layout alone.
+        CReportGrid fewer;
+        fewer.AddColumn(0, "Name", 40, false);
+        fewer.AddColumn(1, "Amount", 40, false);
+        CReportGrid more;
+        for (int column = 0; column < 7; ++column)
+            more.AddColumn(column, "c", 40, false);
+        const struct
+        {
+            const char* name;
+            CReportGrid* grid;
+            QByteArray layout;
+        } refused[] = {
+            {"not a layout", grid.get(), QByteArray("not a header state")},
+            {"a bare header state", grid.get(), header->saveState()},
+            {"truncated", grid.get(), state.left(state.size() / 2)},
+            {"fewer columns", &fewer, state},
+            {"more columns", &more, state},
+        };
+        for (const auto& c : refused) {
+            const QByteArray before = c.grid->horizontalHeader()->saveState();
+            QVERIFY2(!c.grid->RestoreColumnLayout(c.layout), c.name);
+            QVERIFY2(c.grid->horizontalHeader()->saveState() == before, c.name);
+            QVERIFY2(c.grid->horizontalHeader()->count() == c.grid->GetColumnCount(), c.name);
+        }
+    }
+};
+
+QTEST_MAIN(TestReportGrid)
+#include "tst_reportgrid.moc"
