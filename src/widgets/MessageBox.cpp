@@ -54,7 +54,7 @@ QString ApplicationTitle()
 int ShowMessageBox(const QString& text, const QString& caption, MsgButtons buttons, MsgIcon icon,
                    QWidget* owner)
 {
-    const QString title = caption.isEmpty() ? ApplicationTitle() : caption;
+    const QString title = caption.isNull() ? ApplicationTitle() : caption;
     if (!owner)
         owner = QApplication::activeWindow();
     if (g_pRecorder)

@@ -25,9 +25,10 @@ enum class MsgIcon
     Question,
 };
 
-// Every message box of the console goes through here. The caption defaults
-// to the application title "Tolvane"; the owner defaults to the active
-// window. Returns the QMessageBox::StandardButton that closed the box.
+// Every message box of the console goes through here. A null caption is the
+// application title "Tolvane" (an empty, non-null one stays empty); the
+// owner defaults to the active window. Returns the
+// QMessageBox::StandardButton that closed the box.
 int ShowMessageBox(const QString& text, const QString& caption = QString(),
                    MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None,
                    QWidget* owner = nullptr);
