@@ -6,7 +6,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins
     libcurl4-openssl-dev libssl-dev openssl unixodbc unixodbc-dev odbc-postgresql
-    postgresql postgresql-contrib fonts-nanum python3-pyftpdlib
+    postgresql postgresql-contrib fonts-nanum python3-pyftpdlib python3-openssl
     xvfb xauth libbenchmark-dev
 )
 missing=()

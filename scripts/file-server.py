@@ -1,0 +1,171 @@
+#!/usr/bin/python3
+"""The console's picture file server for a single machine.
+
+Serves one root folder on the loopback interface twice: by anonymous FTP,
+where the console puts its pictures into the folder "RavuROV" (created when
+missing), and by plain HTTP, where a browser or the customer application
+reads them back. Run it with Debian's /usr/bin/python3 (pyftpdlib, and
+python3-openssl for --tls-cert).
+
+Once both servers listen it prints "READY ftp=<port> http=<port>" and, with
+--ports-file, writes "<ftp port> <http port>" to that file (written whole,
+under a temporary name first), so a caller can wait for either. Port 0 picks
+a free port.
+
+With --events, every FTP connection appends "CONNECT <address>" to that
+file before the server greets the client, and every stored file
+"STORED <path>", so a caller can tell what reached the server.
+
+The console uses active mode: it sends PORT with its own loopback address
+and the server connects back from the address the client reached it on.
+With --tls-cert it uses passive mode, and TLS is required for commands and
+data alike.
+
+Anonymous clients may write, so the server listens on 127.0.0.1 only.
+"""
+
+import argparse
+import functools
+import logging
+import os
+import sys
+import threading
+import warnings
+from http.server import SimpleHTTPRequestHandler, ThreadingHTTPServer
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+
+PICTURE_FOLDER = "RavuROV"
+LOOPBACK = "127.0.0.1"
+
+
+class Events:
+    def __init__(self, path):
+        self._lock = threading.Lock()
+        self._file = open(path, "a", encoding="utf-8") if path else None
+
+    def write(self, line):
+        if self._file is None:
+            return
+        with self._lock:
+            self._file.write(line + "\n")
+            self._file.flush()
+
+
+def make_handler(options, events):
+    base = FTPHandler
+    if options.tls_cert:
+        from pyftpdlib.handlers import TLS_FTPHandler
+        base = TLS_FTPHandler
+
+    class Handler(base):
+        def on_connect(self):
+            events.write("CONNECT %s:%s" % (self.remote_ip, self.remote_port))
+
+        def on_login(self, username):
+            # Some servers start a login below their root; the console must
+            # follow whatever directory the server then reports.
+            if options.login_dir:
+                self.fs.cwd = "/" + options.login_dir.strip("/")
+
+        def on_file_received(self, file):
+            events.write("STORED %s" % file)
+
+        def on_incomplete_file_received(self, file):
+            events.write("INCOMPLETE %s" % file)
+
+    # Anonymous writing is the point of this server (loopback only).
+    warnings.filterwarnings("ignore", message="write permissions assigned to anonymous")
+    authorizer = DummyAuthorizer()
+    authorizer.add_anonymous(options.root, perm="elr" if options.read_only else "elradfmw")
+    Handler.authorizer = authorizer
+    Handler.banner = "Tolvane file server ready."
+    # Only loopback clients are expected; a data connection must come from
+    # the client's own address (pyftpdlib's default, kept explicit).
+    Handler.permit_foreign_addresses = False
+    if options.tls_cert:
+        from pyftpdlib.handlers import TLS_DTPHandler
+
+        class DataHandler(TLS_DTPHandler):
+            # Answer a client that starts TLS on a data connection at once,
+            # before its transfer command, as most servers do.
+            def readable(self):
+                return self._ssl_accepting or super().readable()
+
+        Handler.dtp_handler = DataHandler
+        Handler.certfile = options.tls_cert
+        Handler.keyfile = options.tls_key or options.tls_cert
+        Handler.tls_control_required = True
+        Handler.tls_data_required = True
+    return Handler
+
+
+class QuietHttpHandler(SimpleHTTPRequestHandler):
+    verbose = False
+
+    def log_message(self, format, *args):
+        if self.verbose:
+            super().log_message(format, *args)
+
+
+def write_ports(path, ftp_port, http_port):
+    temporary = path + ".tmp"
+    with open(temporary, "w", encoding="ascii") as out:
+        out.write("%d %d\n" % (ftp_port, http_port))
+    os.replace(temporary, path)
+
+
+def watch_stdin():
+    # The test fixture stops the server by closing its standard input.
+    for _ in sys.stdin:
+        pass
+    os._exit(0)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--root", required=True, help="folder served by FTP and HTTP")
+    parser.add_argument("--ftp-port", type=int, default=0)
+    parser.add_argument("--http-port", type=int, default=0)
+    parser.add_argument("--read-only", action="store_true",
+                        help="anonymous FTP may list and read but not store")
+    parser.add_argument("--tls-cert", help="explicit FTP over TLS with this certificate (PEM)")
+    parser.add_argument("--tls-key", help="private key of --tls-cert (PEM)")
+    parser.add_argument("--login-dir", help="folder below the root where a login starts")
+    parser.add_argument("--ports-file")
+    parser.add_argument("--events")
+    parser.add_argument("--stop-on-stdin-eof", action="store_true")
+    parser.add_argument("--verbose", action="store_true", help="log every command and request")
+    options = parser.parse_args()
+
+    logging.basicConfig(level=logging.INFO if options.verbose else logging.WARNING,
+                        format="%(asctime)s %(message)s")
+    options.root = os.path.abspath(options.root)
+    os.makedirs(os.path.join(options.root, PICTURE_FOLDER), exist_ok=True)
+    if options.login_dir:
+        os.makedirs(os.path.join(options.root, options.login_dir.strip("/"), PICTURE_FOLDER),
+                    exist_ok=True)
+
+    events = Events(options.events)
+    ftp = FTPServer((LOOPBACK, options.ftp_port), make_handler(options, events))
+    QuietHttpHandler.verbose = options.verbose
+    http = ThreadingHTTPServer((LOOPBACK, options.http_port),
+                               functools.partial(QuietHttpHandler, directory=options.root))
+    http.daemon_threads = True
+    threading.Thread(target=http.serve_forever, daemon=True).start()
+
+    ftp_port = ftp.socket.getsockname()[1]
+    http_port = http.server_address[1]
+    if options.ports_file:
+        write_ports(options.ports_file, ftp_port, http_port)
+    print("READY ftp=%d http=%d" % (ftp_port, http_port), flush=True)
+
+    if options.stop_on_stdin_eof:
+        threading.Thread(target=watch_stdin, daemon=True).start()
+    ftp.serve_forever(handle_exit=True)
+
+
+if __name__ == "__main__":
+    main()
