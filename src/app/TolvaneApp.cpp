@@ -5,6 +5,7 @@
 #include "app/SiblingUpdate.h"
 #include "app/TolvaneDoc.h"
 #include "app/VersionCheck.h"
+#include "core/FtpUpload.h"
 #include "dialogs/DlgLogin.h"
 #include "dialogs/DlgUpdate.h"
 #include "widgets/MessageBox.h"
@@ -77,6 +78,7 @@ bool CTolvaneApp::InitInstance()
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
     if (!LoadSettings())
         return false;
+    SetFileServer(m_settings.fileServer);
 
     if (!ConnectDatabase()) {
         DisconnectDatabase();

@@ -53,8 +53,10 @@ bool DeploymentSettings::Load(const QString& path, DeploymentSettings* out, QStr
     const QByteArray envPassword = qgetenv("TOLVANE_DB_PASSWORD");
     c.password = envPassword.isEmpty() ? filePassword : QString::fromUtf8(envPassword);
 
-    s.fileServerHost = ini.value(QStringLiteral("file_server/host")).toString();
-    s.fileServerPort = ini.value(QStringLiteral("file_server/port"), s.fileServerPort).toInt();
+    s.fileServer.port = ini.value(QStringLiteral("file_server/port"), s.fileServer.port).toInt();
+    SetFileServerHost(ini.value(QStringLiteral("file_server/host")).toString(), &s.fileServer);
+    s.fileServer.tls = ini.value(QStringLiteral("file_server/tls"), false).toBool();
+    s.fileServer.caFile = ini.value(QStringLiteral("file_server/ca_file")).toString();
     s.mapSearchHost = ini.value(QStringLiteral("map_search/host"), s.mapSearchHost).toString();
     s.caFile = ini.value(QStringLiteral("map_search/ca_file")).toString();
     s.siblingFolder = ini.value(QStringLiteral("update/sibling_folder")).toString();

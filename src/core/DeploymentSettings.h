@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FtpUpload.h"
 #include "db/ConnectionSettings.h"
 
 #include <QString>
@@ -11,8 +12,9 @@ struct DeploymentSettings
 {
     QString filePath;
     ConnectionSettings connection;
-    QString fileServerHost;
-    int fileServerPort = 21;
+    // file_server/host ("host[:port]", its port winning over
+    // file_server/port), file_server/tls, file_server/ca_file.
+    FileServerSettings fileServer;
     QString mapSearchHost = QStringLiteral("m.map.naver.com");
     QString caFile;
     QString siblingFolder;
