@@ -1,0 +1,44 @@
+#include "widgets/ImageUpload.h"
+
+#include "core/FtpUpload.h"
+#include "db/DatabaseSession.h"
+#include "db/ProcedureCall.h"
+#include "widgets/MessageBox.h"
+#include "widgets/WaitCursor.h"
+
+#include <QMessageBox>
+
+void UploadImage(QWidget* pOwner, const QString& strLocalPath, const QString& strRemoteFileName,
+                 const QString& strRecordProcedure, int nRecordCode)
+{
+    if (strLocalPath.isEmpty())
+        return;
+
+    FtpUploadResult result;
+    for (;;) {
+        {
+            const CWaitCursor wait;
+            result = UploadFileByFtp(CurrentFileServer(), strLocalPath, strRemoteFileName);
+        }
+        if (result.m_outcome != FtpUploadResult::Outcome::NotConnected)
+            break;
+        const int answer = ShowMessageBox(
+            QStringLiteral("이미지등록 중 오류가 발생했습니다. 다시시도 하시겠습니까?"),
+            QStringLiteral("오류"), MsgButtons::YesNo, MsgIcon::Error, pOwner);
+        if (answer != QMessageBox::Yes)
+            return;
+    }
+
+    if (result.m_outcome == FtpUploadResult::Outcome::TransferFailed) {
+        // The record keeps the picture it had; the operator learns why the
+        // new one is missing.
+        ShowMessageBox(QStringLiteral("이미지를 파일 서버에 올리지 못했습니다.\n") +
+                           result.m_strReason,
+                       QString(), MsgButtons::Ok, MsgIcon::None, pOwner);
+        return;
+    }
+
+    // The return value says nothing the operator could act on.
+    const CWaitCursor wait;
+    ExecuteProcedureReturn(ProcedureCall(strRecordProcedure, {nRecordCode, strRemoteFileName}));
+}

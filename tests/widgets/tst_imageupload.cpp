@@ -1,0 +1,198 @@
+// An editor's picture upload against the real file server and the reference
+// database: the question when the server cannot be reached, the operator told
+// of a refused transfer, and the file name recorded only after a transfer.
+#include "app/TolvaneApp.h"
+#include "core/FtpUpload.h"
+#include "db/Statement.h"
+#include "support/AppFixture.h"
+#include "support/FileServer.h"
+#include "support/ModalDriver.h"
+#include "support/TestDatabase.h"
+#include "widgets/ImageUpload.h"
+#include "widgets/MessageBox.h"
+
+#include <QAbstractButton>
+#include <QImage>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QtTest>
+
+namespace {
+
+const QString kRetryQuestion =
+    QStringLiteral("이미지등록 중 오류가 발생했습니다. 다시시도 하시겠습니까?");
+const QString kRecordProcedure = QStringLiteral("test_set_url");
+
+// The file names recorded so far, by record code, read through the
+// console's own session.
+QMap<int, QString> Recorded()
+{
+    QMap<int, QString> names;
+    CStatement statement(theApp);
+    statement.BindColumns({ColumnType::Long, ColumnType::Text});
+    if (SQL_SUCCEEDED(theApp.ExecuteProcedure(statement,
+                                              ProcedureCall(QStringLiteral("test_recorded_urls")))))
+        while (statement.Fetch())
+            names.insert(statement.Long(1), statement.Text(2));
+    statement.Close();
+    return names;
+}
+
+} // namespace
+
+class TestImageUpload : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_local;
+    FileTestServer m_server;
+    QString m_strPhoto;
+    QByteArray m_photo;
+    QWidget m_owner;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(ConnectApplication());
+        // Records a picture's name the way the editors' procedures do.
+        QVERIFY(TestDatabase::Instance().Exec(QStringLiteral(
+            "CREATE TABLE test_image_urls (code integer PRIMARY KEY, name text NOT NULL);"
+            "CREATE FUNCTION test_set_url(p_code integer, p_name text) RETURNS integer"
+            " LANGUAGE sql AS $$ INSERT INTO test_image_urls VALUES (p_code, p_name)"
+            " ON CONFLICT (code) DO UPDATE SET name = excluded.name RETURNING 1 $$;"
+            "CREATE FUNCTION test_recorded_urls() RETURNS TABLE (code integer, name text)"
+            " LANGUAGE sql AS $$ SELECT code, name FROM test_image_urls ORDER BY code $$;")));
+
+        QString error;
+        QVERIFY2(m_server.Start(&error), qPrintable(error));
+        SetFileServer(m_server.Settings());
+
+        m_strPhoto = m_local.filePath(QStringLiteral("photo.png"));
+        QImage image(32, 24, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        QVERIFY(image.save(m_strPhoto, "PNG"));
+        QFile file(m_strPhoto);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        m_photo = file.readAll();
+    }
+
+    // Every test starts with the writable server running.
+    void init()
+    {
+        if (!m_server.IsRunning()) {
+            m_server.SetReadOnly(false);
+            QString error;
+            QVERIFY2(m_server.Start(&error), qPrintable(error));
+        }
+    }
+
+    void uploadsThenRecordsTheBareName()
+    {
+        MessageBoxRecorder boxes;
+        UploadImage(&m_owner, m_strPhoto, QStringLiteral("Menu_7_12.jpg"), kRecordProcedure, 12);
+        QCOMPARE(boxes.Texts(), QStringList());
+        QCOMPARE(m_server.StoredFile(QStringLiteral("Menu_7_12.jpg")), m_photo);
+        QCOMPARE(Recorded().value(12), QStringLiteral("Menu_7_12.jpg"));
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void emptyPathMakesNoConnection()
+    {
+        MessageBoxRecorder boxes;
+        const int before = m_server.Connections();
+        UploadImage(&m_owner, QString(), QStringLiteral("Menu_7_13.jpg"), kRecordProcedure, 13);
+        // The server takes connections in order: one made by the call above
+        // would be counted before this upload's.
+        UploadImage(&m_owner, m_strPhoto, QStringLiteral("Menu_7_14.jpg"), kRecordProcedure, 14);
+        QCOMPARE(m_server.Connections(), before + 1);
+        QVERIFY(!Recorded().contains(13));
+        QCOMPARE(boxes.Texts(), QStringList());
+    }
+
+    void serverDownAsksUntilNo_data()
+    {
+        QTest::addColumn<QList<int>>("answers");
+        QTest::newRow("no") << QList<int>{QMessageBox::No};
+        QTest::newRow("yes, yes, no")
+            << QList<int>{QMessageBox::Yes, QMessageBox::Yes, QMessageBox::No};
+    }
+
+    void serverDownAsksUntilNo()
+    {
+        QFETCH(QList<int>, answers);
+        m_server.Stop();
+        MessageBoxRecorder boxes;
+        for (int answer : answers)
+            boxes.SetNextAnswer(QMessageBox::StandardButton(answer));
+
+        UploadImage(&m_owner, m_strPhoto, QStringLiteral("Menu_7_20.jpg"), kRecordProcedure, 20);
+        QCOMPARE(int(boxes.Boxes().size()), int(answers.size()));
+        for (const MessageBoxRecorder::Box& box : boxes.Boxes()) {
+            QCOMPARE(box.text, kRetryQuestion);
+            QCOMPARE(box.caption, QStringLiteral("오류"));
+            QCOMPARE(int(box.buttons), int(MsgButtons::YesNo));
+            QCOMPARE(int(box.icon), int(MsgIcon::Error));
+            QCOMPARE(box.owner, &m_owner);
+        }
+        QVERIFY(!Recorded().contains(20));
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // The operator starts the server while the question is open, then
+    // answers Yes: the whole connection is tried again and succeeds.
+    void yesRetriesTheWholeConnection()
+    {
+        m_server.Stop();
+        ModalDriver driver;
+        QString text, caption, error;
+        QWidget* parent = nullptr;
+        bool started = false, busyCursor = true;
+        driver.handlers[QStringLiteral("QMessageBox")] = [&](QDialog* dialog) {
+            auto* box = static_cast<QMessageBox*>(dialog);
+            text = box->text();
+            caption = box->windowTitle();
+            parent = box->parentWidget();
+            busyCursor = QApplication::overrideCursor() != nullptr;
+            started = m_server.Start(&error);
+            box->button(QMessageBox::Yes)->click();
+        };
+
+        UploadImage(&m_owner, m_strPhoto, QStringLiteral("Menu_7_21.jpg"), kRecordProcedure, 21);
+        QVERIFY2(started, qPrintable(error));
+        QCOMPARE(driver.seen, QStringList{QStringLiteral("QMessageBox")});
+        QCOMPARE(text, kRetryQuestion);
+        QCOMPARE(caption, QStringLiteral("오류"));
+        QCOMPARE(parent, &m_owner);
+        QVERIFY(!busyCursor); // the operator is not told to wait while asked
+        QCOMPARE(m_server.StoredFile(QStringLiteral("Menu_7_21.jpg")), m_photo);
+        QCOMPARE(Recorded().value(21), QStringLiteral("Menu_7_21.jpg"));
+    }
+
+    // The record keeps the picture it had, and the operator learns why.
+    void refusedTransferIsToldAndNotRecorded()
+    {
+        QVERIFY(TestDatabase::Instance().Exec(
+            QStringLiteral("INSERT INTO test_image_urls VALUES (30, 'Menu_7_30_old.jpg')")));
+        m_server.Stop();
+        m_server.SetReadOnly(true);
+        QString error;
+        QVERIFY2(m_server.Start(&error), qPrintable(error));
+
+        MessageBoxRecorder boxes;
+        UploadImage(&m_owner, m_strPhoto, QStringLiteral("Menu_7_30.jpg"), kRecordProcedure, 30);
+        m_server.Stop(); // init() brings the writable server back
+
+        QCOMPARE(boxes.Texts(),
+                 QStringList{QStringLiteral("이미지를 파일 서버에 올리지 못했습니다.\n"
+                                            "550 Not enough privileges.")});
+        QCOMPARE(boxes.Boxes().front().caption, ApplicationTitle());
+        QCOMPARE(int(boxes.Boxes().front().buttons), int(MsgButtons::Ok));
+        QCOMPARE(boxes.Boxes().front().owner, &m_owner);
+        QVERIFY(m_server.StoredFile(QStringLiteral("Menu_7_30.jpg")).isEmpty());
+        QCOMPARE(Recorded().value(30), QStringLiteral("Menu_7_30_old.jpg"));
+    }
+};
+
+QTEST_MAIN(TestImageUpload)
+#include "tst_imageupload.moc"
