@@ -8,6 +8,12 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 scripts/install-deps.sh
 scripts/build.sh
+# The pictures' file server; the console runs without it, only uploads fail.
+if scripts/file-server.sh start "$root/data/files"; then
+    eval "$(scripts/file-server.sh env "$root/data/files")"
+else
+    echo "Continuing without the picture file server." >&2
+fi
 scripts/reference-db.sh "$root/data"
 eval "$(scripts/pg-cluster.sh env "$root/data/pg")"
 
@@ -17,8 +23,14 @@ Tolvane reference database: $PGHOST (database tolvane)
 Demo operator: 아이디 demo / 비밀번호 demo1234
 Settings file: $root/data/Tolvane.ini
 Stop the database later with: scripts/pg-cluster.sh stop data/pg
-
 MSG
+if [[ -n "${TOLVANE_FILE_SERVER_HOST:-}" ]]; then
+    cat <<MSG
+Picture file server: ftp://$TOLVANE_FILE_SERVER_HOST/ (upload), $TOLVANE_IMAGE_BASE_URL (browse)
+Stop it later with: scripts/file-server.sh stop data/files
+MSG
+fi
+echo
 
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
     cat <<MSG

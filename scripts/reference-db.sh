@@ -3,6 +3,9 @@
 # cluster, the role and database "tolvane" with demo data on first use, and
 # writes DIR/Tolvane.ini for the console when it is missing.
 #   scripts/reference-db.sh DIR
+# With the run command's picture file server (scripts/file-server.sh env):
+# TOLVANE_FILE_SERVER_HOST goes into the settings as file_server/host, and
+# TOLVANE_IMAGE_BASE_URL becomes the database's image_base_url.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 dir="${1:?usage: reference-db.sh DIR}"
@@ -37,4 +40,38 @@ name=tolvane
 ; The reference database runs on this machine: nothing to synchronise.
 synchronise=false
 INI
+fi
+
+# Sets file_server/host unless it names a server other than a local one.
+set_file_server_host() {
+    local file="$1" value="$2" updated
+    updated="$(awk -v value="$value" '
+        /^[ \t]*\[/ {
+            if (inside && !done) { print "host=" value; done = 1 }
+            inside = ($0 ~ /^[ \t]*\[file_server\][ \t]*$/)
+            if (inside) seen = 1
+            print; next
+        }
+        inside && /^[ \t]*host[ \t]*=/ {
+            if ($0 ~ /=[ \t]*(127\.0\.0\.1|localhost)(:|[ \t]*$)/) print "host=" value
+            else print
+            done = 1; next
+        }
+        { print }
+        END {
+            if (inside && !done) print "host=" value
+            else if (!seen) printf "\n[file_server]\nhost=%s\n", value
+        }' "$file")"
+    # Rewritten in place, so the file keeps its owner and mode.
+    printf '%s\n' "$updated" >"$file"
+}
+
+if [[ -n "${TOLVANE_FILE_SERVER_HOST:-}" ]]; then
+    set_file_server_host "$settings" "$TOLVANE_FILE_SERVER_HOST"
+fi
+if [[ -n "${TOLVANE_IMAGE_BASE_URL:-}" ]]; then
+    psql -Xq -d tolvane -v ON_ERROR_STOP=1 -v url="$TOLVANE_IMAGE_BASE_URL" <<'SQL'
+INSERT INTO console_settings (key, value) VALUES ('image_base_url', :'url')
+ON CONFLICT (key) DO UPDATE SET value = excluded.value;
+SQL
 fi
