@@ -1,0 +1,133 @@
+#include "dialogs/DlgGroupName.h"
+
+#include "core/records/RecordGroupMenu.h"
+#include "db/DatabaseSession.h"
+#include "db/Statement.h"
+#include "widgets/MessageBox.h"
+#include "widgets/ReportGrid.h"
+#include "widgets/WaitCursor.h"
+
+#include <QPushButton>
+
+namespace {
+
+const DialogTemplate kTemplate{
+    CDlgGroupName::IDD,
+    QStringLiteral("메뉴그룹 설정"),
+    179,
+    269,
+    {
+        {CDlgGroupName::IDC_ADD, ControlKind::DefPushButton, QStringLiteral("추가"), 135, 7, 37,
+         14},
+        {-1, ControlKind::Static, QStringLiteral("그룹명"), 9, 10, 23, 8},
+        {CDlgGroupName::IDC_GROUP_NAME, ControlKind::Edit, QString(), 41, 7, 88, 14, StyleBorder},
+        {-1, ControlKind::Static, QStringLiteral("순서"), 7, 27, 16, 8},
+        {CDlgGroupName::IDC_ORDER, ControlKind::Edit, QString(), 41, 24, 40, 14,
+         StyleBorder | StyleNumber},
+        {CDlgGroupName::IDC_GROUP_LIST, ControlKind::Custom, QStringLiteral("ShopReport"), 7, 43,
+         163, 219},
+        {CDlgGroupName::IDC_CHANGE, ControlKind::PushButton, QStringLiteral("수정"), 97, 24, 37,
+         14},
+        {CDlgGroupName::IDC_DELETE, ControlKind::PushButton, QStringLiteral("삭제"), 135, 24, 37,
+         14},
+    }};
+
+QWidget* MakeGroupGrid(const ControlEntry&, QWidget* parent)
+{
+    return new CReportGrid(parent);
+}
+
+int Error(QWidget* owner, const QString& text)
+{
+    return ShowMessageBox(text, QStringLiteral("오류"), MsgButtons::Ok, MsgIcon::Error, owner);
+}
+
+} // namespace
+
+CDlgGroupName::CDlgGroupName(QWidget* parent)
+    : CDialogBase(kTemplate, parent, &MakeGroupGrid),
+      m_wndGroupGrid(GetDlgItem<CReportGrid>(IDC_GROUP_LIST))
+{
+    connect(m_wndGroupGrid, &CReportGrid::RowClicked, this, &CDlgGroupName::OnGroupClicked);
+    connect(GetDlgItem<QPushButton>(IDC_ADD), &QPushButton::clicked, this,
+            [this] { Apply(ModeAdd); });
+    connect(GetDlgItem<QPushButton>(IDC_CHANGE), &QPushButton::clicked, this,
+            [this] { Apply(ModeChange); });
+    connect(GetDlgItem<QPushButton>(IDC_DELETE), &QPushButton::clicked, this,
+            &CDlgGroupName::OnDelete);
+}
+
+void CDlgGroupName::DoDataExchange(CDataExchange& dx)
+{
+    dx.Int(IDC_ORDER, m_nOrder);
+    dx.Text(IDC_GROUP_NAME, m_strGroupName);
+}
+
+void CDlgGroupName::OnInitDialog()
+{
+    UpdateData(false);
+    if (m_nShopCode == 0) {
+        Error(this, QStringLiteral("선택된 업체가 없습니다."));
+        return;
+    }
+    m_wndGroupGrid->AddColumn(0, QStringLiteral("순서"), 50);
+    m_wndGroupGrid->AddColumn(1, QStringLiteral("그룹명"), 120);
+    LoadGroups();
+}
+
+void CDlgGroupName::LoadGroups()
+{
+    const CWaitCursor wait;
+    m_wndGroupGrid->ResetContent();
+    CStatement statement(ApplicationSession());
+    statement.BindColumns({ColumnType::Long, ColumnType::Text, ColumnType::Long});
+    if (SQL_SUCCEEDED(ApplicationSession().ExecuteProcedure(
+            statement, ProcedureCall(QStringLiteral("bp_SelectMenuGroup"), {m_nShopCode})))) {
+        while (statement.Fetch())
+            m_wndGroupGrid->AddRecord<CRecordGroupMenu>(statement.Long(1), statement.Text(2),
+                                                        statement.Long(3));
+        statement.Close();
+    }
+    m_wndGroupGrid->Populate();
+}
+
+void CDlgGroupName::OnGroupClicked(CReportRecord* pRecord, int nColumn)
+{
+    auto* group = dynamic_cast<CRecordGroupMenu*>(pRecord);
+    if (!group || nColumn < 0)
+        return;
+    m_nGroupCode = group->m_nGroupCode;
+    m_strGroupName = group->m_strGroupName;
+    m_nOrder = group->m_nOrder;
+    UpdateData(false);
+}
+
+void CDlgGroupName::OnDelete()
+{
+    if (ShowMessageBox(
+            QStringLiteral("삭제하시면 그룹에 해당하는 메뉴가 삭제가 됩니다. 진행하시겠습니까?"),
+            QStringLiteral(""), MsgButtons::YesNo, MsgIcon::Exclamation, this) != QMessageBox::Yes)
+        return;
+    Apply(ModeDelete);
+}
+
+void CDlgGroupName::Apply(Mode mode)
+{
+    if (!UpdateData(true))
+        return;
+    const CWaitCursor wait;
+    const int result = ExecuteProcedureReturn(
+        ProcedureCall(QStringLiteral("bp_SetGroupMenu"),
+                      {m_nShopCode, int(mode), m_nGroupCode, m_nOrder, m_strGroupName}));
+    if (result > 0) {
+        ShowMessageBox(QStringLiteral("적용되었습니다!"), QString(), MsgButtons::Ok, MsgIcon::None,
+                       this);
+        LoadGroups();
+    } else if (result == -1) {
+        Error(this, QStringLiteral("등록된 그룹명이 있습니다."));
+    } else if (result == 0) {
+        Error(this, QStringLiteral("해당사항이 없습니다. 처음부터 다시시도하세요."));
+    } else {
+        Error(this, QStringLiteral("적용 중 오류가 발생했습니다."));
+    }
+}
