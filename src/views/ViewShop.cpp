@@ -9,6 +9,7 @@
 #include "core/records/RecordShopInfo.h"
 #include "db/Statement.h"
 #include "dialogs/DlgCompanyInfo.h"
+#include "dialogs/DlgMenu.h"
 #include "dialogs/DlgSetPowerLink.h"
 #include "platform/Platform.h"
 #include "widgets/CategoryChooser.h"
@@ -335,9 +336,16 @@ void CViewShop::OnDeletePowerLink()
 
 void CViewShop::OnAddMenu()
 {
-    // The menu editor opens here once it exists; the selection rule holds now.
-    if (!m_wndShopList->GetFirstSelected<CRecordShopInfo>())
+    auto* shop = m_wndShopList->GetFirstSelected<CRecordShopInfo>();
+    if (!shop) {
         Message(QStringLiteral("선택된 회사가 없습니다."));
+        return;
+    }
+    const int shopCode = shop->m_nShopCode;
+    CDlgMenu editor(this);
+    editor.m_nShopCode = shopCode;
+    if (editor.exec() == QDialog::Accepted)
+        LoadMenuList(shopCode);
 }
 
 void CViewShop::OnMenuDoubleClicked(CReportRecord* pRecord, int nColumn)
@@ -355,7 +363,17 @@ void CViewShop::OnMenuDoubleClicked(CReportRecord* pRecord, int nColumn)
             Platform().OpenWithShell(address);
         return;
     }
-    // Other columns edit the item in the menu editor, once it exists.
+    const int shopCode = menu->m_nShopCode;
+    CDlgMenu editor(this);
+    editor.m_nMenuCode = menu->m_nMenuCode;
+    editor.m_nShopCode = shopCode;
+    editor.m_nGroupCode = menu->m_nGroupCode;
+    editor.m_strMenuName = menu->m_strMenuName;
+    editor.m_nPrice = menu->m_nPrice;
+    editor.m_strImageUrl = menu->m_strImageUrl;
+    editor.m_nOrder = menu->m_nMenuNumber;
+    if (editor.exec() == QDialog::Accepted)
+        LoadMenuList(shopCode);
 }
 
 void CViewShop::OnDeleteMenu()

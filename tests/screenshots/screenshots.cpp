@@ -11,6 +11,8 @@
 #include "dialogs/AboutDlg.h"
 #include "dialogs/DlgCompanyInfo.h"
 #include "dialogs/DlgFindAddr.h"
+#include "dialogs/DlgGroupName.h"
+#include "dialogs/DlgMenu.h"
 #include "dialogs/DlgLogin.h"
 #include "dialogs/DlgSetPowerLink.h"
 #include "dialogs/DlgUpdate.h"
@@ -105,6 +107,16 @@ int main(int argc, char* argv[])
         ok &= Save(&powerLink, QStringLiteral("dialog-powerlink"));
         CDlgFindAddr findAddress(&frame);
         ok &= Save(&findAddress, QStringLiteral("dialog-find-address"));
+        CDlgMenu menu(&frame);
+        menu.m_nShopCode = 2;
+        menu.m_nMenuCode = 1;
+        menu.m_nOrder = 1;
+        menu.m_strMenuName = QStringLiteral("오늘의 대표 세트");
+        menu.m_nPrice = 18000;
+        ok &= Save(&menu, QStringLiteral("dialog-menu"));
+        CDlgGroupName groups(&frame);
+        groups.m_nShopCode = 2;
+        ok &= Save(&groups, QStringLiteral("dialog-menu-groups"));
     }
     theApp.m_pDoc = nullptr;
     return ok ? 0 : 1;

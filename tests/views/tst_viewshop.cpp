@@ -9,6 +9,7 @@
 #include "core/records/RecordShopInfo.h"
 #include "core/report/ReportRecordItem.h"
 #include "dialogs/DlgCompanyInfo.h"
+#include "dialogs/DlgMenu.h"
 #include "dialogs/DlgSetPowerLink.h"
 #include "support/AppFixture.h"
 #include "support/ModalDriver.h"
@@ -21,6 +22,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QSettings>
 #include <QtTest>
 
@@ -491,6 +493,60 @@ private Q_SLOTS:
                                      link->m_dtEnd.date().toString(Qt::ISODate),
                                      QString::number(link->m_nAdvertise != 0),
                                      QString::number(link->m_nAdOrder)}));
+    }
+
+    // "메뉴 등록" opens the menu editor for the selected shop and a
+    // double-click outside "No" for the clicked item; the menu is read again
+    // only after a save.
+    void menuEditorFromTheView()
+    {
+        m_view->LoadShopList();
+        Select(m_view->m_wndShopList, QStringLiteral("도우장인"));
+        const int shopCode =
+            m_view->m_wndShopList->GetFirstSelected<CRecordShopInfo>()->m_nShopCode;
+        m_view->LoadMenuList(2);
+        {
+            ModalDriver driver;
+            int seenShop = -1;
+            driver.handlers["CDlgMenu"] = [&](QDialog* d) {
+                seenShop = static_cast<CDlgMenu*>(d)->m_nShopCode;
+                d->reject();
+            };
+            m_view->OnCommand(ID_MENU_ADD);
+            QCOMPARE(driver.seen, QStringList{"CDlgMenu"});
+            QCOMPARE(seenShop, shopCode);
+            QCOMPARE(m_view->m_nMenuShopCode, 2); // cancelled: nothing read again
+        }
+
+        m_view->LoadMenuList(shopCode);
+        CReportGrid* menu = m_view->m_wndMenuList;
+        const int row = RowOf(menu, QStringLiteral("치즈볼"));
+        QVERIFY(row >= 0);
+        const auto* item = static_cast<CRecordMenu*>(menu->GetRowRecord(row));
+        const QStringList expected{
+            QString::number(item->m_nMenuCode),  QString::number(item->m_nShopCode),
+            QString::number(item->m_nGroupCode), item->m_strMenuName,
+            QString::number(item->m_nPrice),     item->m_strImageUrl,
+            QString::number(item->m_nMenuNumber)};
+        ModalDriver driver;
+        QStringList passed;
+        driver.handlers["CDlgMenu"] = [&](QDialog* d) {
+            auto* editor = static_cast<CDlgMenu*>(d);
+            passed = QStringList{
+                QString::number(editor->m_nMenuCode),  QString::number(editor->m_nShopCode),
+                QString::number(editor->m_nGroupCode), editor->m_strMenuName,
+                QString::number(editor->m_nPrice),     editor->m_strImageUrl,
+                QString::number(editor->m_nOrder)};
+            editor->findChild<QLineEdit*>("1030")->setText(QStringLiteral("치즈볼 곱빼기"));
+            QMetaObject::invokeMethod(editor->findChild<QWidget*>("1"), "click");
+        };
+        MessageBoxRecorder boxes;
+        ShowRow(menu, row);
+        const QPoint point = menu->visualRect(menu->model()->index(row, 2)).center();
+        QTest::mouseDClick(menu->viewport(), Qt::LeftButton, {}, point);
+        QCOMPARE(driver.seen, QStringList{"CDlgMenu"});
+        QCOMPARE(passed, expected);
+        QVERIFY(RowOf(menu, QStringLiteral("치즈볼 곱빼기")) >= 0);
     }
 
     void commandsNeedASelectedShop()
