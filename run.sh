@@ -16,6 +16,11 @@ else
 fi
 scripts/reference-db.sh "$root/data"
 eval "$(scripts/pg-cluster.sh env "$root/data/pg")"
+if [[ -n "${TOLVANE_FILE_SERVER_HOST:-}" ]]; then
+    # The demo menu's pictures, drawn once, so that every address opens.
+    psql -XtAq -d tolvane -c "SELECT image_file FROM menus WHERE image_file <> ''" |
+        /usr/bin/python3 scripts/demo-pictures.py "$root/data/files/root/RavuROV"
+fi
 
 cat <<MSG
 

@@ -22,6 +22,9 @@ if [[ "$(psql -XtAq -d postgres -c "SELECT 1 FROM pg_database WHERE datname = 't
     echo "Loading the reference database with demo data…"
     createdb -O tolvane tolvane
     PGUSER=tolvane PGDATABASE=tolvane "$root/database/postgresql/load.sh"
+else
+    # A database kept from an earlier run gets this version's procedures.
+    PGUSER=tolvane PGDATABASE=tolvane "$root/database/postgresql/load.sh" --procedures
 fi
 
 settings="$dir/Tolvane.ini"
