@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <algorithm>
 
 DialogUnits::DialogUnits(const QFont& font)
 {
@@ -47,6 +48,9 @@ QSize DialogUnits::ToPixels(int w, int h) const
 }
 
 namespace {
+
+// The height of a one-line edit, in dialog units.
+constexpr int kEditHeight = 14;
 
 Qt::Alignment AlignmentOf(unsigned style)
 {
@@ -146,7 +150,11 @@ void BuildFromTemplate(QWidget* host, const DialogTemplate& dialogTemplate,
         if (entry.kind != ControlKind::RadioButton)
             radioGroup = nullptr;
         control->setObjectName(QString::number(entry.id));
-        control->setGeometry(units.ToPixels(entry.x, entry.y, entry.w, entry.h));
+        // A drop-down list's template height includes its open list; closed,
+        // it is as tall as an edit.
+        const int height =
+            entry.kind == ControlKind::ComboBox ? std::min(entry.h, kEditHeight) : entry.h;
+        control->setGeometry(units.ToPixels(entry.x, entry.y, entry.w, height));
         if (entry.style & StyleNoTabStop)
             control->setFocusPolicy(Qt::ClickFocus);
         if (control->focusPolicy() & Qt::TabFocus) {

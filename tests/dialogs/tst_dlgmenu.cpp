@@ -271,6 +271,10 @@ private Q_SLOTS:
         QVERIFY(ShowActive(&editor));
         QCOMPARE(Item<QPushButton>(editor, CDlgMenu::IDC_SAVE)->text(), QStringLiteral("등록"));
         QCOMPARE(ChooserItems(editor), (QStringList{"선택", "대표메뉴", "사이드"}));
+        // Closed, the chooser is one line high and leaves the buttons free.
+        const QRect chooser = Item<QComboBox>(editor, CDlgMenu::IDC_GROUP)->geometry();
+        QCOMPARE(chooser.height(), Item<QLineEdit>(editor, CDlgMenu::IDC_MENU_NAME)->height());
+        QVERIFY(!chooser.intersects(Item<QPushButton>(editor, CDlgMenu::IDC_SAVE)->geometry()));
         QVERIFY(boxes.Boxes().empty());
 
         Type(editor, CDlgMenu::IDC_ORDER, QStringLiteral("12"));
