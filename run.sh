@@ -17,8 +17,9 @@ fi
 scripts/reference-db.sh "$root/data"
 eval "$(scripts/pg-cluster.sh env "$root/data/pg")"
 if [[ -n "${TOLVANE_FILE_SERVER_HOST:-}" ]]; then
-    # The demo menu's pictures, drawn once, so that every address opens.
-    psql -XtAq -d tolvane -c "SELECT image_file FROM menus WHERE image_file <> ''" |
+    # The demo pictures and banners, drawn once, so that every address opens.
+    psql -XtAq -d tolvane -c "SELECT image_file FROM menus WHERE image_file <> ''
+                              UNION SELECT image_file FROM events WHERE image_file <> ''" |
         /usr/bin/python3 scripts/demo-pictures.py "$root/data/files/root/RavuROV"
 fi
 

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Draws a picture for every demo menu item that names one and lacks it.
+"""Draws a picture for every demo menu item or banner that names one and lacks it.
 
 Reads file names (one per line) on standard input and writes each missing
 one into FOLDER: a 160x120 plate on a coloured background, the colours
