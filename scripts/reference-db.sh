@@ -18,12 +18,28 @@ eval "$("$root/scripts/pg-cluster.sh" env "$dir/pg")"
 if [[ "$(psql -XtAq -d postgres -c "SELECT 1 FROM pg_roles WHERE rolname = 'tolvane'")" != 1 ]]; then
     psql -Xq -d postgres -c "CREATE ROLE tolvane LOGIN"
 fi
-if [[ "$(psql -XtAq -d postgres -c "SELECT 1 FROM pg_database WHERE datname = 'tolvane'")" != 1 ]]; then
+# The tables and demo data this checkout defines, as one fingerprint. A kept
+# database made from other tables is the demo's own and is made again; one
+# with the same tables only gets this version's procedures.
+layout="$(cat "$root"/database/postgresql/schema/*.sql "$root"/database/postgresql/demo/*.sql |
+    sha256sum | cut -c1-16)"
+exists="$(psql -XtAq -d postgres -c "SELECT 1 FROM pg_database WHERE datname = 'tolvane'")"
+if [[ "$exists" == 1 ]]; then
+    kept="$(psql -XtAq -d tolvane -c "SELECT value FROM console_settings WHERE key = 'reference_layout'" 2>/dev/null || true)"
+    if [[ "$kept" != "$layout" ]]; then
+        echo "The reference database's tables changed: making it again with demo data…"
+        dropdb --force tolvane
+        exists=0
+    fi
+fi
+if [[ "$exists" != 1 ]]; then
     echo "Loading the reference database with demo data…"
     createdb -O tolvane tolvane
     PGUSER=tolvane PGDATABASE=tolvane "$root/database/postgresql/load.sh"
+    psql -Xq -d tolvane -v ON_ERROR_STOP=1 -v layout="$layout" <<'SQL'
+INSERT INTO console_settings (key, value) VALUES ('reference_layout', :'layout');
+SQL
 else
-    # A database kept from an earlier run gets this version's procedures.
     PGUSER=tolvane PGDATABASE=tolvane "$root/database/postgresql/load.sh" --procedures
 fi
 
