@@ -1,0 +1,216 @@
+-- Customers, points and shop balances, calls, and the bad-customer
+-- registers. Histories come newest first.
+
+-- Every customer with the number of calls recorded for them.
+CREATE OR REPLACE FUNCTION bp_SelectCustomer()
+RETURNS TABLE (customer_code integer, customer_name text, mobile text, use_count integer,
+               call_count integer, point_balance integer, registered_at timestamp(0),
+               last_used_at timestamp(0), address text, memo text, email text)
+LANGUAGE sql STABLE AS $$
+    SELECT c.customer_code, c.customer_name, c.mobile, c.use_count,
+           coalesce(n.calls, 0)::integer, c.point_balance, c.registered_at, c.last_used_at,
+           c.address, c.memo, c.email
+      FROM customers c
+      LEFT JOIN (SELECT k.customer_code, count(*) AS calls FROM calls k
+                  GROUP BY k.customer_code) n USING (customer_code)
+     ORDER BY c.customer_code;
+$$;
+
+-- A customer's point movements, newest first. Publishes the current point
+-- balance (0 for an unknown customer), with or without movements.
+CREATE OR REPLACE FUNCTION bp_SelectCustomerCashList(p_customer_code integer)
+RETURNS TABLE (amount integer, balance integer, memo text, moved_at timestamp(0))
+LANGUAGE plpgsql AS $$
+BEGIN
+    RETURN QUERY
+        SELECT m.amount, m.balance, m.memo, m.moved_at
+          FROM point_movements m
+         WHERE m.customer_code = p_customer_code
+         ORDER BY m.movement_code DESC;
+    PERFORM set_config('tolvane.return_value',
+                       coalesce((SELECT c.point_balance FROM customers c
+                                  WHERE c.customer_code = p_customer_code), 0)::text,
+                       false);
+END $$;
+
+-- A shop's balance movements, newest first. Publishes the shop's current
+-- balance (0 for an unknown shop), with or without movements.
+CREATE OR REPLACE FUNCTION bp_SelectCashList(p_shop_code integer)
+RETURNS TABLE (amount integer, balance integer, memo text, moved_at timestamp(0))
+LANGUAGE plpgsql AS $$
+BEGIN
+    RETURN QUERY
+        SELECT m.amount, m.balance, m.memo, m.moved_at
+          FROM cash_movements m
+         WHERE m.shop_code = p_shop_code
+         ORDER BY m.movement_code DESC;
+    PERFORM set_config('tolvane.return_value',
+                       coalesce((SELECT s.cash_balance FROM shops s
+                                  WHERE s.shop_code = p_shop_code), 0)::text,
+                       false);
+END $$;
+
+-- Adds an amount (any whole number, 0 and negative ones included) to a
+-- customer's points and records the movement with the new balance. The
+-- customer's row stays locked until the movement is in, so two operators
+-- crediting at once each add to the other's balance. Returns the movement's
+-- code; 0 for an unknown customer or a balance beyond the integer range.
+CREATE OR REPLACE FUNCTION bp_SetCustomerCash(p_customer_code integer, p_amount integer,
+                                              p_memo text)
+RETURNS integer
+LANGUAGE plpgsql AS $$
+DECLARE
+    v_balance bigint;
+    code integer;
+BEGIN
+    SELECT c.point_balance::bigint + p_amount INTO v_balance
+      FROM customers c
+     WHERE c.customer_code = p_customer_code
+       FOR UPDATE;
+    IF v_balance IS NULL OR v_balance NOT BETWEEN -2147483648 AND 2147483647 THEN
+        RETURN 0;
+    END IF;
+    UPDATE customers c SET point_balance = v_balance WHERE c.customer_code = p_customer_code;
+    INSERT INTO point_movements (customer_code, amount, balance, memo)
+    VALUES (p_customer_code, p_amount, v_balance, coalesce(p_memo, ''))
+    RETURNING movement_code INTO code;
+    RETURN code;
+END $$;
+
+-- The same for a shop's prepaid balance.
+CREATE OR REPLACE FUNCTION bp_SetCompanyCash(p_shop_code integer, p_amount integer,
+                                             p_memo text)
+RETURNS integer
+LANGUAGE plpgsql AS $$
+DECLARE
+    v_balance bigint;
+    code integer;
+BEGIN
+    SELECT s.cash_balance::bigint + p_amount INTO v_balance
+      FROM shops s
+     WHERE s.shop_code = p_shop_code
+       FOR UPDATE;
+    IF v_balance IS NULL OR v_balance NOT BETWEEN -2147483648 AND 2147483647 THEN
+        RETURN 0;
+    END IF;
+    UPDATE shops s SET cash_balance = v_balance WHERE s.shop_code = p_shop_code;
+    INSERT INTO cash_movements (shop_code, amount, balance, memo)
+    VALUES (p_shop_code, p_amount, v_balance, coalesce(p_memo, ''))
+    RETURNING movement_code INTO code;
+    RETURN code;
+END $$;
+
+-- The calls to a shop, newest first, with the caller's current name.
+CREATE OR REPLACE FUNCTION bp_SelectCallList(p_shop_code integer)
+RETURNS TABLE (customer_code integer, customer_name text, customer_phone text,
+               shop_phone text, called_at timestamp(0))
+LANGUAGE sql STABLE AS $$
+    SELECT k.customer_code, c.customer_name, k.customer_phone, k.shop_phone, k.called_at
+      FROM calls k JOIN customers c USING (customer_code)
+     WHERE k.shop_code = p_shop_code
+     ORDER BY k.called_at DESC, k.call_code DESC;
+$$;
+
+-- A customer's calls, newest first, with the shop's code and current name.
+CREATE OR REPLACE FUNCTION bp_SelectCustomerCallList(p_customer_code integer)
+RETURNS TABLE (shop_code integer, shop_name text, customer_phone text, shop_phone text,
+               called_at timestamp(0))
+LANGUAGE sql STABLE AS $$
+    SELECT k.shop_code, s.shop_name, k.customer_phone, k.shop_phone, k.called_at
+      FROM calls k JOIN shops s USING (shop_code)
+     WHERE k.customer_code = p_customer_code
+     ORDER BY k.called_at DESC, k.call_code DESC;
+$$;
+
+-- Customers whose phone number (p_kind 0) or name (p_kind 1) contains the
+-- keyword, taken literally. Dashes and blanks count in neither the stored
+-- numbers nor a phone keyword, so 1234-5678 finds 010-1234-5678. A keyword
+-- that is empty (for a number, once dashes and blanks are gone) finds no
+-- one rather than the whole customer base. Publishes the number of
+-- customers found.
+CREATE OR REPLACE FUNCTION bp_FindCustomer(p_kind integer, p_keyword text)
+RETURNS TABLE (customer_code integer, customer_name text, mobile text, memo text,
+               registered_at timestamp(0))
+LANGUAGE plpgsql AS $$
+DECLARE
+    v_digits text := translate(coalesce(p_keyword, ''), '- ', '');
+    found_count integer := 0;
+BEGIN
+    IF p_kind = 0 AND v_digits <> '' THEN
+        RETURN QUERY
+            SELECT c.customer_code, c.customer_name, c.mobile, c.memo, c.registered_at
+              FROM customers c
+             WHERE strpos(translate(c.mobile, '- ', ''), v_digits) > 0
+             ORDER BY c.customer_name, c.customer_code;
+        GET DIAGNOSTICS found_count = ROW_COUNT;
+    ELSIF p_kind = 1 AND coalesce(p_keyword, '') <> '' THEN
+        RETURN QUERY
+            SELECT c.customer_code, c.customer_name, c.mobile, c.memo, c.registered_at
+              FROM customers c
+             WHERE strpos(c.customer_name, p_keyword) > 0
+             ORDER BY c.customer_name, c.customer_code;
+        GET DIAGNOSTICS found_count = ROW_COUNT;
+    END IF;
+    PERFORM set_config('tolvane.return_value', found_count::text, false);
+END $$;
+
+-- A shop's registered (not released) bad customers, latest registration
+-- first. Publishes their number.
+CREATE OR REPLACE FUNCTION bp_SelectBadCustomer(p_shop_code integer)
+RETURNS TABLE (customer_code integer, customer_name text, mobile text, reason text,
+               registered_at timestamp(0))
+LANGUAGE plpgsql AS $$
+DECLARE
+    found_count integer;
+BEGIN
+    RETURN QUERY
+        SELECT b.customer_code, c.customer_name, c.mobile, b.reason, b.registered_at
+          FROM bad_customers b JOIN customers c ON c.customer_code = b.customer_code
+         WHERE b.shop_code = p_shop_code AND b.released_at IS NULL
+         ORDER BY b.registered_at DESC, b.registration_code DESC;
+    GET DIAGNOSTICS found_count = ROW_COUNT;
+    PERFORM set_config('tolvane.return_value', found_count::text, false);
+END $$;
+
+-- Registers a customer as a bad customer of a shop. Returns the
+-- registration's code; -1 when the customer is registered there already
+-- (also when another operator registered them a moment earlier); 0 for an
+-- unknown shop or customer.
+CREATE OR REPLACE FUNCTION bp_RegBadCustomer(p_shop_code integer, p_customer_code integer,
+                                             p_reason text)
+RETURNS integer
+LANGUAGE plpgsql AS $$
+DECLARE
+    code integer;
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM shops s WHERE s.shop_code = p_shop_code)
+       OR NOT EXISTS (SELECT 1 FROM customers c WHERE c.customer_code = p_customer_code) THEN
+        RETURN 0;
+    END IF;
+    INSERT INTO bad_customers (shop_code, customer_code, reason)
+    VALUES (p_shop_code, p_customer_code, coalesce(p_reason, ''))
+    RETURNING registration_code INTO code;
+    RETURN code;
+EXCEPTION
+    WHEN unique_violation THEN
+        RETURN -1;
+END $$;
+
+-- Releases a customer from a shop's register. Returns 1; 0 when every
+-- registration of the customer at the shop is released already; -1 when the
+-- customer was never registered there.
+CREATE OR REPLACE FUNCTION bp_CancelBadCustomer(p_shop_code integer, p_customer_code integer)
+RETURNS integer
+LANGUAGE plpgsql AS $$
+BEGIN
+    UPDATE bad_customers b SET released_at = localtimestamp(0)
+     WHERE b.shop_code = p_shop_code AND b.customer_code = p_customer_code
+       AND b.released_at IS NULL;
+    IF FOUND THEN
+        RETURN 1;
+    END IF;
+    RETURN CASE WHEN EXISTS (SELECT 1 FROM bad_customers b
+                              WHERE b.shop_code = p_shop_code
+                                AND b.customer_code = p_customer_code)
+                THEN 0 ELSE -1 END;
+END $$;
