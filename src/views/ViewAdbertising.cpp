@@ -1,3 +1,186 @@
 #include "views/ViewAdbertising.h"
 
-CViewAdbertising::CViewAdbertising(QWidget* parent) : CFormViewBase(IDD, parent) {}
+#include "app/CommandIds.h"
+#include "app/MainFrame.h"
+#include "app/TolvaneApp.h"
+#include "core/FixedLists.h"
+#include "core/Timestamps.h"
+#include "core/records/RecordEvent.h"
+#include "db/Statement.h"
+#include "dialogs/DlgEvent.h"
+#include "widgets/MessageBox.h"
+#include "widgets/PicturePane.h"
+#include "widgets/ReportGrid.h"
+#include "widgets/WaitCursor.h"
+
+#include <QComboBox>
+#include <QResizeEvent>
+
+namespace {
+
+// The database did not delete the advertisement (already gone, or refused);
+// the list is read again after it.
+const QString kDeletionFailed = QStringLiteral("삭제하지 못했습니다. 목록을 다시 불러옵니다.");
+
+} // namespace
+
+CViewAdbertising::CViewAdbertising(QWidget* parent)
+    : CFormViewBase(IDD, parent), m_wndEventGrid(new CReportGrid(this)),
+      m_wndBrowser(new CPicturePane(this))
+{
+    m_wndEventGrid->setObjectName(QString::number(IDC_EVENT_LIST));
+    m_wndBrowser->setObjectName(QString::number(IDC_BROWSER));
+    connect(m_wndEventGrid, &CReportGrid::RowClicked, this, &CViewAdbertising::OnEventClicked);
+    connect(m_wndEventGrid, &CReportGrid::RowDoubleClicked, this,
+            &CViewAdbertising::OnEventDoubleClicked);
+}
+
+void CViewAdbertising::OnInitialUpdate()
+{
+    FillKindChooser();
+    const struct
+    {
+        const char* caption;
+        int width;
+        Qt::Alignment alignment;
+    } columns[] = {{"코드", 60, Qt::AlignLeft},   {"제목", 120, Qt::AlignLeft},
+                   {"구분", 100, Qt::AlignLeft},  {"카테고리", 80, Qt::AlignLeft},
+                   {"지역", 100, Qt::AlignLeft},  {"시작일", 90, Qt::AlignLeft},
+                   {"종료일", 90, Qt::AlignLeft}, {"광고여부", 60, Qt::AlignHCenter},
+                   {"URL", 300, Qt::AlignLeft}};
+    int index = 0;
+    for (const auto& column : columns)
+        m_wndEventGrid->AddColumn(index++, QString::fromUtf8(column.caption), column.width, true,
+                                  true, true, column.alignment);
+    m_wndEventGrid->Populate();
+    LoadEventList();
+}
+
+void CViewAdbertising::FillKindChooser()
+{
+    QComboBox* chooser = theApp.m_pMainFrame ? theApp.m_pMainFrame->m_pComboAdKind : nullptr;
+    if (!chooser)
+        return;
+    const QSignalBlocker quiet(chooser); // filling is no choice of the operator's
+    chooser->clear();
+    chooser->addItem(QStringLiteral("전체"));
+    for (const QString& kind : g_strAdKind)
+        chooser->addItem(kind);
+    chooser->setCurrentIndex(0);
+}
+
+int CViewAdbertising::KindArgument() const
+{
+    // The chooser's position: 0 for "전체", k for kind k - 1.
+    const QComboBox* chooser = theApp.m_pMainFrame ? theApp.m_pMainFrame->m_pComboAdKind : nullptr;
+    return chooser ? std::max(0, chooser->currentIndex()) : 0;
+}
+
+void CViewAdbertising::LoadEventList()
+{
+    const CWaitCursor wait;
+    m_wndEventGrid->ResetContent();
+    CStatement statement(theApp);
+    statement.BindColumns({ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Text,
+                           ColumnType::Timestamp, ColumnType::Timestamp, ColumnType::Long,
+                           ColumnType::Long, ColumnType::Long, ColumnType::Long, ColumnType::Text});
+    if (SQL_SUCCEEDED(theApp.ExecuteProcedure(
+            statement, ProcedureCall(QStringLiteral("bp_SelectEvent"), {KindArgument()})))) {
+        while (statement.Fetch())
+            m_wndEventGrid->AddRecord<CRecordEvent>(
+                statement.Long(1), statement.Text(2), statement.Text(3), statement.Text(4),
+                TimestampToDateTime(statement.Timestamp(5)),
+                TimestampToDateTime(statement.Timestamp(6)), statement.Long(7), statement.Long(8),
+                statement.Long(9), statement.Long(10), statement.Text(11));
+        statement.Close();
+    }
+    m_wndEventGrid->Populate();
+}
+
+bool CViewAdbertising::OnCommand(int nId)
+{
+    switch (nId) {
+    case ID_AD_ADD:
+        OnAddEvent();
+        return true;
+    case ID_AD_DELETE:
+        OnDeleteEvent();
+        return true;
+    case ID_AD_SEARCH:
+    case ID_AD_KIND_CHOOSER:
+        LoadEventList();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CViewAdbertising::OnEventClicked(CReportRecord* pRecord, int nColumn)
+{
+    Q_UNUSED(nColumn)
+    if (auto* event = dynamic_cast<CRecordEvent*>(pRecord))
+        m_wndBrowser->Navigate(event->m_strUrl);
+}
+
+void CViewAdbertising::OnEventDoubleClicked(CReportRecord* pRecord, int nColumn)
+{
+    auto* event = dynamic_cast<CRecordEvent*>(pRecord);
+    if (!event || nColumn < 0)
+        return;
+    CDlgEvent editor(this);
+    editor.m_nEventCode = event->m_nEventCode;
+    editor.m_nKind = event->m_nKind;
+    editor.m_nCategoryCode = event->m_nCategoryCode;
+    editor.m_nAdvertise = event->m_nAdvertise;
+    editor.m_strTitle = event->m_strTitle;
+    editor.m_dtStart = event->m_dtStart;
+    editor.m_dtEnd = event->m_dtEnd;
+    editor.m_strRegion = event->m_strRegion;
+    if (editor.exec() == QDialog::Accepted)
+        LoadEventList();
+}
+
+void CViewAdbertising::OnAddEvent()
+{
+    CDlgEvent editor(this);
+    if (editor.exec() == QDialog::Accepted)
+        LoadEventList();
+}
+
+void CViewAdbertising::OnDeleteEvent()
+{
+    auto* event = m_wndEventGrid->GetFirstSelected<CRecordEvent>();
+    if (!event) {
+        ShowMessageBox(QStringLiteral("선택된 회사가 없습니다."), QString(), MsgButtons::Ok,
+                       MsgIcon::None, this);
+        return;
+    }
+    if (ShowMessageBox(QStringLiteral("%1번 광고를 삭제하시겠습니까?").arg(event->m_nEventCode),
+                       QStringLiteral("광고삭제"), MsgButtons::YesNo, MsgIcon::None,
+                       this) != QMessageBox::Yes)
+        return;
+    if (ExecuteProcedureReturn(
+            ProcedureCall(QStringLiteral("bp_DelEvent"), {event->m_nEventCode})) > 0)
+        ShowMessageBox(QStringLiteral("삭제처리 되었습니다."), QString(), MsgButtons::Ok,
+                       MsgIcon::None, this);
+    else
+        ShowMessageBox(kDeletionFailed, QString(), MsgButtons::Ok, MsgIcon::None, this);
+    LoadEventList();
+}
+
+CViewAdbertising::Layout CViewAdbertising::LayoutFor(int cx, int cy)
+{
+    const int h = cx / 2;
+    auto box = [](int x, int y, int w, int height) {
+        return QRect(x, y, std::max(0, w), std::max(0, height));
+    };
+    return {box(0, 0, h + 100, cy), box(h + 101, 0, h - 101, cy)};
+}
+
+void CViewAdbertising::resizeEvent(QResizeEvent* event)
+{
+    CFormViewBase::resizeEvent(event);
+    const Layout layout = LayoutFor(event->size().width(), event->size().height());
+    m_wndEventGrid->setGeometry(layout.eventList);
+    m_wndBrowser->setGeometry(layout.browser);
+}
