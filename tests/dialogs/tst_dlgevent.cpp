@@ -1,0 +1,222 @@
+// The advertisement editor against the reference database and a real file
+// server.
+#include "app/TolvaneApp.h"
+#include "db/Statement.h"
+#include "dialogs/DlgEvent.h"
+#include "support/AppFixture.h"
+#include "support/FileServer.h"
+#include "support/TestDatabase.h"
+#include "widgets/FileDialog.h"
+#include "widgets/MessageBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// An advertisement as bp_SelectEvent returns it: "kind|category|flag|
+// start day|end day|title|region|address", keyed by code.
+QMap<int, QString> Events()
+{
+    CStatement statement(theApp);
+    statement.BindColumns({ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Text,
+                           ColumnType::Timestamp, ColumnType::Timestamp, ColumnType::Long,
+                           ColumnType::Long, ColumnType::Long, ColumnType::Long, ColumnType::Text});
+    QMap<int, QString> events;
+    auto day = [](const SQL_TIMESTAMP_STRUCT& t) {
+        return QDate(t.year, t.month, t.day).toString(Qt::ISODate);
+    };
+    if (SQL_SUCCEEDED(theApp.ExecuteProcedure(statement, ProcedureCall("bp_SelectEvent", {0})))) {
+        while (statement.Fetch())
+            events[statement.Long(1)] = QStringList{QString::number(statement.Long(9)),
+                                                    QString::number(statement.Long(8)),
+                                                    QString::number(statement.Long(7)),
+                                                    day(statement.Timestamp(5)),
+                                                    day(statement.Timestamp(6)),
+                                                    statement.Text(2),
+                                                    statement.Text(11),
+                                                    statement.Text(3)}
+                                            .join('|');
+        statement.Close();
+    }
+    return events;
+}
+
+template <class T> T* Item(const QWidget& dialog, int id)
+{
+    T* control = dialog.findChild<T*>(QString::number(id));
+    if (!control)
+        qFatal("no control %d", id);
+    return control;
+}
+
+// An editor for the stored advertisement `code`, as the view opens it.
+void LoadInto(CDlgEvent& editor, int code)
+{
+    const QStringList stored = Events()[code].split('|');
+    editor.m_nEventCode = code;
+    editor.m_nKind = stored[0].toInt();
+    editor.m_nCategoryCode = stored[1].toInt();
+    editor.m_nAdvertise = stored[2].toInt();
+    editor.m_dtStart = QDateTime(QDate::fromString(stored[3], Qt::ISODate), QTime(0, 0));
+    editor.m_dtEnd = QDateTime(QDate::fromString(stored[4], Qt::ISODate), QTime(23, 59, 59));
+    editor.m_strTitle = stored[5];
+    editor.m_strRegion = stored[6];
+}
+
+} // namespace
+
+class TestDlgEvent : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<LoadedDocument> m_doc;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(ConnectApplication());
+        m_doc = std::make_unique<LoadedDocument>();
+    }
+
+    void cleanupTestCase() { m_doc.reset(); }
+
+    // A new advertisement: a category pop-up for every category and region,
+    // today, advertised; it cannot be saved without a banner.
+    void newAdvertisementDefaults()
+    {
+        MessageBoxRecorder boxes;
+        CDlgEvent editor;
+        editor.show();
+        QCOMPARE(editor.m_cboKind->currentText(), QStringLiteral("카테고리팝업"));
+        QCOMPARE(editor.m_nKind, 2);
+        QCOMPARE(editor.m_cboCategory->currentText(), QStringLiteral("선택"));
+        QCOMPARE(editor.m_cboCategory->count(), 12);
+        QCOMPARE(editor.m_cboRegion->currentText(), QStringLiteral("전체"));
+        QCOMPARE(editor.m_cboRegion->count(), 16);
+        QCOMPARE(editor.m_dtpStart->date(), QDate::currentDate());
+        QCOMPARE(editor.m_dtpEnd->date(), QDate::currentDate());
+        QVERIFY(editor.m_chkAdvertise->isChecked());
+        QVERIFY(editor.m_cboKind->isEnabled());
+        QCOMPARE(Item<QPushButton>(editor, CDlgEvent::IDC_SAVE)->text(), QStringLiteral("등록"));
+
+        const int before = Events().size();
+        Item<QLineEdit>(editor, CDlgEvent::IDC_TITLE)->setText(QStringLiteral("그림 없는 광고"));
+        Item<QPushButton>(editor, CDlgEvent::IDC_SAVE)->click();
+        QCOMPARE(boxes.Texts(), QStringList{"이미지 파일이 등록되지 않았습니다."});
+        QVERIFY(editor.isVisible());
+        QCOMPARE(Events().size(), before);
+    }
+
+    // Main advertisements and pop-ups keep kind, category and region; a
+    // category pop-up may change them. A region the list does not know is
+    // saved as "전체".
+    void existingAdvertisements()
+    {
+        const struct
+        {
+            int code;
+            bool choosersEnabled;
+        } cases[] = {{501, false}, {503, false}, {505, true}};
+        for (const auto& c : cases) {
+            CDlgEvent editor;
+            LoadInto(editor, c.code);
+            const int kind = editor.m_nKind;
+            editor.show();
+            QCOMPARE(Item<QPushButton>(editor, CDlgEvent::IDC_SAVE)->text(),
+                     QStringLiteral("수정"));
+            QCOMPARE(editor.m_cboKind->currentIndex(), kind);
+            for (QComboBox* chooser : {editor.m_cboKind, editor.m_cboCategory, editor.m_cboRegion})
+                QCOMPARE(chooser->isEnabled(), c.choosersEnabled);
+            QCOMPARE(editor.m_cboCategory->currentData().toInt(), editor.m_nCategoryCode);
+            QCOMPARE(editor.m_cboRegion->currentText(), editor.m_strRegion);
+            Item<QPushButton>(editor, CDlgEvent::IDC_SAVE)->click();
+            QCOMPARE(editor.result(), int(QDialog::Accepted));
+            QCOMPARE(Events()[c.code].split('|')[0], QString::number(kind));
+        }
+
+        QVERIFY(TestDatabase::Instance().Exec(
+            "UPDATE events SET region = '화성 기지' WHERE event_code = 507"));
+        MessageBoxRecorder boxes;
+        CDlgEvent editor;
+        LoadInto(editor, 507);
+        editor.show();
+        QCOMPARE(editor.m_cboRegion->currentText(), QStringLiteral("전체"));
+        Item<QLineEdit>(editor, CDlgEvent::IDC_TITLE)
+            ->setText(QStringLiteral("제주 'O'Neil' 맛집"));
+        editor.m_dtpEnd->setDate(QDate(2020, 1, 1)); // before the start: sent as chosen
+        Item<QPushButton>(editor, CDlgEvent::IDC_SAVE)->click();
+        const QStringList saved = Events()[507].split('|');
+        QCOMPARE(saved[6], QStringLiteral("전체"));
+        QCOMPARE(saved[5], QStringLiteral("제주 'O'Neil' 맛집"));
+        QCOMPARE(saved[4], QStringLiteral("2020-01-01"));
+    }
+
+    // The banner goes up under the name of the kind chosen when saving.
+    void bannerNamedByTheChosenKind()
+    {
+        FileTestServer files;
+        QString error;
+        QVERIFY2(files.Start(&error), qPrintable(error));
+        SetFileServer(files.Settings());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("배너.png"));
+        QImage banner(300, 100, QImage::Format_RGB32);
+        banner.fill(Qt::blue);
+        QVERIFY(banner.save(path, "PNG"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+
+        MessageBoxRecorder boxes;
+        FileDialogRecorder chooser;
+        chooser.SetNextAnswer(path);
+        CDlgEvent editor;
+        editor.show();
+        Item<QLineEdit>(editor, CDlgEvent::IDC_TITLE)->setText(QStringLiteral("새 메인팝업"));
+        Item<QPushButton>(editor, CDlgEvent::IDC_FIND_FILE)->click();
+        QVERIFY(editor.m_bImageLoaded);
+        QVERIFY(editor.PreviewBox().left() >= 450);
+        QCOMPARE(editor.PreviewBox().width(), 400);
+        editor.m_cboKind->setCurrentIndex(1);
+        Q_EMIT editor.m_cboKind->activated(1);
+        editor.m_cboRegion->setCurrentIndex(6); // 부산광역시
+        Item<QPushButton>(editor, CDlgEvent::IDC_SAVE)->click();
+        QCOMPARE(boxes.Texts(), QStringList());
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+
+        const QMap<int, QString> events = Events();
+        const int code = events.lastKey();
+        const QStringList saved = events[code].split('|');
+        QCOMPARE(saved[0], QStringLiteral("1"));
+        QCOMPARE(saved[6], QStringLiteral("부산광역시"));
+        const QString name = QStringLiteral("MainPopup_%1.jpg").arg(code);
+        QCOMPARE(files.StoredFile(name), bytes);
+        QVERIFY(saved[7].endsWith(name));
+    }
+
+    // A save the database refuses is told; everything typed stays.
+    void failedSaveKeepsTheDialogOpen()
+    {
+        MessageBoxRecorder boxes;
+        CDlgEvent editor;
+        LoadInto(editor, 510);
+        editor.show();
+        QVERIFY(TestDatabase::Instance().Exec("DELETE FROM events WHERE event_code = 510"));
+        Item<QLineEdit>(editor, CDlgEvent::IDC_TITLE)->setText(QStringLiteral("지켜야 할 제목"));
+        Item<QPushButton>(editor, CDlgEvent::IDC_SAVE)->click();
+        QCOMPARE(boxes.Texts(), QStringList{"등록 중 오류가 발생했습니다."});
+        QVERIFY(editor.isVisible());
+        QCOMPARE(Item<QLineEdit>(editor, CDlgEvent::IDC_TITLE)->text(),
+                 QStringLiteral("지켜야 할 제목"));
+    }
+};
+
+QTEST_MAIN(TestDlgEvent)
+#include "tst_dlgevent.moc"
