@@ -11,6 +11,15 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen
 "$root/scripts/build.sh"
 work="$(mktemp -d /tmp/tolvane-shots-XXXXXX)"
 chmod 755 "$work"
-trap '"$root/scripts/pg-cluster.sh" stop "$work/pg" || true; rm -rf "$work"' EXIT
+trap '"$root/scripts/pg-cluster.sh" stop "$work/pg" || true
+      "$root/scripts/file-server.sh" stop "$work/files" || true; rm -rf "$work"' EXIT
+# The demo pictures on a file server of its own (free ports), so the banner
+# pane has something to show.
+TOLVANE_FTP_PORT=0 TOLVANE_HTTP_PORT=0 "$root/scripts/file-server.sh" start "$work/files" >/dev/null
+eval "$("$root/scripts/file-server.sh" env "$work/files")"
 TOLVANE_PG_FSYNC=off "$root/scripts/reference-db.sh" "$work" >/dev/null
+eval "$("$root/scripts/pg-cluster.sh" env "$work/pg")"
+psql -XtAq -d tolvane -c "SELECT image_file FROM menus WHERE image_file <> ''
+                          UNION SELECT image_file FROM events WHERE image_file <> ''" |
+    /usr/bin/python3 "$root/scripts/demo-pictures.py" "$work/files/root/RavuROV"
 "$root/build/tests/tolvane_screenshots" "$work/Tolvane.ini" "$out"

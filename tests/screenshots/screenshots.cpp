@@ -7,21 +7,27 @@
 #include "app/MainFrame.h"
 #include "app/TolvaneApp.h"
 #include "app/TolvaneDoc.h"
+#include "core/records/RecordEvent.h"
 #include "core/records/RecordShopInfo.h"
 #include "dialogs/AboutDlg.h"
 #include "dialogs/DlgCompanyInfo.h"
+#include "dialogs/DlgEvent.h"
 #include "dialogs/DlgFindAddr.h"
 #include "dialogs/DlgGroupName.h"
-#include "dialogs/DlgMenu.h"
 #include "dialogs/DlgLogin.h"
+#include "dialogs/DlgMenu.h"
 #include "dialogs/DlgSetPowerLink.h"
 #include "dialogs/DlgUpdate.h"
+#include "views/ViewAdbertising.h"
 #include "views/ViewShop.h"
+#include "widgets/PicturePane.h"
 #include "widgets/ReportGrid.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QTextStream>
+#include <QTimer>
 
 namespace {
 
@@ -35,6 +41,28 @@ bool Save(QWidget* widget, const QString& name)
     const bool saved = widget->grab().save(path);
     QTextStream(stdout) << (saved ? "wrote " : "FAILED ") << path << '\n';
     return saved;
+}
+
+// Selects the first advertisement with a banner and waits (a few seconds at
+// most) until its picture is shown.
+void ShowFirstBanner(CViewAdbertising* view)
+{
+    if (!view)
+        return;
+    CReportGrid* grid = view->m_wndEventGrid;
+    for (int row = 0; row < grid->GetRowCount(); ++row) {
+        auto* event = dynamic_cast<CRecordEvent*>(grid->GetRowRecord(row));
+        if (!event || event->m_strUrl.isEmpty())
+            continue;
+        grid->selectRow(row);
+        QEventLoop wait;
+        QObject::connect(view->m_wndBrowser, &CPicturePane::Finished, &wait, &QEventLoop::quit);
+        QTimer::singleShot(5000, &wait, &QEventLoop::quit);
+        view->m_wndBrowser->Navigate(event->m_strUrl);
+        if (view->m_wndBrowser->GetState() == CPicturePane::State::Loading)
+            wait.exec();
+        return;
+    }
 }
 
 } // namespace
@@ -90,6 +118,8 @@ int main(int argc, char* argv[])
                                                     {ID_TAB_STATISTICS, "main-statistics"}};
         for (const auto& [tab, name] : tabs) {
             frame.SwitchView(tab);
+            if (tab == ID_TAB_EVENT)
+                ShowFirstBanner(static_cast<CViewAdbertising*>(frame.FindView(tab)));
             ok &= Save(&frame, QString::fromLatin1(name));
         }
         frame.SwitchView(ID_TAB_SHOP);
@@ -117,6 +147,13 @@ int main(int argc, char* argv[])
         CDlgGroupName groups(&frame);
         groups.m_nShopCode = 2;
         ok &= Save(&groups, QStringLiteral("dialog-menu-groups"));
+        CDlgEvent newEvent(&frame);
+        ok &= Save(&newEvent, QStringLiteral("dialog-event-new"));
+        CDlgEvent mainEvent(&frame);
+        mainEvent.m_nEventCode = 501;
+        mainEvent.m_strTitle = QStringLiteral("겨울 치킨 대축제");
+        mainEvent.m_nAdvertise = 1;
+        ok &= Save(&mainEvent, QStringLiteral("dialog-event-edit"));
     }
     theApp.m_pDoc = nullptr;
     return ok ? 0 : 1;
