@@ -4,7 +4,8 @@
 set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins qt6-charts-dev
+    libxlsxwriter-dev python3-openpyxl
     libcurl4-openssl-dev libssl-dev openssl unixodbc unixodbc-dev odbc-postgresql
     postgresql postgresql-contrib fonts-nanum python3-pyftpdlib python3-openssl
     xvfb xauth libbenchmark-dev
