@@ -1,3 +1,149 @@
 #include "views/ViewCustomer.h"
 
-CViewCustomer::CViewCustomer(QWidget* parent) : CFormViewBase(IDD, parent) {}
+#include "app/CommandIds.h"
+#include "app/MainFrame.h"
+#include "app/TolvaneApp.h"
+#include "core/Timestamps.h"
+#include "core/records/RecordCustomerInfo.h"
+#include "db/Statement.h"
+#include "dialogs/DlgCustomerCallList.h"
+#include "dialogs/DlgCustomerCashList.h"
+#include "widgets/MessageBox.h"
+#include "widgets/ReportGrid.h"
+#include "widgets/WaitCursor.h"
+
+#include <QLineEdit>
+#include <QResizeEvent>
+
+namespace {
+
+// The search edit's own starting text: it is a prompt, not a search.
+const QString kSearchPrompt = QStringLiteral("검색어");
+
+struct ColumnSpec
+{
+    const char* caption;
+    int width;
+    Qt::Alignment alignment;
+};
+
+// A NULL date (a customer who never ordered) shows empty rather than as the
+// earliest date the console accepts.
+QDateTime DateOrNone(const CStatement& statement, int column)
+{
+    return statement.IsNull(column) ? QDateTime()
+                                    : TimestampToDateTime(statement.Timestamp(column));
+}
+
+} // namespace
+
+CViewCustomer::CViewCustomer(QWidget* parent)
+    : CFormViewBase(IDD, parent), m_wndCustomerList(new CReportGrid(this))
+{
+    m_wndCustomerList->setObjectName(QString::number(IDC_CUSTOMER_LIST));
+}
+
+void CViewCustomer::OnInitialUpdate()
+{
+    const ColumnSpec columns[] = {
+        {"코드", 40, Qt::AlignLeft},      {"고객명", 70, Qt::AlignLeft},
+        {"휴대폰", 110, Qt::AlignLeft},   {"이용건수", 60, Qt::AlignRight},
+        {"전화건수", 60, Qt::AlignRight}, {"적립금", 50, Qt::AlignRight},
+        {"등록일", 100, Qt::AlignRight},  {"최근이용일", 100, Qt::AlignRight},
+        {"주소", 140, Qt::AlignLeft},     {"메모", 200, Qt::AlignLeft},
+        {"이메일", 140, Qt::AlignLeft},
+    };
+    int index = 0;
+    for (const ColumnSpec& column : columns)
+        m_wndCustomerList->AddColumn(index++, QString::fromUtf8(column.caption), column.width, true,
+                                     true, true, column.alignment);
+    m_wndCustomerList->Populate();
+    LoadCustomerList();
+}
+
+void CViewCustomer::LoadCustomerList()
+{
+    const CWaitCursor wait;
+    m_wndCustomerList->ResetContent();
+    CStatement statement(theApp);
+    statement.BindColumns({ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Long,
+                           ColumnType::Long, ColumnType::Long, ColumnType::Timestamp,
+                           ColumnType::Timestamp, ColumnType::Text, ColumnType::Text,
+                           ColumnType::Text});
+    if (SQL_SUCCEEDED(theApp.ExecuteProcedure(
+            statement, ProcedureCall(QStringLiteral("bp_SelectCustomer"))))) {
+        while (statement.Fetch())
+            m_wndCustomerList->AddRecord<CRecordCustomerInfo>(
+                statement.Long(1), statement.Text(2), statement.Text(3), statement.Long(4),
+                statement.Long(5), statement.Long(6), DateOrNone(statement, 7),
+                DateOrNone(statement, 8), statement.Text(9), statement.Text(10),
+                statement.Text(11));
+        statement.Close();
+    }
+    m_wndCustomerList->Populate();
+}
+
+bool CViewCustomer::OnCommand(int nId)
+{
+    switch (nId) {
+    case ID_CUSTOMER_SEARCH:
+        LoadCustomerList();
+        return true;
+    case ID_CUSTOMER_POINTS:
+    case ID_CUSTOMER_CALLS:
+        OnCustomerHistory(nId);
+        return true;
+    case ID_CUSTOMER_SEARCH_EDIT:
+        // Enter in the search edit: the list already follows the typing.
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CViewCustomer::OnEditChange(int nId)
+{
+    if (nId == ID_CUSTOMER_SEARCH_EDIT)
+        ApplySearchText();
+}
+
+void CViewCustomer::ApplySearchText()
+{
+    const QLineEdit* edit = theApp.m_pMainFrame ? theApp.m_pMainFrame->m_pEditCustomer : nullptr;
+    if (!edit)
+        return;
+    const QString text = edit->text();
+    if (text == kSearchPrompt)
+        return;
+    m_wndCustomerList->SetFilterText(text);
+    m_wndCustomerList->Populate();
+}
+
+void CViewCustomer::OnCustomerHistory(int nId)
+{
+    auto* customer = m_wndCustomerList->GetFirstSelected<CRecordCustomerInfo>();
+    if (!customer) {
+        ShowMessageBox(QStringLiteral("선택된 고객이 없습니다."), QString(), MsgButtons::Ok,
+                       MsgIcon::None, this);
+        return;
+    }
+    // The list is not read again afterwards: a credit made in the points
+    // history shows after the next "고객 검색".
+    if (nId == ID_CUSTOMER_POINTS) {
+        CDlgCustomerCashList history(this);
+        history.m_nCustomerCode = customer->m_nCustomerCode;
+        history.m_strCustomerName = customer->m_strCustomerName;
+        history.exec();
+    } else {
+        CDlgCustomerCallList history(this);
+        history.m_nCustomerCode = customer->m_nCustomerCode;
+        history.m_strCustomerName = customer->m_strCustomerName;
+        history.exec();
+    }
+}
+
+void CViewCustomer::resizeEvent(QResizeEvent* event)
+{
+    CFormViewBase::resizeEvent(event);
+    m_wndCustomerList->setGeometry(0, 0, event->size().width(), event->size().height());
+}
