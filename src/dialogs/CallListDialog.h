@@ -1,0 +1,42 @@
+#pragma once
+
+#include "widgets/DialogBase.h"
+
+class CReportGrid;
+
+// The call history of one shop or one customer: when, who, the customer's
+// number and the shop number that was called, as the list procedure returns
+// them. "조회" reads the list again; rows are only selected, never edited.
+class CCallListDialog : public CDialogBase
+{
+    Q_OBJECT
+public:
+    enum
+    {
+        IDC_SEARCH = 1,
+        IDC_CLOSE = 2,
+        IDC_CALL_LIST = 1017,
+        IDC_NAME = 1024,
+    };
+
+    CReportGrid* m_wndCallList = nullptr;
+
+    void LoadCallList();
+
+protected:
+    // procedure: the list procedure, called with ListCode(); nameCaption: the
+    // caption of the name column (the other party of the calls).
+    CCallListDialog(const DialogTemplate& dialogTemplate, QString procedure, QString nameCaption,
+                    QWidget* parent);
+
+    // The shop's or the customer's code and name, set by the opener.
+    virtual int ListCode() const = 0;
+    virtual QString& ListName() = 0;
+
+    void DoDataExchange(CDataExchange& dx) override;
+    void OnInitDialog() override;
+
+private:
+    QString m_strProcedure;
+    QString m_strNameCaption;
+};

@@ -1,0 +1,122 @@
+#include "dialogs/CashListDialog.h"
+
+#include "core/Formatting.h"
+#include "core/Timestamps.h"
+#include "core/records/RecordCashList.h"
+#include "db/DatabaseSession.h"
+#include "db/Statement.h"
+#include "widgets/MessageBox.h"
+#include "widgets/ReportGrid.h"
+#include "widgets/WaitCursor.h"
+
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+QWidget* MakeCashGrid(const ControlEntry&, QWidget* parent)
+{
+    return new CReportGrid(parent);
+}
+
+} // namespace
+
+CCashListDialog::CCashListDialog(const DialogTemplate& dialogTemplate, QString listProcedure,
+                                 QString chargeProcedure, QString amountCaption, QWidget* parent)
+    : CDialogBase(dialogTemplate, parent, &MakeCashGrid),
+      m_wndCashList(GetDlgItem<CReportGrid>(IDC_CASH_LIST)),
+      m_strListProcedure(std::move(listProcedure)),
+      m_strChargeProcedure(std::move(chargeProcedure)), m_strAmountCaption(std::move(amountCaption))
+{
+    connect(GetDlgItem<QPushButton>(IDC_SEARCH), &QPushButton::clicked, this,
+            &CCashListDialog::LoadCashList);
+    connect(GetDlgItem<QPushButton>(IDC_CLOSE), &QPushButton::clicked, this, &QDialog::reject);
+    connect(GetDlgItem<QPushButton>(IDC_CHARGE), &QPushButton::clicked, this,
+            &CCashListDialog::OnCharge);
+    GetDlgItem<QPlainTextEdit>(IDC_MEMO)->installEventFilter(this);
+}
+
+void CCashListDialog::DoDataExchange(CDataExchange& dx)
+{
+    dx.Text(IDC_NAME, ListName());
+    dx.Text(IDC_BALANCE, m_strBalance);
+    dx.Int(IDC_AMOUNT, m_nAmount);
+    dx.Text(IDC_MEMO, m_strMemo);
+}
+
+void CCashListDialog::OnInitDialog()
+{
+    UpdateData(false);
+    const QString captions[] = {QStringLiteral("일시"), m_strAmountCaption, QStringLiteral("잔액"),
+                                QStringLiteral("메모")};
+    const int widths[] = {120, 80, 80, 100};
+    for (int column = 0; column < 4; ++column)
+        m_wndCashList->AddColumn(column, captions[column], widths[column]);
+    m_wndCashList->Populate();
+    LoadCashList();
+}
+
+void CCashListDialog::LoadCashList()
+{
+    // An amount that is not a whole number is pointed out; the list is read
+    // all the same, since it does not depend on it.
+    UpdateData(true);
+
+    int balance = 0; // what a failed read shows
+    {
+        const CWaitCursor wait;
+        m_wndCashList->ResetContent();
+        CStatement statement(ApplicationSession());
+        statement.BindColumns(
+            {ColumnType::Long, ColumnType::Long, ColumnType::Text, ColumnType::Timestamp});
+        if (SQL_SUCCEEDED(ApplicationSession().ExecuteProcedureReturnRows(
+                statement, ProcedureCall(m_strListProcedure, {ListCode()})))) {
+            while (statement.Fetch())
+                m_wndCashList->AddRecord<CRecordCashList>(
+                    TimestampToDateTime(statement.Timestamp(4)), statement.Long(1),
+                    statement.Long(2), statement.Text(3));
+            statement.Close();
+            balance = statement.ReturnValue();
+        }
+        m_wndCashList->Populate();
+    }
+    m_strBalance = FormatThousands(balance);
+
+    // Only the read-only fields are shown again: the amount and memo keep
+    // what the operator typed, even when the amount was not accepted above.
+    CDataExchange dx(this, false);
+    dx.Text(IDC_NAME, ListName());
+    dx.Text(IDC_BALANCE, m_strBalance);
+}
+
+void CCashListDialog::OnCharge()
+{
+    if (!UpdateData(true))
+        return;
+    int result = 0;
+    {
+        const CWaitCursor wait;
+        result = ExecuteProcedureReturn(
+            ProcedureCall(m_strChargeProcedure, {ListCode(), m_nAmount, m_strMemo}));
+    }
+    if (result > 0)
+        LoadCashList();
+    else
+        ShowMessageBox(QStringLiteral("등록 중 오류발생"), QString(), MsgButtons::Ok, MsgIcon::None,
+                       this);
+}
+
+bool CCashListDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    // Enter in the memo is the dialog's, not a new line: it runs the default
+    // button ("조회"), as in every other field.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            GetDlgItem<QPushButton>(IDC_SEARCH)->click();
+            return true;
+        }
+    }
+    return CDialogBase::eventFilter(watched, event);
+}
