@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins qt6-charts-dev
+    libqt6opengl6-dev # what Qt Charts builds on
     libxlsxwriter-dev python3-openpyxl
     libcurl4-openssl-dev libssl-dev openssl unixodbc unixodbc-dev odbc-postgresql
     postgresql postgresql-contrib fonts-nanum python3-pyftpdlib python3-openssl
