@@ -8,6 +8,9 @@
 #include "core/records/RecordPowerLink.h"
 #include "core/records/RecordShopInfo.h"
 #include "db/Statement.h"
+#include "dialogs/DlgBadCustomerList.h"
+#include "dialogs/DlgCompanyCallList.h"
+#include "dialogs/DlgCompanyCashList.h"
 #include "dialogs/DlgCompanyInfo.h"
 #include "dialogs/DlgMenu.h"
 #include "dialogs/DlgSetPowerLink.h"
@@ -398,11 +401,37 @@ void CViewShop::OnDeleteMenu()
 
 void CViewShop::OnShopCommand(int nId)
 {
-    Q_UNUSED(nId)
-    // The call history, balance history and bad-customer registry open here
-    // once they exist; the selection rule holds now.
-    if (!m_wndShopList->GetFirstSelected<CRecordShopInfo>())
+    const auto* shop = m_wndShopList->GetFirstSelected<CRecordShopInfo>();
+    if (!shop) {
         Message(QStringLiteral("선택된 회사가 없습니다."));
+        return;
+    }
+    // The histories only show and add; no list of the view changes with them.
+    switch (nId) {
+    case ID_SHOP_CALLS: {
+        CDlgCompanyCallList calls(this);
+        calls.m_nShopCode = shop->m_nShopCode;
+        calls.m_strShopName = shop->m_strShopName;
+        calls.exec();
+        break;
+    }
+    case ID_SHOP_BALANCE: {
+        CDlgCompanyCashList balance(this);
+        balance.m_nShopCode = shop->m_nShopCode;
+        balance.m_strShopName = shop->m_strShopName;
+        balance.exec();
+        break;
+    }
+    case ID_BAD_CUSTOMERS: {
+        CDlgBadCustomerList registry(this);
+        registry.m_nShopCode = shop->m_nShopCode;
+        registry.m_strShopName = shop->m_strShopName;
+        registry.exec();
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 CViewShop::Layout CViewShop::LayoutFor(int cx, int cy)

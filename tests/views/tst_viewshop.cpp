@@ -8,6 +8,9 @@
 #include "core/records/RecordPowerLink.h"
 #include "core/records/RecordShopInfo.h"
 #include "core/report/ReportRecordItem.h"
+#include "dialogs/DlgBadCustomerList.h"
+#include "dialogs/DlgCompanyCallList.h"
+#include "dialogs/DlgCompanyCashList.h"
 #include "dialogs/DlgCompanyInfo.h"
 #include "dialogs/DlgMenu.h"
 #include "dialogs/DlgSetPowerLink.h"
@@ -561,6 +564,47 @@ private Q_SLOTS:
                      qPrintable(QString::number(command)));
             QVERIFY(driver.seen.isEmpty());
         }
+    }
+
+    // The histories and the bad-customer register open for the selected
+    // shop, its code in the dialog and its name on show.
+    void historiesForSelectedShop_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("calls") << int(ID_SHOP_CALLS) << "CDlgCompanyCallList";
+        QTest::newRow("balance") << int(ID_SHOP_BALANCE) << "CDlgCompanyCashList";
+        QTest::newRow("bad customers") << int(ID_BAD_CUSTOMERS) << "CDlgBadCustomerList";
+    }
+
+    void historiesForSelectedShop()
+    {
+        QFETCH(int, command);
+        QFETCH(QString, dialog);
+
+        m_view->LoadShopList();
+        Select(m_view->m_wndShopList, QStringLiteral("도우장인"));
+        const int shopCode =
+            m_view->m_wndShopList->GetFirstSelected<CRecordShopInfo>()->m_nShopCode;
+        MessageBoxRecorder boxes;
+        ModalDriver driver;
+        int code = -1;
+        QString shown;
+        driver.handlers[dialog] = [&](QDialog* d) {
+            if (auto* calls = qobject_cast<CDlgCompanyCallList*>(d))
+                code = calls->m_nShopCode;
+            else if (auto* balance = qobject_cast<CDlgCompanyCashList*>(d))
+                code = balance->m_nShopCode;
+            else if (auto* registry = qobject_cast<CDlgBadCustomerList*>(d))
+                code = registry->m_nShopCode;
+            shown = d->findChild<QLineEdit*>("1024")->text();
+            d->reject();
+        };
+        QVERIFY(m_view->OnCommand(command));
+        QCOMPARE(driver.seen, QStringList{dialog});
+        QCOMPARE(code, shopCode);
+        QCOMPARE(shown, QStringLiteral("도우장인"));
+        QCOMPARE(boxes.Texts(), QStringList());
     }
 
     void powerLinkForSelectedShop()
