@@ -10,6 +10,12 @@ class QWidget;
 // chosen file's full path, or an empty text when the operator cancels.
 QString ChooseOpenFile(QWidget* owner, const QStringList& filters, const QString& initialName);
 
+// Every file-save dialog likewise. initialName may carry a folder. A name
+// typed without a suffix gets defaultSuffix (given without the dot); the
+// dialog asks before an existing file is replaced.
+QString ChooseSaveFile(QWidget* owner, const QStringList& filters, const QString& initialName,
+                       const QString& defaultSuffix = QString());
+
 // Test hook: while one exists, file dialogs do not appear; each returns the
 // next queued answer (an empty text, a cancel, when none is queued).
 class FileDialogRecorder
@@ -23,12 +29,19 @@ public:
     void SetNextAnswer(const QString& path) { m_answers.push_back(path); }
     int Count() const { return m_nCount; }
     QStringList LastFilters() const { return m_lastFilters; }
+    QString LastInitialName() const { return m_lastInitialName; }
+    // Whether the last dialog was one for saving.
+    bool LastWasSave() const { return m_bLastWasSave; }
 
 private:
     friend QString ChooseOpenFile(QWidget*, const QStringList&, const QString&);
+    friend QString ChooseSaveFile(QWidget*, const QStringList&, const QString&, const QString&);
+    QString Answer(const QStringList& filters, const QString& initialName, bool bSave);
 
     std::deque<QString> m_answers;
     int m_nCount = 0;
     QStringList m_lastFilters;
+    QString m_lastInitialName;
+    bool m_bLastWasSave = false;
     FileDialogRecorder* m_pPrevious;
 };
