@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class CReportModel;
+
+// One cell as a grid shows it. A number item keeps its value as well, so
+// that a spreadsheet gets a number it can add up rather than a text.
+struct CReportTableCell
+{
+    QString strText;
+    bool bNumber = false;
+    double dValue = 0.0;
+};
+
+// A grid's content as the operator sees it, apart from any widget: the
+// captions of the shown columns, their widths in pixels and the shown rows,
+// each with one cell per column.
+struct CReportTable
+{
+    QStringList header;
+    std::vector<int> columnWidths;
+    std::vector<std::vector<CReportTableCell>> rows;
+};
+
+// The table of `columns` (model columns, in the order shown) for `records`
+// (model rows, in the order shown).
+CReportTable MakeReportTable(const CReportModel& model, const std::vector<int>& columns,
+                             const std::vector<int>& records);
