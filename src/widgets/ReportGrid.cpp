@@ -1,13 +1,25 @@
 #include "widgets/ReportGrid.h"
 
+#include "core/TableExport.h"
 #include "core/report/ReportFilter.h"
 #include "core/report/ReportModel.h"
 #include "core/report/ReportProxyModel.h"
+#include "widgets/FileDialog.h"
+#include "widgets/MessageBox.h"
 #include "widgets/ReportItemDelegate.h"
+#include "widgets/WaitCursor.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDataStream>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QStandardPaths>
 #include <algorithm>
 
 CReportGrid::CReportGrid(QWidget* parent)
@@ -124,7 +136,7 @@ CReportRecord* CReportGrid::GetRowRecord(int nRow) const
     return m_pModel->GetRecord(m_pProxy->mapToSource(m_pProxy->index(nRow, 0)).row());
 }
 
-std::vector<CReportRecord*> CReportGrid::GetSelectedRecords() const
+std::vector<int> CReportGrid::GetSelectedRows() const
 {
     std::vector<int> rows;
     for (const QItemSelectionRange& range : selectionModel()->selection()) {
@@ -133,6 +145,12 @@ std::vector<CReportRecord*> CReportGrid::GetSelectedRecords() const
     }
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+std::vector<CReportRecord*> CReportGrid::GetSelectedRecords() const
+{
+    const std::vector<int> rows = GetSelectedRows();
     std::vector<CReportRecord*> records;
     records.reserve(rows.size());
     for (int row : rows)
@@ -329,4 +347,149 @@ bool CReportGrid::viewportEvent(QEvent* event)
     if (event->type() == QEvent::Resize)
         FitAutoSizeColumns();
     return handled;
+}
+
+CReportTable CReportGrid::GetShownTable(bool bSelectedOnly) const
+{
+    // The header's visual order is the order the operator arranged the
+    // columns in by dragging them.
+    const QHeaderView* header = horizontalHeader();
+    std::vector<int> columns;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        if (column >= 0 && column < GetColumnCount() && !header->isSectionHidden(column))
+            columns.push_back(column);
+    }
+    std::vector<int> rows;
+    if (bSelectedOnly) {
+        rows = GetSelectedRows();
+    } else {
+        rows.resize(size_t(GetRowCount()));
+        for (int row = 0; row < GetRowCount(); ++row)
+            rows[size_t(row)] = row;
+    }
+    std::vector<int> records;
+    if (GetColumnCount() > 0) {
+        records.reserve(rows.size());
+        for (int row : rows)
+            records.push_back(m_pProxy->mapToSource(m_pProxy->index(row, 0)).row());
+    }
+    CReportTable table = MakeReportTable(*m_pModel, columns, records);
+    for (size_t i = 0; i < columns.size(); ++i)
+        table.columnWidths[i] = header->sectionSize(columns[i]);
+    return table;
+}
+
+bool CReportGrid::SaveShownAsExcel()
+{
+    return SaveShown(true);
+}
+
+bool CReportGrid::SaveShownAsCsv()
+{
+    return SaveShown(false);
+}
+
+namespace {
+
+// Where the last save went, offered again for the next one while the
+// console runs.
+QString g_strLastExportFolder;
+
+} // namespace
+
+QString CReportGrid::DefaultExportPath(const QString& strSuffix) const
+{
+    QString name = m_strExportName;
+    if (name.isEmpty())
+        name = window()->windowTitle();
+    if (name.isEmpty())
+        name = QStringLiteral("목록");
+    // Characters no file name may hold on the operators' systems.
+    for (QChar& c : name) {
+        if (QStringLiteral("\\/:*?\"<>|").contains(c) || c.category() == QChar::Other_Control)
+            c = QLatin1Char('_');
+    }
+    name = QStringLiteral("%1_%2.%3")
+               .arg(name.trimmed(), QDate::currentDate().toString(QStringLiteral("yyyyMMdd")),
+                    strSuffix);
+    QString folder = g_strLastExportFolder;
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(name);
+}
+
+bool CReportGrid::SaveShown(bool bExcel)
+{
+    const QString suffix = bExcel ? QStringLiteral("xlsx") : QStringLiteral("csv");
+    const QString filter =
+        bExcel ? QStringLiteral("Excel (*.xlsx)") : QStringLiteral("CSV (*.csv)");
+    const QString path = ChooseSaveFile(this, {filter}, DefaultExportPath(suffix), suffix);
+    if (path.isEmpty())
+        return false;
+    QString error;
+    bool bSaved = false;
+    {
+        CWaitCursor wait;
+        const CReportTable table = GetShownTable();
+        bSaved = bExcel ? WriteXlsxFile(table, path, &error) : WriteCsvFile(table, path, &error);
+    }
+    if (!bSaved) {
+        ShowMessageBox(error, QString(), MsgButtons::Ok, MsgIcon::Exclamation, this);
+        return false;
+    }
+    g_strLastExportFolder = QFileInfo(path).absolutePath();
+    return true;
+}
+
+void CReportGrid::CopySelectedRows()
+{
+    if (GetSelectedRows().empty())
+        return;
+    CWaitCursor wait;
+    QGuiApplication::clipboard()->setText(FormatTabSeparated(GetShownTable(true)));
+}
+
+bool CReportGrid::event(QEvent* event)
+{
+    // Ctrl+C is the grid's while it has the focus, whatever shortcut the
+    // window around it gives the same keys.
+    if (event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        event->accept();
+        return true;
+    }
+    return QTableView::event(event);
+}
+
+void CReportGrid::keyPressEvent(QKeyEvent* event)
+{
+    // The table view's own copy takes the current cell only.
+    if (event->matches(QKeySequence::Copy)) {
+        CopySelectedRows();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void CReportGrid::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    QAction* excel = menu.addAction(QStringLiteral("엑셀로 저장"));
+    QAction* csv = menu.addAction(QStringLiteral("CSV로 저장"));
+    QAction* copy = menu.addAction(QStringLiteral("복사"));
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setEnabled(!GetSelectedRows().empty());
+    // The command runs once the menu has closed, not inside its loop.
+    QAction* chosen = menu.exec(event->globalPos());
+    event->accept();
+    if (chosen == excel)
+        SaveShownAsExcel();
+    else if (chosen == csv)
+        SaveShownAsCsv();
+    else if (chosen == copy)
+        CopySelectedRows();
 }

@@ -3,6 +3,7 @@
 #include "core/report/ReportColumn.h"
 #include "core/report/ReportItemMetrics.h"
 #include "core/report/ReportRecord.h"
+#include "core/report/ReportTable.h"
 
 #include <QByteArray>
 #include <QIcon>
@@ -25,6 +26,10 @@ class CReportProxyModel;
 // on (the default), auto-size columns share the width left by the fixed ones
 // in proportion to their widths; with it off, every column keeps its width
 // and a wider table scrolls sideways.
+//
+// Every grid offers the operator what it shows to take away: its context
+// menu saves it as an Excel or a CSV file or copies the selected rows, and
+// Ctrl+C copies them too.
 class CReportGrid : public QTableView
 {
     Q_OBJECT
@@ -91,6 +96,22 @@ public:
     // How the cell at a displayed row and column is drawn.
     CReportItemMetrics GetItemMetrics(int nRow, int nColumn) const;
 
+    // What the grid shows: its visible columns in their shown order, its
+    // rows in their current sort and filter order (only the selected ones
+    // when bSelectedOnly).
+    CReportTable GetShownTable(bool bSelectedOnly = false) const;
+    // The commands of the context menu. A save asks for the file, then
+    // writes every shown row; true once written. A file that cannot be
+    // written is told to the operator.
+    bool SaveShownAsExcel();
+    bool SaveShownAsCsv();
+    // The selected rows as tab-separated text on the clipboard; nothing
+    // changes when no row is selected.
+    void CopySelectedRows();
+    // The start of the file name a save offers (the date follows); the
+    // window's title when none is set.
+    void SetExportName(const QString& strExportName) { m_strExportName = strExportName; }
+
     CReportModel* GetReportModel() const { return m_pModel; }
     CReportProxyModel* GetProxyModel() const { return m_pProxy; }
 
@@ -105,12 +126,19 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void OnSortIndicatorChanged(int nColumn, Qt::SortOrder order);
     void OnSectionResized(int nColumn, int nOldSize, int nNewSize);
     void FitAutoSizeColumns();
     std::pair<CReportRecord*, int> HitTest(const QPoint& position) const;
+    // The displayed rows that are selected, in display order.
+    std::vector<int> GetSelectedRows() const;
+    bool SaveShown(bool bExcel);
+    QString DefaultExportPath(const QString& strSuffix) const;
 
     CReportModel* m_pModel;
     CReportProxyModel* m_pProxy;
@@ -119,4 +147,5 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     bool m_bFittingColumns = false;
     bool m_bAutoColumnSizing = true;
+    QString m_strExportName;
 };

@@ -1,0 +1,395 @@
+// Taking a grid's content away: saved as CSV and XLSX and read back by other
+// readers (Python's csv module and openpyxl), copied to the clipboard, the
+// context menu's commands, and a file that cannot be written.
+#include "core/TableExport.h"
+#include "core/report/ReportRecordItemDateTime.h"
+#include "widgets/FileDialog.h"
+#include "widgets/MessageBox.h"
+#include "widgets/ReportGrid.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMenu>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+class CFixtureRecord : public CReportRecord
+{
+public:
+    CFixtureRecord(const QString& strName, double dAmount, const QDateTime& dtWhen,
+                   const QString& strNote, const QString& strSecret)
+    {
+        AddText(strName);
+        AddNumber(dAmount);
+        AddDateTime(dtWhen);
+        AddText(strNote);
+        AddText(strSecret);
+    }
+};
+
+enum Column
+{
+    Name,
+    Amount,
+    When,
+    Note,
+    Secret, // hidden
+};
+
+// Korean text, a comma, quotes, a line break, a tab, a negative number, an
+// empty cell and a number with decimals the grid does not show; sorted by
+// amount, largest first, with the note column dragged to the front, and
+// filtered so that the last record is not shown.
+std::unique_ptr<CReportGrid> MakeGrid()
+{
+    auto grid = std::make_unique<CReportGrid>();
+    grid->setWindowTitle(QStringLiteral("업체 목록"));
+    grid->AddColumn(Name, QStringLiteral("업체명"), 120, false);
+    grid->AddColumn(Amount, QStringLiteral("금액"), 80, false, true, true, Qt::AlignRight);
+    grid->AddColumn(When, QStringLiteral("일시"), 140, false);
+    grid->AddColumn(Note, QStringLiteral("메모, \"비고\""), 160, false);
+    grid->AddColumn(Secret, QStringLiteral("비밀"), 80, false, true, false);
+    const QDateTime when({2024, 2, 1}, {9, 30});
+    grid->AddRecord<CFixtureRecord>(QStringLiteral("김치찌개"), 8000, when,
+                                    QStringLiteral("맵게, \"특\""), QStringLiteral("x"));
+    grid->AddRecord<CFixtureRecord>(QStringLiteral("된장찌개"), -1500, when.addDays(1),
+                                    QStringLiteral("두 줄\r\n메모"), QStringLiteral("x"));
+    grid->AddRecord<CFixtureRecord>(QStringLiteral("부대찌개"), 1234567.6, when.addDays(2),
+                                    QStringLiteral("탭\t구분"), QStringLiteral("x"));
+    grid->AddRecord<CFixtureRecord>(QStringLiteral("순두부찌개"), 0, when.addDays(3), QString(),
+                                    QStringLiteral("x"));
+    grid->AddRecord<CFixtureRecord>(QStringLiteral("비빔밥"), 5, when, QStringLiteral("밥"),
+                                    QStringLiteral("찌개"));
+    grid->SetFilterText(QStringLiteral("찌개"));
+    grid->Populate();
+    grid->horizontalHeader()->setSortIndicator(Amount, Qt::DescendingOrder);
+    grid->horizontalHeader()->moveSection(grid->horizontalHeader()->visualIndex(Note), 0);
+    grid->resize(700, 300);
+    return grid;
+}
+
+// What the grid shows, read through the view as the operator sees it: the
+// header's sections in visual order without the hidden ones, and the rows of
+// the view's model. Numbers are marked by their column.
+struct Shown
+{
+    QStringList header;
+    QList<QStringList> rows;
+    QList<bool> numberColumns;
+};
+
+Shown ReadShown(const CReportGrid& grid, const QList<int>& rows = {})
+{
+    Shown shown;
+    const QHeaderView* header = grid.horizontalHeader();
+    QList<int> columns;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        if (header->isSectionHidden(column))
+            continue;
+        columns << column;
+        shown.header << grid.model()->headerData(column, Qt::Horizontal).toString();
+        shown.numberColumns << (column == Amount);
+    }
+    QList<int> wanted = rows;
+    if (wanted.isEmpty()) {
+        for (int row = 0; row < grid.model()->rowCount(); ++row)
+            wanted << row;
+    }
+    for (int row : wanted) {
+        QStringList cells;
+        for (int column : columns)
+            cells << grid.model()->index(row, column).data().toString();
+        shown.rows << cells;
+    }
+    return shown;
+}
+
+// Runs a Python reader of the file and gives back what it printed as JSON.
+QJsonArray ReadWithPython(const char* script, const QString& path)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
+        qWarning().noquote() << python.readAllStandardError();
+        return {};
+    }
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+}
+
+const char kReadCsv[] = R"(
+import csv, json, sys
+with open(sys.argv[1], encoding="utf-8-sig", newline="") as f:
+    print(json.dumps(list(csv.reader(f))))
+)";
+
+// Texts are decoded as Excel does: a sheet's text holds a control
+// character (the CR of a CR LF) as "_x000D_", which this openpyxl leaves
+// as it is.
+const char kReadXlsx[] = R"(
+import json, sys, openpyxl
+from openpyxl.utils.escape import unescape
+sheet = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+print(json.dumps([[unescape(c.value) if isinstance(c.value, str) else c.value for c in row]
+                  for row in sheet.iter_rows()]))
+)";
+
+QStringList JsonRow(const QJsonValue& value)
+{
+    QStringList cells;
+    for (const QJsonValue& cell : value.toArray())
+        cells << cell.toString();
+    return cells;
+}
+
+// The menu the grid opens on a right click in its rows: its entries and
+// whether each is enabled; `choice`, when enabled, is chosen, otherwise the
+// menu is closed.
+QList<QPair<QString, bool>> UseContextMenu(CReportGrid& grid, const QString& choice)
+{
+    QList<QPair<QString, bool>> entries;
+    QTimer::singleShot(0, &grid, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions()) {
+            entries << qMakePair(action->text(), action->isEnabled());
+            if (action->text() == choice && action->isEnabled())
+                menu->setActiveAction(action);
+        }
+        QTest::keyClick(menu, menu->activeAction() ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    const QPoint at = grid.visualRect(grid.model()->index(0, Name)).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid.viewport(), &event);
+    return entries;
+}
+
+void SelectRows(CReportGrid& grid, const QList<int>& rows)
+{
+    grid.clearSelection();
+    for (int row : rows) {
+        grid.selectionModel()->select(grid.model()->index(row, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+}
+
+} // namespace
+
+class TestReportExport : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void csvIsWhatTheGridShows()
+    {
+        auto grid = MakeGrid();
+        const Shown shown = ReadShown(*grid);
+        // The fixture itself: four rows, sorted and filtered, note first.
+        QCOMPARE(shown.header,
+                 (QStringList{QStringLiteral("메모, \"비고\""), QStringLiteral("업체명"),
+                              QStringLiteral("금액"), QStringLiteral("일시")}));
+        QCOMPARE(shown.rows.size(), 4);
+        QCOMPARE(shown.rows.first().at(2), QStringLiteral("1234568"));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("목록.csv"));
+        QString error;
+        QVERIFY(WriteCsvFile(grid->GetShownTable(), path, &error));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        // Every line ends with CR LF; the line break inside a note is kept
+        // inside its quoted field.
+        QCOMPARE(bytes.count("\r\n"), 1 + 4 + 1);
+        QVERIFY(bytes.contains(QStringLiteral("\"두 줄\r\n메모\"").toUtf8()));
+        QVERIFY(bytes.contains(QStringLiteral("\"맵게, \"\"특\"\"\"").toUtf8()));
+
+        const QJsonArray read = ReadWithPython(kReadCsv, path);
+        QCOMPARE(read.size(), 1 + shown.rows.size());
+        QCOMPARE(JsonRow(read.at(0)), shown.header);
+        for (int row = 0; row < shown.rows.size(); ++row)
+            QCOMPARE(JsonRow(read.at(row + 1)), shown.rows.at(row));
+    }
+
+    void xlsxIsWhatTheGridShows()
+    {
+        auto grid = MakeGrid();
+        const Shown shown = ReadShown(*grid);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("목록.xlsx"));
+        QString error;
+        QVERIFY(WriteXlsxFile(grid->GetShownTable(), path, &error));
+
+        const QJsonArray read = ReadWithPython(kReadXlsx, path);
+        QCOMPARE(read.size(), 1 + shown.rows.size());
+        QCOMPARE(JsonRow(read.at(0)), shown.header);
+        for (int row = 0; row < shown.rows.size(); ++row) {
+            const QJsonArray cells = read.at(row + 1).toArray();
+            QCOMPARE(cells.size(), shown.header.size());
+            for (int column = 0; column < cells.size(); ++column) {
+                const QString text = shown.rows.at(row).at(column);
+                const QJsonValue cell = cells.at(column);
+                if (shown.numberColumns.at(column)) {
+                    QVERIFY2(cell.isDouble(), qPrintable(text));
+                    QCOMPARE(cell.toDouble(), text.toDouble());
+                } else if (text.isEmpty()) {
+                    QVERIFY(cell.isNull());
+                } else {
+                    QCOMPARE(cell.toString(), text);
+                }
+            }
+        }
+    }
+
+    void xlsxKeepsWhatASheetCanHold()
+    {
+        // A sheet cell holds at most 32,767 characters and no NaN: the file
+        // is still written, the text cut and the odd number kept as text.
+        CReportTable table;
+        table.header << QStringLiteral("긴 메모") << QStringLiteral("값");
+        table.columnWidths = {100, 60};
+        const QString longText(40000, QChar(0xAC00));
+        table.rows.push_back({{longText}, {QStringLiteral("nan")}});
+        // Text that looks like the sheet's own escape of a character.
+        table.rows.push_back({{QStringLiteral("_x0041_ 코드")}, {QStringLiteral("_x000d_")}});
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("긴.xlsx"));
+        QString error;
+        QVERIFY2(WriteXlsxFile(table, path, &error), qPrintable(error));
+        const QJsonArray read = ReadWithPython(kReadXlsx, path);
+        QCOMPARE(read.size(), 3);
+        QCOMPARE(read.at(1).toArray().at(0).toString(), longText.left(kXlsxMaxCellText));
+        QCOMPARE(read.at(1).toArray().at(1).toString(), QStringLiteral("nan"));
+        QCOMPARE(JsonRow(read.at(2)),
+                 (QStringList{QStringLiteral("_x0041_ 코드"), QStringLiteral("_x000d_")}));
+    }
+
+    void copyGivesTheSelectedRowsOnly()
+    {
+        auto grid = MakeGrid();
+        grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
+        QClipboard* clipboard = QGuiApplication::clipboard();
+
+        // Nothing selected: the clipboard keeps what it had.
+        clipboard->setText(QStringLiteral("before"));
+        QTest::keyClick(grid.get(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboard->text(), QStringLiteral("before"));
+
+        // Selected in reverse order, copied in display order; the tab and
+        // the line break inside notes become spaces.
+        SelectRows(*grid, {3, 0});
+        QTest::keyClick(grid.get(), Qt::Key_C, Qt::ControlModifier);
+        QString expected;
+        for (const QStringList& cells : ReadShown(*grid, {0, 3}).rows) {
+            QStringList flat = cells;
+            for (QString& cell : flat)
+                cell.replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+                    .replace(QLatin1Char('\t'), QLatin1Char(' '));
+            expected += flat.join(QLatin1Char('\t')) + QLatin1Char('\n');
+        }
+        QCOMPARE(clipboard->text(), expected);
+        QCOMPARE(clipboard->text(),
+                 QStringLiteral("탭 구분\t부대찌개\t1234568\t2024-02-03 09:30:00\n"
+                                "두 줄 메모\t된장찌개\t-1500\t2024-02-02 09:30:00\n"));
+
+        // The context menu's copy does the same.
+        SelectRows(*grid, {1});
+        UseContextMenu(*grid, QStringLiteral("복사"));
+        QCOMPARE(clipboard->text(),
+                 ReadShown(*grid, {1}).rows.first().join(QLatin1Char('\t')) + QLatin1Char('\n'));
+    }
+
+    void contextMenuSavesThroughTheFileDialog()
+    {
+        auto grid = MakeGrid();
+        grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
+        QTemporaryDir dir;
+        FileDialogRecorder files;
+        MessageBoxRecorder boxes;
+
+        // No row selected: copying is offered but not enabled. Cancelled
+        // dialogs write nothing and tell nothing.
+        grid->clearSelection();
+        const QList<QPair<QString, bool>> entries =
+            UseContextMenu(*grid, QStringLiteral("CSV로 저장"));
+        QCOMPARE(entries, (QList<QPair<QString, bool>>{{QStringLiteral("엑셀로 저장"), true},
+                                                       {QStringLiteral("CSV로 저장"), true},
+                                                       {QStringLiteral("복사"), false}}));
+        QCOMPARE(files.Count(), 1);
+        QVERIFY(files.LastWasSave());
+        QCOMPARE(files.LastFilters(), QStringList{QStringLiteral("CSV (*.csv)")});
+        // The offered name is the window's title and the date.
+        QVERIFY2(QRegularExpression(QStringLiteral("/업체 목록_\\d{8}\\.csv$"))
+                     .match(files.LastInitialName())
+                     .hasMatch(),
+                 qPrintable(files.LastInitialName()));
+
+        const QString xlsx = dir.filePath(QStringLiteral("업체.xlsx"));
+        files.SetNextAnswer(xlsx);
+        grid->SetExportName(QStringLiteral("통화/내역"));
+        UseContextMenu(*grid, QStringLiteral("엑셀로 저장"));
+        QCOMPARE(files.LastFilters(), QStringList{QStringLiteral("Excel (*.xlsx)")});
+        QVERIFY2(QRegularExpression(QStringLiteral("/통화_내역_\\d{8}\\.xlsx$"))
+                     .match(files.LastInitialName())
+                     .hasMatch(),
+                 qPrintable(files.LastInitialName()));
+        QCOMPARE(JsonRow(ReadWithPython(kReadXlsx, xlsx).at(0)), ReadShown(*grid).header);
+
+        // The next save is offered in the folder of the last one.
+        const QString csv = dir.filePath(QStringLiteral("업체.csv"));
+        files.SetNextAnswer(csv);
+        UseContextMenu(*grid, QStringLiteral("CSV로 저장"));
+        QCOMPARE(QFileInfo(files.LastInitialName()).absolutePath(), QFileInfo(xlsx).absolutePath());
+        QCOMPARE(ReadWithPython(kReadCsv, csv).size(), 1 + grid->GetRowCount());
+        QVERIFY(boxes.Boxes().empty());
+    }
+
+    void failedWriteIsTold()
+    {
+        auto grid = MakeGrid();
+        QTemporaryDir dir;
+        // A folder that is not there fails for root too.
+        const QString folder = dir.filePath(QStringLiteral("없는 폴더"));
+        FileDialogRecorder files;
+        MessageBoxRecorder boxes;
+        files.SetNextAnswer(folder + QStringLiteral("/목록.csv"));
+        QVERIFY(!grid->SaveShownAsCsv());
+        files.SetNextAnswer(folder + QStringLiteral("/목록.xlsx"));
+        QVERIFY(!grid->SaveShownAsExcel());
+        QCOMPARE(boxes.Boxes().size(), size_t(2));
+        for (const MessageBoxRecorder::Box& box : boxes.Boxes()) {
+            QVERIFY2(box.text.startsWith(QStringLiteral("파일을 저장하지 못했습니다.")),
+                     qPrintable(box.text));
+            QVERIFY(box.text.contains(folder));
+        }
+        QVERIFY(!QFileInfo::exists(folder));
+
+        // A file that is there is replaced whole by a save that succeeds.
+        const QString existing = dir.filePath(QStringLiteral("목록.csv"));
+        QFile old(existing);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(100000, 'x'));
+        old.close();
+        files.SetNextAnswer(existing);
+        QVERIFY(grid->SaveShownAsCsv());
+        QCOMPARE(ReadWithPython(kReadCsv, existing).size(), 1 + grid->GetRowCount());
+        QCOMPARE(boxes.Boxes().size(), size_t(2));
+    }
+};
+
+QTEST_MAIN(TestReportExport)
+#include "tst_reportexport.moc"
