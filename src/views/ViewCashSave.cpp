@@ -1,3 +1,231 @@
 #include "views/ViewCashSave.h"
 
-CViewCashSave::CViewCashSave(QWidget* parent) : CFormViewBase(IDD, parent) {}
+#include "app/CommandIds.h"
+#include "app/TolvaneApp.h"
+#include "core/records/RecordReportCall.h"
+#include "core/records/RecordReportCash.h"
+#include "core/report/ReportProxyModel.h"
+#include "core/report/ReportRecordItem.h"
+#include "db/Statement.h"
+#include "views/CategoryChart.h"
+#include "widgets/DialogTemplate.h"
+#include "widgets/EditorBackground.h"
+#include "widgets/ReportGrid.h"
+#include "widgets/WaitCursor.h"
+
+#include <QDateTimeEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QResizeEvent>
+
+namespace {
+
+const DialogTemplate kTemplate{
+    CViewCashSave::IDD,
+    QString(),
+    320,
+    200,
+    {
+        {-1, ControlKind::Static, QStringLiteral("기간"), 10, 10, 12, 8},
+        {CViewCashSave::IDC_START, ControlKind::DatePicker, QString(), 27, 7, 58, 15},
+        {-1, ControlKind::Static, QStringLiteral("~"), 90, 11, 8, 8},
+        {CViewCashSave::IDC_END, ControlKind::DatePicker, QString(), 103, 7, 58, 15},
+        {CViewCashSave::IDC_SEARCH, ControlKind::PushButton, QStringLiteral("검색"), 165, 7, 51,
+         16},
+        {CViewCashSave::IDC_TODAY, ControlKind::PushButton, QStringLiteral("오늘"), 226, 7, 32, 16},
+        {CViewCashSave::IDC_YESTERDAY, ControlKind::PushButton, QStringLiteral("어제"), 260, 7, 32,
+         16},
+        {CViewCashSave::IDC_THIS_WEEK, ControlKind::PushButton, QStringLiteral("이번 주"), 294, 7,
+         36, 16},
+        {CViewCashSave::IDC_THIS_MONTH, ControlKind::PushButton, QStringLiteral("이번 달"), 332, 7,
+         36, 16},
+        {CViewCashSave::IDC_LAST_MONTH, ControlKind::PushButton, QStringLiteral("지난 달"), 370, 7,
+         36, 16},
+        {CViewCashSave::IDC_REPORT_GRID, ControlKind::Custom, QStringLiteral("ShopReport"), 7, 65,
+         70, 128},
+    }};
+
+QWidget* MakeReportGrid(const ControlEntry&, QWidget* parent)
+{
+    return new CReportGrid(parent);
+}
+
+constexpr int kBand = 50; // the period controls' band above the grid
+
+} // namespace
+
+CViewCashSave::CViewCashSave(QWidget* parent) : CFormViewBase(IDD, parent)
+{
+    BuildFromTemplate(this, kTemplate, &MakeReportGrid);
+    m_wndReportGrid = DialogControl<CReportGrid>(this, IDC_REPORT_GRID);
+    m_dtpStart = DialogControl<QDateTimeEdit>(this, IDC_START);
+    m_dtpEnd = DialogControl<QDateTimeEdit>(this, IDC_END);
+    m_wndReportGrid->SetExportName(QStringLiteral("통계"));
+    m_wndChart = new CCategoryChart(this);
+    m_wndChart->setObjectName(QStringLiteral("chart"));
+
+    // "검색" runs the report last chosen again, for the pickers' period.
+    connect(DialogControl<QPushButton>(this, IDC_SEARCH), &QPushButton::clicked, this,
+            &CViewCashSave::RunReport);
+    const std::pair<int, Preset> presets[] = {{IDC_TODAY, Preset::Today},
+                                              {IDC_YESTERDAY, Preset::Yesterday},
+                                              {IDC_THIS_WEEK, Preset::ThisWeek},
+                                              {IDC_THIS_MONTH, Preset::ThisMonth},
+                                              {IDC_LAST_MONTH, Preset::LastMonth}};
+    for (const auto& [id, preset] : presets)
+        connect(DialogControl<QPushButton>(this, id), &QPushButton::clicked, this,
+                [this, preset = preset] { ApplyPreset(preset); });
+    // The chart follows the grid's order, also after the operator sorts.
+    connect(m_wndReportGrid->GetProxyModel(), &QAbstractItemModel::layoutChanged, this,
+            &CViewCashSave::UpdateChart);
+}
+
+void CViewCashSave::OnInitialUpdate()
+{
+    const QDate today = m_fnToday();
+    m_dtpStart->setDate(today);
+    m_dtpEnd->setDate(today);
+    m_report = Report::Payments;
+    SetUpGrid(m_report);
+    RunReport();
+}
+
+bool CViewCashSave::OnCommand(int nId)
+{
+    switch (nId) {
+    case ID_STATS_PAYMENTS:
+    case ID_STATS_CALLS:
+        m_report = nId == ID_STATS_PAYMENTS ? Report::Payments : Report::Calls;
+        SetUpGrid(m_report);
+        RunReport();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CViewCashSave::SetUpGrid(Report report)
+{
+    m_wndReportGrid->ResetContent();
+    m_wndReportGrid->RemoveAllColumns();
+    m_wndReportGrid->AddColumn(0, QStringLiteral("카테고리"), 100);
+    m_wndReportGrid->AddColumn(1, QStringLiteral("건수"), 60);
+    if (report == Report::Payments)
+        m_wndReportGrid->AddColumn(2, QStringLiteral("금액"), 60);
+    m_wndReportGrid->Populate();
+}
+
+std::pair<QString, QString> CViewCashSave::PeriodTexts(const QDate& start, const QDate& end)
+{
+    return {start.toString(QStringLiteral("yyyy-MM-dd")),
+            end.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59")};
+}
+
+void CViewCashSave::RunReport()
+{
+    const CWaitCursor wait;
+    m_wndReportGrid->ResetContent();
+    const auto [start, end] = PeriodTexts(m_dtpStart->date(), m_dtpEnd->date());
+    CStatement statement(theApp);
+    if (m_report == Report::Calls) {
+        statement.BindColumns({ColumnType::Long, ColumnType::Text, ColumnType::Long});
+        if (SQL_SUCCEEDED(theApp.ExecuteProcedure(
+                statement, ProcedureCall(QStringLiteral("bp_ReportCallList"), {start, end})))) {
+            while (statement.Fetch())
+                m_wndReportGrid->AddRecord<CRecordReportCall>(statement.Long(1), statement.Text(2),
+                                                              statement.Long(3));
+            statement.Close();
+        }
+    } else {
+        statement.BindColumns(
+            {ColumnType::Long, ColumnType::Text, ColumnType::Long, ColumnType::Long});
+        if (SQL_SUCCEEDED(theApp.ExecuteProcedure(
+                statement, ProcedureCall(QStringLiteral("bp_ReportCashList"), {start, end})))) {
+            // The procedure gives the amount before the count.
+            while (statement.Fetch())
+                m_wndReportGrid->AddRecord<CRecordReportCash>(statement.Long(1), statement.Text(2),
+                                                              statement.Long(4), statement.Long(3));
+            statement.Close();
+        }
+    }
+    m_wndReportGrid->Populate();
+    UpdateChart();
+}
+
+void CViewCashSave::UpdateChart()
+{
+    QStringList categories;
+    CCategoryChart::Series counts{QStringLiteral("건수"), {}};
+    CCategoryChart::Series amounts{QStringLiteral("금액"), {}};
+    for (int row = 0; row < m_wndReportGrid->GetRowCount(); ++row) {
+        const CReportRecord* record = m_wndReportGrid->GetRowRecord(row);
+        categories << record->GetItem(0)->GetCaption();
+        if (const auto* cash = dynamic_cast<const CRecordReportCash*>(record)) {
+            counts.values << cash->m_nCount;
+            amounts.values << cash->m_nAmount;
+        } else if (const auto* call = dynamic_cast<const CRecordReportCall*>(record)) {
+            counts.values << call->m_nCount;
+        }
+    }
+    if (m_report == Report::Payments)
+        m_wndChart->Show(categories, amounts, counts);
+    else
+        m_wndChart->Show(categories, counts);
+}
+
+std::pair<QDate, QDate> CViewCashSave::PresetPeriod(Preset preset, const QDate& today)
+{
+    switch (preset) {
+    case Preset::Today:
+        return {today, today};
+    case Preset::Yesterday:
+        return {today.addDays(-1), today.addDays(-1)};
+    case Preset::ThisWeek: {
+        const QDate monday = today.addDays(1 - today.dayOfWeek());
+        return {monday, monday.addDays(6)};
+    }
+    case Preset::ThisMonth: {
+        const QDate first(today.year(), today.month(), 1);
+        return {first, first.addMonths(1).addDays(-1)};
+    }
+    case Preset::LastMonth: {
+        const QDate first = QDate(today.year(), today.month(), 1).addMonths(-1);
+        return {first, first.addMonths(1).addDays(-1)};
+    }
+    }
+    return {today, today};
+}
+
+void CViewCashSave::ApplyPreset(Preset preset)
+{
+    const auto [start, end] = PresetPeriod(preset, m_fnToday());
+    m_dtpStart->setDate(start);
+    m_dtpEnd->setDate(end);
+    RunReport();
+}
+
+CViewCashSave::Layout CViewCashSave::LayoutFor(int cx, int cy)
+{
+    // The grid keeps the band's left part, wide enough for its columns; the
+    // chart takes the rest, or nothing in a narrow window.
+    const int height = std::max(0, cy - kBand);
+    const int gridWidth = cx >= 700 ? std::max(320, cx * 2 / 5) : std::max(0, cx);
+    return {QRect(0, kBand, gridWidth, height),
+            QRect(gridWidth + 1, kBand, std::max(0, cx - gridWidth - 1), height)};
+}
+
+void CViewCashSave::resizeEvent(QResizeEvent* event)
+{
+    CFormViewBase::resizeEvent(event);
+    const Layout layout = LayoutFor(event->size().width(), event->size().height());
+    m_wndReportGrid->setGeometry(layout.grid);
+    m_wndChart->setGeometry(layout.chart);
+    m_wndChart->setVisible(!layout.chart.isEmpty());
+}
+
+void CViewCashSave::paintEvent(QPaintEvent* event)
+{
+    CFormViewBase::paintEvent(event);
+    QPainter painter(this);
+    PaintEditorBackground(painter, rect());
+}

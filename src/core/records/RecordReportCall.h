@@ -10,4 +10,5 @@ public:
     CRecordReportCall(int nCode, const QString& strCategoryName, int nCount);
 
     int m_nCode = 0;
+    int m_nCount = 0; // the figure as a number, for the chart
 };

@@ -4,7 +4,7 @@
 
 CRecordReportCash::CRecordReportCash(int nCode, const QString& strCategoryName, int nCount,
                                      int nAmount)
-    : m_nCode(nCode)
+    : m_nCode(nCode), m_nCount(nCount), m_nAmount(nAmount)
 {
     AddText(strCategoryName);
     AddText(FormatThousands(nCount));

@@ -1,0 +1,133 @@
+#include "views/CategoryChart.h"
+
+#include "widgets/FileDialog.h"
+#include "widgets/MessageBox.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QLineSeries>
+#include <QMenu>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QValueAxis>
+#include <algorithm>
+
+CCategoryChart::CCategoryChart(QWidget* parent) : QChartView(new QChart, parent)
+{
+    setRenderHint(QPainter::Antialiasing);
+    chart()->legend()->setAlignment(Qt::AlignBottom);
+    chart()->setMargins(QMargins(4, 4, 4, 4));
+}
+
+void CCategoryChart::Show(const QStringList& categories, const Series& bars,
+                          const std::optional<Series>& line)
+{
+    QChart* chart = this->chart();
+    chart->removeAllSeries();
+    for (QAbstractAxis* axis : chart->axes()) {
+        chart->removeAxis(axis);
+        delete axis;
+    }
+    m_categories = categories;
+
+    auto* set = new QBarSet(bars.strName);
+    for (qreal value : bars.values)
+        *set << value;
+    m_pBars = new QBarSeries;
+    m_pBars->append(set);
+    chart->addSeries(m_pBars);
+
+    auto* categoryAxis = new QBarCategoryAxis;
+    categoryAxis->append(categories);
+    chart->addAxis(categoryAxis, Qt::AlignBottom);
+    m_pBars->attachAxis(categoryAxis);
+    auto* barAxis = new QValueAxis;
+    barAxis->setLabelFormat(QStringLiteral("%d"));
+    barAxis->setTitleText(bars.strName);
+    chart->addAxis(barAxis, Qt::AlignLeft);
+    m_pBars->attachAxis(barAxis);
+    const qreal barTop =
+        bars.values.isEmpty() ? 0 : *std::max_element(bars.values.begin(), bars.values.end());
+    barAxis->setRange(0, std::max<qreal>(barTop, 1));
+    barAxis->applyNiceNumbers();
+
+    m_pLine = nullptr;
+    if (line) {
+        m_pLine = new QLineSeries;
+        m_pLine->setName(line->strName);
+        m_pLine->setPointsVisible(true);
+        // The line's points sit over the bars: category i at x = i.
+        for (int i = 0; i < line->values.size(); ++i)
+            m_pLine->append(i, line->values[i]);
+        chart->addSeries(m_pLine);
+        m_pLine->attachAxis(categoryAxis);
+        auto* lineAxis = new QValueAxis;
+        lineAxis->setLabelFormat(QStringLiteral("%d"));
+        lineAxis->setTitleText(line->strName);
+        chart->addAxis(lineAxis, Qt::AlignRight);
+        m_pLine->attachAxis(lineAxis);
+        const qreal lineTop = line->values.isEmpty()
+                                  ? 0
+                                  : *std::max_element(line->values.begin(), line->values.end());
+        lineAxis->setRange(0, std::max<qreal>(lineTop, 1));
+        lineAxis->applyNiceNumbers();
+    }
+}
+
+QList<qreal> CCategoryChart::BarValues() const
+{
+    QList<qreal> values;
+    if (m_pBars && m_pBars->count() > 0) {
+        const QBarSet* set = m_pBars->barSets().front();
+        for (int i = 0; i < set->count(); ++i)
+            values << set->at(i);
+    }
+    return values;
+}
+
+QList<qreal> CCategoryChart::LineValues() const
+{
+    QList<qreal> values;
+    if (m_pLine)
+        for (const QPointF& point : m_pLine->points())
+            values << point.y();
+    return values;
+}
+
+bool CCategoryChart::SaveAs(const QString& strPath)
+{
+    if (QFileInfo(strPath).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) {
+        QPdfWriter pdf(strPath);
+        pdf.setPageOrientation(QPageLayout::Landscape);
+        QPainter painter;
+        if (!painter.begin(&pdf))
+            return false;
+        render(&painter);
+        return painter.end();
+    }
+    return grab().save(strPath, "PNG");
+}
+
+void CCategoryChart::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("PNG로 저장"), this, [this] { OnSave(false); });
+    menu.addAction(QStringLiteral("PDF로 저장"), this, [this] { OnSave(true); });
+    menu.exec(event->globalPos());
+}
+
+void CCategoryChart::OnSave(bool bPdf)
+{
+    const QString suffix = bPdf ? QStringLiteral("pdf") : QStringLiteral("png");
+    const QString path =
+        ChooseSaveFile(this, {bPdf ? QStringLiteral("PDF (*.pdf)") : QStringLiteral("PNG (*.png)")},
+                       QStringLiteral("통계.") + suffix, suffix);
+    if (path.isEmpty())
+        return;
+    if (!SaveAs(path))
+        ShowMessageBox(QStringLiteral("차트를 저장하지 못했습니다.\n%1").arg(path), QString(),
+                       MsgButtons::Ok, MsgIcon::Exclamation, this);
+}
