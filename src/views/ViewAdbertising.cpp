@@ -30,6 +30,7 @@ CViewAdbertising::CViewAdbertising(QWidget* parent)
 {
     m_wndEventGrid->setObjectName(QString::number(IDC_EVENT_LIST));
     m_wndBrowser->setObjectName(QString::number(IDC_BROWSER));
+    m_wndEventGrid->SetExportName(QStringLiteral("광고목록"));
     connect(m_wndEventGrid, &CReportGrid::RowClicked, this, &CViewAdbertising::OnEventClicked);
     connect(m_wndEventGrid, &CReportGrid::RowDoubleClicked, this,
             &CViewAdbertising::OnEventDoubleClicked);

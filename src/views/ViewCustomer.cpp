@@ -41,6 +41,7 @@ CViewCustomer::CViewCustomer(QWidget* parent)
     : CFormViewBase(IDD, parent), m_wndCustomerList(new CReportGrid(this))
 {
     m_wndCustomerList->setObjectName(QString::number(IDC_CUSTOMER_LIST));
+    m_wndCustomerList->SetExportName(QStringLiteral("고객목록"));
 }
 
 void CViewCustomer::OnInitialUpdate()

@@ -61,6 +61,10 @@ CViewShop::CViewShop(QWidget* parent)
       m_wndPowerLinkList(MakeGrid(IDC_POWERLINK_LIST, this)),
       m_wndMenuList(MakeGrid(IDC_MENU_LIST, this))
 {
+    // Saved lists are named after what they hold.
+    m_wndShopList->SetExportName(QStringLiteral("업체목록"));
+    m_wndPowerLinkList->SetExportName(QStringLiteral("파워링크"));
+    m_wndMenuList->SetExportName(QStringLiteral("메뉴"));
     connect(m_wndShopList, &CReportGrid::RowClicked, this, &CViewShop::OnShopClicked);
     connect(m_wndShopList, &CReportGrid::RowDoubleClicked, this, &CViewShop::OnShopDoubleClicked);
     connect(m_wndPowerLinkList, &CReportGrid::RowDoubleClicked, this,
