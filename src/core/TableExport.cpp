@@ -147,6 +147,24 @@ bool WriteWorkbook(const CReportTable& table, const QString& strFile)
     return ok && closed == LXW_NO_ERROR;
 }
 
+// A text a spreadsheet would take for a formula (customer-typed memos and
+// names reach these files) is written with a leading apostrophe, which the
+// spreadsheet shows as text. Texts that are figures ("-1,234") stay as they
+// are: a minus before digits is no formula.
+QString CsvText(const CReportTableCell& cell)
+{
+    const QString& text = cell.strText;
+    if (cell.bNumber || text.isEmpty())
+        return text;
+    const QChar first = text.front();
+    if (first != QLatin1Char('=') && first != QLatin1Char('+') && first != QLatin1Char('-') &&
+        first != QLatin1Char('@') && first != QLatin1Char('\t') && first != QLatin1Char('\r'))
+        return text;
+    bool figure = false;
+    QString(text).remove(QLatin1Char(',')).toDouble(&figure);
+    return figure ? text : QLatin1Char('\'') + text;
+}
+
 } // namespace
 
 QByteArray FormatCsv(const CReportTable& table)
@@ -157,7 +175,7 @@ QByteArray FormatCsv(const CReportTable& table)
     for (const std::vector<CReportTableCell>& cells : table.rows) {
         fields.clear();
         for (const CReportTableCell& cell : cells)
-            fields << cell.strText;
+            fields << CsvText(cell);
         AppendCsvLine(text, fields);
     }
     return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();

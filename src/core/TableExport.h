@@ -11,7 +11,9 @@
 // CSV that a spreadsheet program opens with Korean text intact: UTF-8 with a
 // byte-order mark, the header line first, lines ended by CR LF, and a field
 // quoted (its quotes doubled) when it holds a comma, a quote or a line break.
-// Numbers are written as shown.
+// Numbers are written as shown; a text that a spreadsheet would run as a
+// formula ("=…", "+…", "@…", "-" before anything but a figure) gets a
+// leading apostrophe.
 QByteArray FormatCsv(const CReportTable& table);
 
 // The rows (no header) as tab-separated text, one row per line, for pasting

@@ -223,6 +223,33 @@ private Q_SLOTS:
             QCOMPARE(JsonRow(read.at(row + 1)), shown.rows.at(row));
     }
 
+    // Texts a spreadsheet would run as formulas stay text; figures and
+    // numbers do not change.
+    void csvFormulasStayText()
+    {
+        const struct
+        {
+            QString text;
+            bool number;
+            QString written;
+        } cases[] = {
+            {"=HYPERLINK(\"http://x\")", false, "\"'=HYPERLINK(\"\"http://x\"\")\""},
+            {"+82 10", false, "'+82 10"},
+            {"@SUM(A1)", false, "'@SUM(A1)"},
+            {"-cmd", false, "'-cmd"},
+            {"-1,234", false, "\"-1,234\""}, // quoted for its comma only
+            {"-5", true, "-5"},
+            {"맛있는 =메뉴", false, "맛있는 =메뉴"},
+        };
+        for (const auto& c : cases) {
+            CReportTable table;
+            table.header = QStringList{QStringLiteral("메모")};
+            table.rows.push_back({CReportTableCell{c.text, c.number, c.text.toDouble()}});
+            const QString csv = QString::fromUtf8(FormatCsv(table).mid(3));
+            QCOMPARE(csv.split(QStringLiteral("\r\n")).at(1), c.written);
+        }
+    }
+
     void xlsxIsWhatTheGridShows()
     {
         auto grid = MakeGrid();
