@@ -10,7 +10,12 @@
 #include "core/records/RecordEvent.h"
 #include "core/records/RecordShopInfo.h"
 #include "dialogs/AboutDlg.h"
+#include "dialogs/DlgBadCustomerList.h"
+#include "dialogs/DlgCompanyCallList.h"
+#include "dialogs/DlgCompanyCashList.h"
 #include "dialogs/DlgCompanyInfo.h"
+#include "dialogs/DlgCustomerCallList.h"
+#include "dialogs/DlgCustomerCashList.h"
 #include "dialogs/DlgEvent.h"
 #include "dialogs/DlgFindAddr.h"
 #include "dialogs/DlgGroupName.h"
@@ -147,6 +152,26 @@ int main(int argc, char* argv[])
         CDlgGroupName groups(&frame);
         groups.m_nShopCode = 2;
         ok &= Save(&groups, QStringLiteral("dialog-menu-groups"));
+        CDlgCompanyCallList shopCalls(&frame);
+        shopCalls.m_nShopCode = 1;
+        shopCalls.m_strShopName = QStringLiteral("황금올리브치킨 역삼점");
+        ok &= Save(&shopCalls, QStringLiteral("dialog-shop-calls"));
+        CDlgCompanyCashList shopBalance(&frame);
+        shopBalance.m_nShopCode = 1;
+        shopBalance.m_strShopName = QStringLiteral("황금올리브치킨 역삼점");
+        ok &= Save(&shopBalance, QStringLiteral("dialog-shop-balance"));
+        CDlgCustomerCashList customerPoints(&frame);
+        customerPoints.m_nCustomerCode = 10001;
+        customerPoints.m_strCustomerName = QStringLiteral("김민준");
+        ok &= Save(&customerPoints, QStringLiteral("dialog-customer-points"));
+        CDlgCustomerCallList customerCalls(&frame);
+        customerCalls.m_nCustomerCode = 10001;
+        customerCalls.m_strCustomerName = QStringLiteral("김민준");
+        ok &= Save(&customerCalls, QStringLiteral("dialog-customer-calls"));
+        CDlgBadCustomerList badCustomers(&frame);
+        badCustomers.m_nShopCode = 1;
+        badCustomers.m_strShopName = QStringLiteral("황금올리브치킨 역삼점");
+        ok &= Save(&badCustomers, QStringLiteral("dialog-bad-customers"));
         CDlgEvent newEvent(&frame);
         ok &= Save(&newEvent, QStringLiteral("dialog-event-new"));
         CDlgEvent mainEvent(&frame);
