@@ -1,0 +1,215 @@
+// One measurement of a big list as the operator meets it, for bench/run.sh.
+// The process loads the list once through the view's own code (call, fetch,
+// records, grid) and then does one thing on the fresh list, timing it next
+// to its floor in the same process:
+//   measure_lists shops|customers load|sort-number|sort-text|filter
+// The database is the one of the settings file in TOLVANE_BENCH_SETTINGS.
+// Prints "key value" lines: rows, load_ms, peak_kb (peak resident memory
+// right after the load), and for the action <action>_ms and
+// <action>_floor_ms. The floors: std::stable_sort of the column's raw keys
+// (ints, or the shown texts as QStrings) and a case-insensitive scan of the
+// rows' shown texts, made ready before the clock starts.
+#include "app/TolvaneApp.h"
+#include "app/TolvaneDoc.h"
+#include "core/DeploymentSettings.h"
+#include "core/report/ReportModel.h"
+#include "views/ViewCustomer.h"
+#include "views/ViewShop.h"
+#include "widgets/ReportGrid.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHeaderView>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+long PeakKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').front().toLong();
+    }
+    return -1;
+}
+
+double TimeMs(const std::function<void()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+struct ColumnSpec
+{
+    const char* caption;
+    int width;
+    Qt::Alignment alignment = Qt::AlignLeft;
+};
+
+// The views' own columns (their OnInitialUpdate also loads other lists,
+// which would blur the figures of this one).
+void AddColumns(CReportGrid* grid, std::initializer_list<ColumnSpec> columns)
+{
+    int index = 0;
+    for (const ColumnSpec& column : columns)
+        grid->AddColumn(index++, QString::fromUtf8(column.caption), column.width, true, true, true,
+                        column.alignment);
+    grid->Populate();
+}
+
+// The list's figures after the load.
+struct List
+{
+    CReportGrid* grid;
+    int numberColumn;
+    int textColumn;
+    QString filterWord;
+};
+
+void Print(const char* key, double value)
+{
+    std::printf("%s %.3f\n", key, value);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    EnsureUtf8CharacterLocale();
+    QApplication application(argc, argv);
+    const QStringList args = application.arguments();
+    const QStringList actions{"load", "sort-number", "sort-text", "filter"};
+    if (args.size() != 3 || (args[1] != "shops" && args[1] != "customers") ||
+        !actions.contains(args[2])) {
+        std::fprintf(stderr,
+                     "usage: measure_lists shops|customers load|sort-number|sort-text|filter\n");
+        return 2;
+    }
+    DeploymentSettings settings;
+    QString error;
+    if (!DeploymentSettings::Load(qEnvironmentVariable("TOLVANE_BENCH_SETTINGS"), &settings,
+                                  &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    theApp.SetConnectionSettings(settings.connection);
+    theApp.m_bConnected = theApp.ConnectDatabase();
+    if (!theApp.m_bConnected) {
+        std::fprintf(stderr, "no database: set TOLVANE_BENCH_SETTINGS\n");
+        return 1;
+    }
+    CTolvaneDoc document;
+    theApp.m_pDoc = &document;
+    document.OnNewDocument();
+
+    const bool shops = args[1] == "shops";
+    CViewShop shopView;
+    CViewCustomer customerView;
+    QWidget* view = shops ? static_cast<QWidget*>(&shopView) : &customerView;
+    view->resize(1600, 800);
+    view->show();
+    List list;
+    std::function<void()> load;
+    if (shops) {
+        AddColumns(shopView.m_wndShopList, {{"코드", 40},
+                                            {"업체명", 70},
+                                            {"대표자", 60},
+                                            {"대표전화", 110},
+                                            {"휴대폰", 110},
+                                            {"카테고리", 50},
+                                            {"수수료", 50},
+                                            {"고객적립", 50},
+                                            {"주소", 140},
+                                            {"메모", 200},
+                                            {"광고문구", 200},
+                                            {"홈페이지", 200}});
+        list = {shopView.m_wndShopList, 0, 1, QStringLiteral("김")};
+        load = [&] { shopView.LoadShopList(); };
+    } else {
+        AddColumns(customerView.m_wndCustomerList, {{"코드", 40},
+                                                    {"고객명", 70},
+                                                    {"휴대폰", 110},
+                                                    {"이용건수", 60, Qt::AlignRight},
+                                                    {"전화건수", 60, Qt::AlignRight},
+                                                    {"적립금", 50, Qt::AlignRight},
+                                                    {"등록일", 100, Qt::AlignRight},
+                                                    {"최근이용일", 100, Qt::AlignRight},
+                                                    {"주소", 140},
+                                                    {"메모", 200},
+                                                    {"이메일", 140}});
+        list = {customerView.m_wndCustomerList, 5, 1, QStringLiteral("김")};
+        load = [&] { customerView.LoadCustomerList(); };
+    }
+    application.processEvents();
+    // The process before the list: Qt, the driver, the views.
+    Print("base_kb", double(PeakKilobytes()));
+
+    Print("load_ms", TimeMs(load));
+    Print("peak_kb", double(PeakKilobytes()));
+    CReportGrid* grid = list.grid;
+    const CReportModel* model = grid->GetReportModel();
+    const int rows = grid->GetRowCount();
+    Print("rows", rows);
+    application.processEvents();
+
+    const QString action = args[2];
+    QHeaderView* header = grid->horizontalHeader();
+    if (action == "sort-number") {
+        std::vector<int> keys(static_cast<size_t>(rows));
+        for (int row = 0; row < rows; ++row)
+            keys[size_t(row)] =
+                model->index(row, list.numberColumn).data(CReportModel::SortRole).toInt();
+        // As a header click does it.
+        Print("sort-number_ms",
+              TimeMs([&] { header->setSortIndicator(list.numberColumn, Qt::AscendingOrder); }));
+        Print("sort-number_floor_ms", TimeMs([&] { std::stable_sort(keys.begin(), keys.end()); }));
+    } else if (action == "sort-text") {
+        std::vector<QString> keys(static_cast<size_t>(rows));
+        for (int row = 0; row < rows; ++row)
+            keys[size_t(row)] = model->index(row, list.textColumn).data().toString();
+        Print("sort-text_ms",
+              TimeMs([&] { header->setSortIndicator(list.textColumn, Qt::AscendingOrder); }));
+        Print("sort-text_floor_ms", TimeMs([&] { std::stable_sort(keys.begin(), keys.end()); }));
+    } else if (action == "filter") {
+        // What the customer view does on each change of its search edit.
+        std::vector<QString> shown;
+        const int columns = model->columnCount();
+        shown.reserve(size_t(rows) * size_t(columns));
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < columns; ++column)
+                shown.push_back(model->index(row, column).data().toString());
+        }
+        Print("filter_ms", TimeMs([&] {
+                  grid->SetFilterText(list.filterWord);
+                  grid->Populate();
+              }));
+        int matched = 0;
+        Print("filter_floor_ms", TimeMs([&] {
+                  for (size_t row = 0; row < size_t(rows); ++row) {
+                      for (int column = 0; column < columns; ++column) {
+                          if (shown[row * size_t(columns) + size_t(column)].contains(
+                                  list.filterWord, Qt::CaseInsensitive)) {
+                              ++matched;
+                              break;
+                          }
+                      }
+                  }
+              }));
+        Print("filter_rows", grid->GetRowCount());
+        Print("filter_floor_rows", matched);
+    }
+    std::fflush(stdout);
+    theApp.m_pDoc = nullptr;
+    return 0;
+}

@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# The big-list table: the shop and customer lists loaded, sorted and
+# filtered by the console at each size, beside the floors measured in the
+# same run (a bare bound-column fetch of the same procedure, std::stable_sort
+# of the raw keys, a bare case-insensitive scan) and the ratio between them.
+#   bench/run.sh [SIZE...]            default: 10000 100000 1000000
+# Environment: TOLVANE_BENCH_BUILD (build folder, default build-bench),
+# TOLVANE_BENCH_REPS (repetitions, default 5), TOLVANE_BENCH_DIR (the private
+# PostgreSQL cluster, default <build>/benchdb; its database is made again on
+# every run). Raw samples go to <build>/bench-samples.txt.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${TOLVANE_BENCH_BUILD:-$root/build-bench}"
+reps="${TOLVANE_BENCH_REPS:-5}"
+sizes=("$@")
+[[ ${#sizes[@]} -gt 0 ]] || sizes=(10000 100000 1000000)
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+
+# Built like the console (RelWithDebInfo), the two programs only.
+if [[ ! -f "$build/CMakeCache.txt" ]]; then
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DTOLVANE_BUILD_BENCH=ON >/dev/null
+else
+    cmake -S "$root" -B "$build" -DTOLVANE_BUILD_BENCH=ON >/dev/null
+fi
+cmake --build "$build" --target measure_lists bare_fetch >/dev/null
+
+dir="${TOLVANE_BENCH_DIR:-$build/benchdb}"
+mkdir -p "$dir"
+dir="$(cd "$dir" && pwd -P)"
+TOLVANE_PG_FSYNC=off "$root/scripts/pg-cluster.sh" start "$dir/pg"
+eval "$("$root/scripts/pg-cluster.sh" env "$dir/pg")"
+if [[ "$(psql -XtAq -d postgres -c "SELECT 1 FROM pg_roles WHERE rolname = 'tolvane'")" != 1 ]]; then
+    psql -Xq -d postgres -c "CREATE ROLE tolvane LOGIN"
+fi
+db=tolvane_bench
+echo "Making the benchmark database in $dir…" >&2
+dropdb --if-exists --force "$db"
+createdb -O tolvane "$db"
+PGUSER=tolvane PGDATABASE="$db" "$root/database/postgresql/load.sh"
+
+# The programs never see the operator's profile or files.
+home="$(mktemp -d)"
+trap 'rm -rf "$home"' EXIT
+mkdir -p "$home/config" "$home/data" "$home/cache" "$home/runtime"
+chmod 700 "$home/runtime"
+settings="$home/Tolvane.ini"
+(
+    umask 077
+    cat >"$settings" <<INI
+[database]
+profile=postgresql
+driver=PostgreSQL Unicode
+server=$PGHOST
+port=$PGPORT
+login=tolvane
+name=$db
+
+[clock]
+synchronise=false
+INI
+)
+connection="Driver={PostgreSQL Unicode};Servername=$PGHOST;Port=$PGPORT;Database=$db;Username=tolvane;"
+private_env=(env HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data"
+    XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/runtime" QT_QPA_PLATFORM=offscreen
+    TOLVANE_BENCH_SETTINGS="$settings")
+
+count() { psql -XtAq -d "$db" -c "SELECT count(*) FROM $1"; }
+grow() { # table variable target script
+    local have
+    have="$(count "$1")"
+    if ((have < $3)); then
+        PGUSER=tolvane psql -Xq -d "$db" -v ON_ERROR_STOP=1 -v "$2=$(($3 - have))" \
+            -f "$root/database/postgresql/large/$4.sql" >/dev/null
+    fi
+}
+
+samples="$build/bench-samples.txt"
+: >"$samples"
+for size in "${sizes[@]}"; do
+    echo "Growing the lists to $size rows…" >&2
+    grow shops shops "$size" shops
+    grow customers customers "$size" customers
+    psql -Xq -d "$db" -c "VACUUM ANALYZE" >/dev/null
+    for list in shops customers; do
+        echo "Measuring $list at $size rows ($reps repetitions)…" >&2
+        for ((rep = 1; rep <= reps; ++rep)); do
+            "${private_env[@]}" "$build/bench/bare_fetch" "$connection" "$list" |
+                sed "s/^/$size $list floor /" >>"$samples"
+            for action in sort-number sort-text filter; do
+                "${private_env[@]}" "$build/bench/measure_lists" "$list" "$action" 2>/dev/null |
+                    sed "s/^/$size $list console /" >>"$samples"
+            done
+        done
+    done
+done
+
+/usr/bin/python3 - "$samples" <<'PY'
+import math, statistics, sys
+from collections import defaultdict
+
+samples = defaultdict(list)
+rows = {}
+for line in open(sys.argv[1]):
+    size, lst, side, key, value = line.split()
+    if key == "rows" and side == "floor":
+        rows[(int(size), lst)] = int(value)
+    samples[(int(size), lst, side, key)].append(float(value))
+
+figures = [  # label, console key, floor key, target, cost unit
+    ("load (call, fetch, records, grid)", "load_ms", "load_ms", 1.3, "n"),
+    ("peak memory after the load (MB)", "peak_kb", "peak_kb", 1.5, None),
+    ("sort, number column (first click)", "sort-number_ms", "sort-number_floor_ms", 3.0, "nlogn"),
+    ("sort, text column (first click)", "sort-text_ms", "sort-text_floor_ms", 1.5, "nlogn"),
+    ("filter, one keystroke", "filter_ms", "filter_floor_ms", 1.3, "n"),
+]
+
+def fmt(values, memory):
+    scale = 1 / 1024 if memory else 1
+    med = statistics.median(values) * scale
+    lo, hi = min(values) * scale, max(values) * scale
+    digits = 0 if memory or med >= 100 else (1 if med >= 10 else 2)
+    f = lambda v: f"{v:,.{digits}f}"
+    return med, f"{f(med)} ({f(lo)}–{f(hi)})"
+
+print("Medians with (min–max); ms unless marked; cost: console ns per row (load, filter) or per n·log2 n (sorts)")
+print()
+print("| list | rows | figure | console | floor | ratio | target | cost |")
+print("|---|---|---|---|---|---|---|---|")
+for (size, lst) in sorted(rows, key=lambda k: (k[1] != "shops", k[1], k[0])):
+    n = rows[(size, lst)]
+    for label, ckey, fkey, target, unit in figures:
+        console = samples.get((size, lst, "console", ckey))
+        floor = samples.get((size, lst, "floor" if ckey in ("load_ms", "peak_kb") else "console", fkey))
+        if not console or not floor:
+            continue
+        memory = ckey == "peak_kb"
+        cmed, ctext = fmt(console, memory)
+        fmed, ftext = fmt(floor, memory)
+        ratio = cmed / fmed if fmed else float("inf")
+        mark = "" if ratio <= target else " ✗"
+        cost = ""
+        if unit == "n":
+            cost = f"{cmed * 1e6 / n:,.0f}"
+        elif unit == "nlogn":
+            cost = f"{cmed * 1e6 / (n * math.log2(n)):,.2f}"
+        print(f"| {lst} | {n:,} | {label} | {ctext} | {ftext} | {ratio:.2f}×{mark} | ≤ {target}× | {cost} |")
+PY
