@@ -27,6 +27,25 @@ size_t WriteBody(char* data, size_t size, size_t count, void* userData)
     return size * count;
 }
 
+// Whether a failed transfer failed on the peer's identity rather than on
+// reaching it. Only "https" is allowed, before and after redirects, so an
+// unsupported protocol can only come from a redirect to a plain address.
+bool IdentityRefused(CURLcode code)
+{
+    switch (code) {
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return true;
+    default:
+        return false;
+    }
+}
+
 struct EasyHandleDeleter
 {
     void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
@@ -95,7 +114,8 @@ HttpsResponse HttpsGet(const HttpsRequest& request)
     if (answered)
         curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.m_nStatusCode);
     if (!answered || response.m_nStatusCode == 0) {
-        response.m_outcome = HttpsResponse::Outcome::Unreachable;
+        response.m_outcome = IdentityRefused(code) ? HttpsResponse::Outcome::Unverified
+                                                   : HttpsResponse::Outcome::Unreachable;
         response.m_strError =
             QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
         response.m_body.clear();

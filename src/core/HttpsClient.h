@@ -26,16 +26,22 @@ struct HttpsResponse
 {
     enum class Outcome
     {
-        Ok,          // an answer with status 200
-        HttpError,   // an answer with another status
-        Unreachable, // no answer: name resolution, connection, TLS, timeout
+        Ok,        // an answer with status 200
+        HttpError, // an answer with another status
+        // No answer: name resolution, connection refused or lost, timeout.
+        Unreachable,
+        // Something answered, but not as the service we asked for: its
+        // certificate or host name was refused, it did not complete a TLS
+        // handshake, or it sent us on to an address without TLS. Kept apart
+        // from Unreachable because it may be someone in between.
+        Unverified,
     };
 
     Outcome m_outcome = Outcome::Unreachable;
     long m_nStatusCode = 0;
     QByteArray m_body;
     bool m_bTruncated = false; // the body was longer than m_nMaxBodyBytes
-    QString m_strError;        // libcurl's explanation when unreachable
+    QString m_strError;        // libcurl's explanation when there is no answer
 };
 
 // Blocks until the answer is in or a timeout ends the transfer.

@@ -109,10 +109,16 @@ void CDlgFindAddr::SearchAddress()
     m_wndAddrList->Populate();
 
     // A page without results stays silent; a search that never got a page
-    // must not look like one that found nothing.
+    // must not look like one that found nothing, and a refused identity
+    // (possibly someone in between) must not look like an outage.
     if (response.m_outcome == HttpsResponse::Outcome::Unreachable)
         ShowMessageBox(QStringLiteral("주소 검색 서비스에 연결할 수 없습니다."), QString(),
                        MsgButtons::Ok, MsgIcon::None, this);
+    else if (response.m_outcome == HttpsResponse::Outcome::Unverified)
+        ShowMessageBox(QStringLiteral("주소 검색 서비스(%1)의 신원을 확인할 수 없어 연결하지 "
+                                      "않았습니다.")
+                           .arg(m_service.m_strHost),
+                       QString(), MsgButtons::Ok, MsgIcon::None, this);
     else if (response.m_outcome == HttpsResponse::Outcome::HttpError)
         ShowMessageBox(QStringLiteral("주소 검색 서비스가 오류를 응답했습니다. (HTTP %1)")
                            .arg(response.m_nStatusCode),

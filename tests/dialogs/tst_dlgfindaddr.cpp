@@ -11,13 +11,26 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSemaphore>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
+#include <atomic>
+#include <memory>
+#include <thread>
 
 namespace {
 
 const QString kSearchPath = QStringLiteral("/search2/search.nhn");
 const QString kUnreachable = QStringLiteral("주소 검색 서비스에 연결할 수 없습니다.");
+// In a case table: the message of a refused identity, naming the host asked.
+const QString kUnverified = QStringLiteral("(unverified)");
+
+QString UnverifiedMessage(const QString& host)
+{
+    return QStringLiteral("주소 검색 서비스(%1)의 신원을 확인할 수 없어 연결하지 않았습니다.")
+        .arg(host);
+}
 const QString kChooseAddress = QStringLiteral("주소를 선택하세요!");
 
 QString Result(int index, const QString& address, const QString& road, const QString& x,
@@ -75,6 +88,54 @@ void ClickRow(CReportGrid* grid, int row)
     const QRect cell = grid->visualRect(grid->model()->index(row, 0));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
 }
+
+// A loopback server without TLS, on a thread of its own because the search
+// blocks the test's thread: it answers every connection with plain HTTP, or
+// with nothing until the client gives up.
+class PlainServer
+{
+public:
+    explicit PlainServer(bool answer)
+    {
+        QSemaphore listening;
+        m_thread = std::thread([this, answer, &listening] {
+            QTcpServer server;
+            server.listen(QHostAddress::LocalHost);
+            m_nPort = server.serverPort();
+            listening.release();
+            while (!m_bStop) {
+                if (!server.waitForNewConnection(100))
+                    continue;
+                std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
+                if (!answer) {
+                    // Held open and silent until the client leaves.
+                    while (!m_bStop && socket->state() == QAbstractSocket::ConnectedState) {
+                        socket->waitForReadyRead(100);
+                        socket->readAll();
+                    }
+                    continue;
+                }
+                socket->waitForReadyRead(5000);
+                socket->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n"
+                              "Connection: close\r\n\r\n");
+                socket->waitForBytesWritten(5000);
+                socket->disconnectFromHost();
+            }
+        });
+        listening.acquire();
+    }
+    ~PlainServer()
+    {
+        m_bStop = true;
+        m_thread.join();
+    }
+    QString Host() const { return QStringLiteral("127.0.0.1:%1").arg(m_nPort); }
+
+private:
+    std::thread m_thread;
+    std::atomic<bool> m_bStop{false};
+    quint16 m_nPort = 0;
+};
 
 quint16 ClosedPort()
 {
@@ -174,6 +235,7 @@ private Q_SLOTS:
             ClosedPort,
             SystemCaOnly, // the test CA is unknown to the system bundle
             OtherName,    // the certificate names 127.0.0.1, not localhost
+            PlainText,    // a server without TLS
         };
         struct Case
         {
@@ -228,21 +290,24 @@ private Q_SLOTS:
              {},
              {error500}},
             {"closed port", Reach::ClosedPort, 200, kTwoResults, Length::Exact, {}, {kUnreachable}},
-            {"unknown CA",
-             Reach::SystemCaOnly,
-             200,
-             kTwoResults,
-             Length::Exact,
-             {},
-             {kUnreachable}},
+            // Someone answered, but could not be shown to be the service.
+            {"unknown CA", Reach::SystemCaOnly, 200, kTwoResults, Length::Exact, {}, {kUnverified}},
             {"certificate for another name",
              Reach::OtherName,
              200,
              kTwoResults,
              Length::Exact,
              {},
-             {kUnreachable}},
+             {kUnverified}},
+            {"no TLS handshake",
+             Reach::PlainText,
+             200,
+             kTwoResults,
+             Length::Exact,
+             {},
+             {kUnverified}},
         };
+        PlainServer plain(true);
 
         for (const Case& test : cases) {
             const QByteArray name(test.name);
@@ -254,6 +319,10 @@ private Q_SLOTS:
                 service.m_strCaFile.clear();
             else if (test.reach == Reach::OtherName)
                 service.m_strHost = QStringLiteral("localhost:%1").arg(m_server.Port());
+            else if (test.reach == Reach::PlainText)
+                service.m_strHost = plain.Host();
+            QStringList expectedBoxes = test.boxes;
+            expectedBoxes.replaceInStrings(kUnverified, UnverifiedMessage(service.m_strHost));
 
             MessageBoxRecorder boxes;
             CDlgFindAddr dialog(service);
@@ -263,7 +332,8 @@ private Q_SLOTS:
             dialog.SearchAddress();
 
             QVERIFY2(GridRows(dialog.m_wndAddrList) == test.rows, name);
-            QVERIFY2(boxes.Texts() == test.boxes, name);
+            QVERIFY2(boxes.Texts() == expectedBoxes,
+                     name + ": " + boxes.Texts().join('/').toUtf8());
             for (const MessageBoxRecorder::Box& box : boxes.Boxes())
                 QVERIFY2(box.owner == &dialog && box.icon == MsgIcon::None, name);
             QVERIFY2(!QGuiApplication::overrideCursor(), name + " leaves the wait cursor");
@@ -287,6 +357,37 @@ private Q_SLOTS:
         dialog.SearchAddress();
         QCOMPARE(GridRows(dialog.m_wndAddrList), kTwoRows);
         QCOMPARE(m_server.TakeRequests().size(), 2);
+    }
+
+    // A redirect may not lead to an address without TLS: the page it would
+    // give could come from anyone.
+    void redirectToPlainHttpIsRefused()
+    {
+        QVERIFY(m_server.SetAnswer(QStringLiteral("/moved"), {200, kTwoResults}));
+        QVERIFY(m_server.SetAnswer(kSearchPath,
+                                   {302,
+                                    QString(),
+                                    HttpsTestServer::Answer::Length::Exact,
+                                    {{QStringLiteral("Location"),
+                                      QStringLiteral("http://%1/moved").arg(m_server.Host())}}}));
+        MessageBoxRecorder boxes;
+        CDlgFindAddr dialog(Service());
+        dialog.SearchAddress();
+        QCOMPARE(GridRows(dialog.m_wndAddrList), QStringList());
+        QCOMPARE(boxes.Texts(), QStringList{UnverifiedMessage(m_server.Host())});
+        QCOMPARE(m_server.TakeRequests().size(), 1);
+    }
+
+    // A server that takes the connection and then says nothing is out of
+    // reach once the client's time is up, not a question of identity.
+    void silentServerIsUnreachable()
+    {
+        PlainServer silent(false);
+        HttpsRequest request;
+        request.m_strUrl = QStringLiteral("https://%1/search2/search.nhn").arg(silent.Host());
+        request.m_nConnectTimeoutMs = 300;
+        request.m_nTotalTimeoutMs = 500;
+        QCOMPARE(HttpsGet(request).m_outcome, HttpsResponse::Outcome::Unreachable);
     }
 
     // The body is read up to the client's limit and what arrived is kept.
