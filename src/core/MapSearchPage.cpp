@@ -2,6 +2,7 @@
 
 #include "core/Formatting.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -29,18 +30,32 @@ struct Value
     QString text;
 };
 
+// The first `marker` that starts at or after `from` and before `limit` (-1:
+// the end of the page), or -1. Every search of an item stops at the next
+// item: a search that ran on to the end of the page for each item made a
+// large page take minutes.
+qsizetype Find(const QString& page, const QString& marker, qsizetype from, qsizetype limit)
+{
+    const qsizetype stop =
+        limit < 0 ? page.size() : std::min(page.size(), limit + marker.size() - 1);
+    if (from < 0 || from >= stop)
+        return -1;
+    return QStringView(page).left(stop).indexOf(marker, from);
+}
+
 // A value after the first colon at or after `from`: it starts `skip`
 // characters after the colon (the colon, a blank and, for a quoted value,
 // the opening quote) and runs up to `valueEnd`; without a `valueEnd` after
-// it, it reads as empty text. Nothing when no colon follows.
+// it, it reads as empty text. Nothing when no colon follows. Neither may lie
+// at or past `limit`.
 std::optional<Value> ReadValue(const QString& page, qsizetype from, qsizetype skip,
-                               const QString& valueEnd)
+                               const QString& valueEnd, qsizetype limit)
 {
-    const qsizetype colon = page.indexOf(kColon, from);
+    const qsizetype colon = Find(page, kColon, from, limit);
     if (colon < 0)
         return std::nullopt;
     Value value{colon + skip, QString()};
-    const qsizetype end = value.start < page.size() ? page.indexOf(valueEnd, value.start) : -1;
+    const qsizetype end = Find(page, valueEnd, value.start, limit);
     if (end >= 0)
         value.text = page.mid(value.start, end - value.start);
     return value;
@@ -77,49 +92,50 @@ std::vector<MapSearchResult> ReadMapSearchPage(const QString& page)
         return results;
 
     qsizetype item = page.indexOf(kItem, start);
+    // The end of the data block: the first End marker at or after the item.
+    // Items only move forward, so it is looked for again only once an item
+    // lies past it; -1 when the rest of the page has none, which puts every
+    // marker "after" it.
+    qsizetype end = item >= 0 ? page.indexOf(kEnd, item) : -1;
     while (item >= 0) {
         // An item's markers are those before the next item's: a result that
         // lacks a field must not take the next result's.
         const qsizetype next = page.indexOf(kItem, item + kItem.size());
-        const auto inItem = [next](qsizetype position) {
-            return position >= 0 && (next < 0 || position < next);
-        };
-        // Markers are also compared with the end of the data block; -1 when
-        // the page has none, which puts every marker "after" it.
-        const qsizetype end = page.indexOf(kEnd, item);
-        const qsizetype name = page.indexOf(kName, item);
-        if (!inItem(name))
+        if (end >= 0 && end < item)
+            end = page.indexOf(kEnd, item);
+        const qsizetype name = Find(page, kName, item, next);
+        if (name < 0)
             break;
-        qsizetype address = page.indexOf(kFullAddress, name);
-        if (!inItem(address) || address > end)
-            address = page.indexOf(kAddress, name);
-        if (!inItem(address))
+        qsizetype address = Find(page, kFullAddress, name, next);
+        if (address < 0 || address > end)
+            address = Find(page, kAddress, name, next);
+        if (address < 0)
             break;
 
-        const std::optional<Value> oldAddress = ReadValue(page, address, 3, kValueEnd);
+        const std::optional<Value> oldAddress = ReadValue(page, address, 3, kValueEnd, next);
         if (!oldAddress)
             break;
         MapSearchResult result;
         result.m_strOldAddress = oldAddress->text;
         qsizetype position = oldAddress->start;
 
-        const qsizetype road = page.indexOf(kRoadAddress, position);
-        if (inItem(road) && road <= end) {
-            const std::optional<Value> roadAddress = ReadValue(page, road, 3, kValueEnd);
+        const qsizetype road = Find(page, kRoadAddress, position, next);
+        if (road >= 0 && road <= end) {
+            const std::optional<Value> roadAddress = ReadValue(page, road, 3, kValueEnd, next);
             if (!roadAddress)
                 break;
             result.m_strNewAddress = roadAddress->text;
             position = roadAddress->start;
         }
 
-        const qsizetype xMarker = page.indexOf(kX, position);
+        const qsizetype xMarker = Find(page, kX, position, next);
         const std::optional<Value> x =
-            inItem(xMarker) ? ReadValue(page, xMarker, 3, kValueEnd) : std::nullopt;
+            xMarker >= 0 ? ReadValue(page, xMarker, 3, kValueEnd, next) : std::nullopt;
         if (!x)
             break;
-        const qsizetype yMarker = page.indexOf(kY, x->start);
+        const qsizetype yMarker = Find(page, kY, x->start, next);
         const std::optional<Value> y =
-            inItem(yMarker) ? ReadValue(page, yMarker, 3, kValueEnd) : std::nullopt;
+            yMarker >= 0 ? ReadValue(page, yMarker, 3, kValueEnd, next) : std::nullopt;
         if (!y)
             break;
         position = y->start;
@@ -128,9 +144,9 @@ std::vector<MapSearchResult> ReadMapSearchPage(const QString& page)
 
         // A result that has only a road address carries it in the address
         // field and says so with the flag.
-        const qsizetype flagMarker = page.indexOf(kNewAddressFlag, position);
+        const qsizetype flagMarker = Find(page, kNewAddressFlag, position, next);
         const std::optional<Value> flag =
-            inItem(flagMarker) ? ReadValue(page, flagMarker, 2, kFlagEnd) : std::nullopt;
+            flagMarker >= 0 ? ReadValue(page, flagMarker, 2, kFlagEnd, next) : std::nullopt;
         if (flag) {
             position = flag->start;
             if (flag->text == QLatin1String("true") && result.m_strNewAddress.isEmpty())
@@ -138,7 +154,9 @@ std::vector<MapSearchResult> ReadMapSearchPage(const QString& page)
         }
 
         results.push_back(std::move(result));
-        item = page.indexOf(kItem, position);
+        // The next item is the first after the reading position, which a
+        // value's skipped characters may carry past `next`.
+        item = next < 0 || position <= next ? next : page.indexOf(kItem, position);
     }
     return results;
 }

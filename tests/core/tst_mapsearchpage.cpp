@@ -1,4 +1,5 @@
 // Reading the map search's result page, and the encoding of its query.
+#include "core/HttpsClient.h"
 #include "core/MapSearchPage.h"
 #include "core/MapSearchRequest.h"
 #include "core/UrlEncode.h"
@@ -181,6 +182,16 @@ private Q_SLOTS:
         QTest::newRow("flag false") << flagged(QString(), QStringLiteral("false"))
                                     << QStringList{kRoad + QStringLiteral("|127500000|37250000|")};
 
+        // The block ends at the first End marker after each item, not the
+        // first after the block's start.
+        QTest::newRow("an End marker in an earlier result's value")
+            << Page({Plain(0, QStringLiteral("A};")),
+                     Item(1, Field(QStringLiteral("address"), QStringLiteral("B")) +
+                                 Field(QStringLiteral("roadAddress"), kRoad) +
+                                 Coordinates(QStringLiteral("126.5"), QStringLiteral("36.5")))})
+            << QStringList{QStringLiteral("A};|127500000|37250000|"),
+                           QStringLiteral("B|126500000|36500000|") + kRoad};
+
         // A changed layout: the rows read before the missing marker stay.
         const QStringList first{plainRow};
         QTest::newRow("second result without name")
@@ -231,6 +242,50 @@ private Q_SLOTS:
         for (const MapSearchResult& result : ReadMapSearchPage(page))
             read << Row(result);
         QCOMPARE(read, rows);
+    }
+
+    // A page as large as the body the client accepts, of results of every
+    // shape, reads whole: searching from each result to the end of the page
+    // once made such a page take minutes.
+    void readLargePage()
+    {
+        const QString road =
+            Item(1, Field(QStringLiteral("address"), kOld) +
+                        Field(QStringLiteral("roadAddress"), kRoad) +
+                        Coordinates(QStringLiteral("127.5"), QStringLiteral("37.25")) +
+                        Flag(QStringLiteral("false")));
+        const QString full =
+            Item(2, Field(QStringLiteral("fullAddress"), kOld) +
+                        Coordinates(QStringLiteral("127.5"), QStringLiteral("37.25")));
+        const QString onlyRoad =
+            Item(3, Field(QStringLiteral("address"), kRoad) +
+                        Coordinates(QStringLiteral("127.5"), QStringLiteral("37.25")) +
+                        Flag(QStringLiteral("true")));
+        const QStringList shapes{Plain(0, kOld), road, full, onlyRoad};
+        const QStringList rows{
+            QStringLiteral("%1|127500000|37250000|").arg(kOld),
+            QStringLiteral("%1|127500000|37250000|%2").arg(kOld, kRoad),
+            QStringLiteral("%1|127500000|37250000|").arg(kOld),
+            QStringLiteral("|127500000|37250000|%1").arg(kRoad),
+        };
+        const qsizetype limit = HttpsRequest().m_nMaxBodyBytes;
+        const qsizetype frame = (kHead + kTail).toUtf8().size();
+        QStringList items;
+        qsizetype bytes = frame;
+        for (int i = 0;; ++i) {
+            const QString& shape = shapes[i % shapes.size()];
+            bytes += shape.toUtf8().size() + 2;
+            if (bytes > limit)
+                break;
+            items << shape;
+        }
+        const QByteArray body = Page(items).toUtf8();
+        QVERIFY(body.size() <= limit && body.size() > limit - 1024);
+
+        const std::vector<MapSearchResult> results = ReadMapSearchPage(MapSearchPageText(body));
+        QCOMPARE(qsizetype(results.size()), items.size());
+        for (size_t i = 0; i < results.size(); ++i)
+            QCOMPARE(Row(results[i]), rows[int(i % rows.size())]);
     }
 
     void pageText()
