@@ -67,6 +67,11 @@ QString BuildConnectionString(const ConnectionSettings& s)
         add("Username", PsqlOdbcValue(s.login));
         if (!s.password.isEmpty())
             add("Password", ConnectionStringValue(s.password));
+        // Debian registers psqlodbc with its communication log on, which
+        // writes every statement into files that anyone may read in the
+        // system's temporary folder.
+        add("CommLog", QStringLiteral("0"));
+        add("Debug", QStringLiteral("0"));
     }
     return text;
 }

@@ -7,6 +7,9 @@
 #include "support/TestDatabase.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QtTest>
 
@@ -137,7 +140,8 @@ private Q_SLOTS:
         settings.database = database;
         settings.password = password;
         QCOMPARE(BuildConnectionString(settings),
-                 "Driver={PostgreSQL Unicode};Servername=/run/tolvane;Port=5432;" + expected);
+                 "Driver={PostgreSQL Unicode};Servername=/run/tolvane;Port=5432;" + expected +
+                     "CommLog=0;Debug=0;");
     }
 
     void psqlOdbcReadsTheValuesWhole()
@@ -171,6 +175,38 @@ private Q_SLOTS:
         QCOMPARE(statement.Text(1), name);
         statement.Close();
         session.DisconnectDatabase();
+    }
+
+    // Debian registers psqlodbc with its communication log on, and a
+    // session's log would then hold every statement and the connection's
+    // parameters, in a file anyone can read in the temporary folder.
+    void noStatementsInTheDriverLog()
+    {
+        const QRegularExpression ours(
+            QStringLiteral("^psqlodbc_.*\\D%1\\.log$").arg(QCoreApplication::applicationPid()));
+        const auto logged = [&] {
+            QString text;
+            const QDir folder(QStringLiteral("/tmp"));
+            for (const QString& name : folder.entryList(QDir::Files))
+                if (ours.match(name).hasMatch()) {
+                    QFile file(folder.filePath(name));
+                    if (file.open(QIODevice::ReadOnly))
+                        text += QString::fromUtf8(file.readAll());
+                }
+            return text;
+        };
+        CDatabaseSession session;
+        session.SetConnectionSettings(TestDatabase::Instance().Settings());
+        session.m_bConnected = session.ConnectDatabase();
+        QVERIFY(session.m_bConnected);
+        QCOMPARE(session.ExecuteProcedureReturn(ProcedureCall(
+                     "bp_Login", {QStringLiteral("demo"), QStringLiteral("demo1234")})),
+                 1);
+        session.DisconnectDatabase();
+        const QString log = logged();
+        QVERIFY2(!log.contains(QStringLiteral("bp_Login")) &&
+                     !log.contains(QStringLiteral("PQconnectdbParams")),
+                 qPrintable(log));
     }
 };
 
