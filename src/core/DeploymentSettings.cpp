@@ -37,6 +37,7 @@ bool DeploymentSettings::Load(const QString& path, DeploymentSettings* out, QStr
     c.connectionTimeout =
         ini.value(QStringLiteral("database/connection_timeout"), c.connectionTimeout).toInt();
     c.loginTimeout = ini.value(QStringLiteral("database/login_timeout"), c.loginTimeout).toInt();
+    c.queryTimeout = ini.value(QStringLiteral("database/query_timeout"), c.queryTimeout).toInt();
     c.bcpAttribute = ini.value(QStringLiteral("database/bcp_attribute"), c.bcpAttribute).toInt();
 
     const QString filePassword = ini.value(QStringLiteral("database/password")).toString();

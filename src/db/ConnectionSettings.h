@@ -23,6 +23,9 @@ struct ConnectionSettings
     int loginTimeout = 2;      // seconds, SQL_ATTR_LOGIN_TIMEOUT
     int bcpAttribute = 1219;   // SQL_COPT_SS_BCP; 0 leaves it unset
     int bcpValue = 1;          // SQL_BCP_ON
+    // Seconds a call may take (0: no limit): the driver's query timeout, and
+    // after it the session stops waiting for a server that does not answer.
+    int queryTimeout = 30;
 
     static ServerProfile ProfileFromName(const QString& name, bool* ok = nullptr);
     static QString ProfileName(ServerProfile profile);

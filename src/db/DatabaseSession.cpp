@@ -1,9 +1,14 @@
 #include "db/DatabaseSession.h"
 
+#include "db/CallWatchdog.h"
 #include "db/Statement.h"
+#include "platform/Sockets.h"
 
 #include <QDebug>
 #include <QVarLengthArray>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -26,6 +31,22 @@ SQLWCHAR* WidePtr(std::u16string& text)
 }
 
 constexpr int kMaxDiagnosticBoxes = 3;
+
+// Seconds past the query timeout before the session stops waiting on the
+// server: a server that answers gets the time to cancel the statement
+// itself, which leaves the connection usable.
+constexpr int kUnansweredGraceSeconds = 2;
+
+// The sockets in `after` that are not in `before`.
+std::vector<intptr_t> NewSockets(std::vector<intptr_t> before, std::vector<intptr_t> after)
+{
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    std::vector<intptr_t> added;
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
+                        std::back_inserter(added));
+    return added;
+}
 
 } // namespace
 
@@ -71,10 +92,15 @@ bool CDatabaseSession::ConnectDatabase()
                            SQL_IS_INTEGER) != SQL_SUCCESS)
         return false;
 
+    const std::vector<intptr_t> socketsBefore = ConnectedStreamSockets();
     SQLWCHAR completed[256];
     SQLSMALLINT completedLength = 0;
     const SQLRETURN rc = SQLDriverConnectW(m_hDbc, nullptr, WidePtr(connection), SQL_NTS, completed,
                                            255, &completedLength, SQL_DRIVER_NOPROMPT);
+    // The connection's own sockets, for the watchdog of a call that gets no
+    // answer.
+    if (SQL_SUCCEEDED(rc))
+        m_sockets = NewSockets(socketsBefore, ConnectedStreamSockets());
     // The completed string may carry the password: wipe it at once.
     std::fill(std::begin(completed), std::end(completed), SQLWCHAR(0));
     std::fill(connection.begin(), connection.end(), u'\0');
@@ -85,6 +111,7 @@ void CDatabaseSession::DisconnectDatabase()
 {
     m_bConnected = false;
     ++m_nGeneration;
+    m_sockets.clear();
     if (m_hDbc != SQL_NULL_HDBC) {
         SQLDisconnect(m_hDbc);
         SQLFreeHandle(SQL_HANDLE_DBC, m_hDbc);
@@ -100,6 +127,42 @@ void CDatabaseSession::Reconnect()
 {
     DisconnectDatabase();
     m_bConnected = ConnectDatabase();
+}
+
+bool CDatabaseSession::Reopen()
+{
+    Reconnect();
+    // A call that cannot run must not look like one that found nothing.
+    if (!m_bConnected && Handler())
+        Handler()(QStringLiteral("서버에 접속할수 없습니다."));
+    return m_bConnected;
+}
+
+void CDatabaseSession::Attach(CStatement& statement) const
+{
+    if (statement.Handle() != SQL_NULL_HSTMT || m_hDbc == SQL_NULL_HDBC)
+        return;
+    SQLHSTMT hStmt = SQL_NULL_HSTMT;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_hDbc, &hStmt)))
+        return;
+    statement.m_hStmt = hStmt;
+    statement.m_nGeneration = m_nGeneration;
+}
+
+int CDatabaseSession::UnansweredAfterSeconds() const
+{
+    return m_settings.queryTimeout > 0 ? m_settings.queryTimeout + kUnansweredGraceSeconds : 0;
+}
+
+SQLRETURN CDatabaseSession::Run(SQLHSTMT hStmt, std::u16string& text) const
+{
+    // The driver asks the server to give up on a slow statement; the
+    // watchdog stops waiting on a server that does not answer at all.
+    if (m_settings.queryTimeout > 0)
+        SQLSetStmtAttrW(hStmt, SQL_ATTR_QUERY_TIMEOUT,
+                        reinterpret_cast<SQLPOINTER>(SQLULEN(m_settings.queryTimeout)), 0);
+    const CCallWatchdog::Watch watch(m_sockets, UnansweredAfterSeconds());
+    return SQLExecDirectW(hStmt, WidePtr(text), SQL_NTS);
 }
 
 int CDatabaseSession::ShowDiagnostics(
@@ -166,8 +229,11 @@ int CDatabaseSession::ExecuteProcedureReturnRows(CStatement& statement, const Pr
 int CDatabaseSession::Execute(CStatement& statement, const ProcedureCall& call, bool returnRows)
 {
     if (!m_bConnected) {
-        Reconnect();
-        return SQL_ERROR;
+        // Reopened, the session runs the call: the operator's first action
+        // after an outage does what was asked.
+        if (!Reopen())
+            return SQL_ERROR;
+        Attach(statement);
     }
     if (!call.IsValid()) {
         qWarning() << "refused a malformed procedure call" << call.Procedure();
@@ -183,9 +249,7 @@ int CDatabaseSession::Execute(CStatement& statement, const ProcedureCall& call, 
     if (hStmt != SQL_NULL_HSTMT) {
         const bool outputParameter = returnRows && !postgres;
         std::u16string text = Wide(call.CallText(outputParameter));
-        rc = statement.BindArguments(call, outputParameter)
-                 ? SQLExecDirectW(hStmt, WidePtr(text), SQL_NTS)
-                 : SQL_ERROR;
+        rc = statement.BindArguments(call, outputParameter) ? Run(hStmt, text) : SQL_ERROR;
     }
     if (RowCallSucceeded(rc))
         return rc;
@@ -202,15 +266,14 @@ int CDatabaseSession::ExecuteProcedureDirect(CStatement& statement, const Proced
         return SQL_ERROR;
     statement.m_bReturnRows = false;
     std::u16string text = Wide(call.CallText(false));
-    return statement.BindArguments(call, false) ? SQLExecDirectW(hStmt, WidePtr(text), SQL_NTS)
-                                                : SQL_ERROR;
+    return statement.BindArguments(call, false) ? Run(hStmt, text) : SQL_ERROR;
 }
 
 int CDatabaseSession::ExecuteProcedureReturn(const ProcedureCall& call)
 {
     if (!m_bConnected) {
-        Reconnect();
-        return 0;
+        if (!Reopen())
+            return 0;
     }
     if (!call.IsValid()) {
         qWarning() << "refused a malformed procedure call" << call.Procedure();
@@ -221,12 +284,12 @@ int CDatabaseSession::ExecuteProcedureReturn(const ProcedureCall& call)
     SQLRETURN rc = SQL_ERROR;
     if (hStmt != SQL_NULL_HSTMT) {
         std::u16string text = Wide(call.CallText(true));
-        rc = statement.BindArguments(call, true) ? SQLExecDirectW(hStmt, WidePtr(text), SQL_NTS)
-                                                 : SQL_ERROR;
+        rc = statement.BindArguments(call, true) ? Run(hStmt, text) : SQL_ERROR;
     }
     if (ReturnCallSucceeded(rc)) {
         // Output parameters arrive after any result sets of the procedure.
         if (m_settings.profile == ServerProfile::SqlServer) {
+            const CCallWatchdog::Watch watch(m_sockets, UnansweredAfterSeconds());
             while (SQL_SUCCEEDED(SQLMoreResults(hStmt))) {
             }
         }
@@ -245,7 +308,7 @@ void CDatabaseSession::ResetPublishedReturnValue()
     std::u16string text =
         Wide(QStringLiteral("SELECT set_config('tolvane.return_value', '', false)"));
     if (statement.Handle() != SQL_NULL_HSTMT)
-        SQLExecDirectW(statement.Handle(), WidePtr(text), SQL_NTS);
+        Run(statement.Handle(), text);
 }
 
 int CDatabaseSession::ReadPublishedReturnValue()
@@ -254,8 +317,7 @@ int CDatabaseSession::ReadPublishedReturnValue()
     statement.BindColumns({ColumnType::Text});
     std::u16string text =
         Wide(QStringLiteral("SELECT current_setting('tolvane.return_value', true)"));
-    if (statement.Handle() == SQL_NULL_HSTMT ||
-        !SQL_SUCCEEDED(SQLExecDirectW(statement.Handle(), WidePtr(text), SQL_NTS)))
+    if (statement.Handle() == SQL_NULL_HSTMT || !SQL_SUCCEEDED(Run(statement.Handle(), text)))
         return 0;
     const int value = statement.Fetch() ? statement.Text(1).trimmed().toInt() : 0;
     statement.Close();

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <sql.h>
 #include <sqlext.h>
@@ -16,7 +18,9 @@ class CStatement;
 // The console's single database session: the three ways of calling a
 // procedure, their diagnostics and the one reconnection after any failure.
 // States: Closed (m_bConnected false) and Open. A failed execution always
-// closes and reopens the session; a call that finds it Closed only reopens it.
+// closes and reopens the session; a call that finds it Closed reopens it and
+// runs, or says that the server cannot be reached. A call the server does not
+// answer within the query timeout fails like any other.
 class CDatabaseSession
 {
 public:
@@ -84,6 +88,15 @@ private:
 
     int Execute(CStatement& statement, const ProcedureCall& call, bool returnRows);
     void Reconnect();
+    // Reconnects a Closed session before a call; tells the operator when the
+    // server cannot be reached.
+    bool Reopen();
+    // Gives a statement made while the session was Closed a handle on the
+    // reopened connection.
+    void Attach(CStatement& statement) const;
+    // Runs a statement text under the query timeout and the watchdog.
+    SQLRETURN Run(SQLHSTMT hStmt, std::u16string& text) const;
+    int UnansweredAfterSeconds() const;
     void ReportDiagnostics(SQLHSTMT hStmt) const;
     // PostgreSQL: procedures that return rows publish their value in a
     // session setting, read after the rows.
@@ -92,6 +105,8 @@ private:
 
     ConnectionSettings m_settings;
     uint64_t m_nGeneration = 0;
+    // The sockets the driver opened for the connection.
+    std::vector<intptr_t> m_sockets;
 };
 
 // The process's session (the application object's); set once at start-up.

@@ -8,6 +8,8 @@
 #include "widgets/MessageBox.h"
 
 #include <QtTest>
+#include <csignal>
+#include <sys/types.h>
 
 namespace {
 
@@ -49,6 +51,8 @@ END $$;
 CREATE FUNCTION tst_fail_return() RETURNS integer
 LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'no value'; END $$;
 )SQL";
+
+const QString kCannotConnect = QStringLiteral("서버에 접속할수 없습니다.");
 
 struct Row
 {
@@ -286,30 +290,34 @@ private Q_SLOTS:
         QVERIFY(m_session.m_bConnected);
     }
 
-    void closedSessionReopensWithoutRunning()
+    // A call that finds the session closed reopens it and runs: the first
+    // click after an outage must not show an empty list without a word.
+    void closedSessionReopensAndRuns()
     {
         m_session.DisconnectDatabase();
         QVERIFY(!m_session.m_bConnected);
         {
             CStatement statement(m_session);
-            statement.BindColumns({ColumnType::Long});
-            QCOMPARE(m_session.ExecuteProcedure(statement, ProcedureCall("tst_rows", {1, 1})),
-                     int(SQL_ERROR));
-            QVERIFY(!statement.Fetch());
+            statement.BindColumns(
+                {ColumnType::Long, ColumnType::Text, ColumnType::Timestamp, ColumnType::Short});
+            QVERIFY(SQL_SUCCEEDED(m_session.ExecuteProcedureReturnRows(
+                statement, ProcedureCall("tst_rows", {2, 5}))));
+            QCOMPARE(int(FetchAll(statement).size()), 2);
+            statement.Close();
+            QCOMPARE(statement.ReturnValue(), 5);
         }
         QVERIFY(m_session.m_bConnected);
-        QVERIFY(m_diagnostics.isEmpty());
 
         m_session.DisconnectDatabase();
         QCOMPARE(m_session.ExecuteProcedureReturn(ProcedureCall(
                      "bp_Login", {QStringLiteral("demo"), QStringLiteral("demo1234")})),
-                 0);
-        QVERIFY(m_session.m_bConnected);
-        QCOMPARE(m_session.ExecuteProcedureReturn(ProcedureCall(
-                     "bp_Login", {QStringLiteral("demo"), QStringLiteral("demo1234")})),
                  1);
+        QVERIFY(m_session.m_bConnected);
+        QVERIFY(m_diagnostics.isEmpty());
     }
 
+    // While the server is away each call tries once to reopen the session,
+    // and says that it could not.
     void closedSessionStaysClosedWhileServerIsAway()
     {
         CDatabaseSession session;
@@ -320,8 +328,107 @@ private Q_SLOTS:
         QCOMPARE(session.ExecuteProcedure(statement, ProcedureCall("bp_InitCategory")),
                  int(SQL_ERROR));
         QVERIFY(!session.m_bConnected);
+        QCOMPARE(m_diagnostics, QStringList{kCannotConnect});
         QCOMPARE(session.ExecuteProcedureReturn(ProcedureCall("bp_InitCategory")), 0);
+        QCOMPARE(m_diagnostics, QStringList(2, kCannotConnect));
+    }
+
+    // The server goes away under an open session and comes back: the call
+    // that finds it gone fails with its diagnostics, calls while it is away
+    // say so, and the first call after it is back runs at once.
+    void firstCallAfterAnOutageRuns()
+    {
+        PgCluster cluster;
+        QVERIFY(cluster.Start());
+        QVERIFY(cluster.CreateReferenceDatabase(QStringLiteral("outage")));
+        ConnectionSettings settings = TestDatabase::Instance().Settings();
+        settings.server = cluster.SocketDir();
+        settings.database = QStringLiteral("outage");
+        CDatabaseSession session;
+        session.SetConnectionSettings(settings);
+        session.m_bConnected = session.ConnectDatabase();
+        QVERIFY(session.m_bConnected);
+        const auto categoryRows = [&session](int* rows) {
+            CStatement statement(session);
+            statement.BindColumns({ColumnType::Short, ColumnType::Text});
+            const int rc = session.ExecuteProcedure(statement, ProcedureCall("bp_InitCategory"));
+            *rows = 0;
+            while (statement.Fetch())
+                ++*rows;
+            statement.Close();
+            return rc;
+        };
+        int rows = 0;
+        QVERIFY(SQL_SUCCEEDED(categoryRows(&rows)));
+
+        QVERIFY(cluster.Stop());
+        QVERIFY(!SQL_SUCCEEDED(categoryRows(&rows)));
+        QVERIFY(!m_diagnostics.isEmpty());
+        QVERIFY(!m_diagnostics.contains(kCannotConnect));
+        QVERIFY(!session.m_bConnected);
+
+        m_diagnostics.clear();
+        QVERIFY(!SQL_SUCCEEDED(categoryRows(&rows)));
+        QCOMPARE(rows, 0);
+        QCOMPARE(m_diagnostics, QStringList{kCannotConnect});
+
+        QVERIFY(cluster.Start());
+        m_diagnostics.clear();
+        QVERIFY(SQL_SUCCEEDED(categoryRows(&rows)));
+        QCOMPARE(rows, 11);
+        QVERIFY(session.m_bConnected);
         QVERIFY(m_diagnostics.isEmpty());
+    }
+
+    // A statement the server takes too long over ends at the query timeout,
+    // like any failed call.
+    void slowCallEndsAtTheQueryTimeout()
+    {
+        ConnectionSettings settings = TestDatabase::Instance().Settings();
+        settings.queryTimeout = 1;
+        CDatabaseSession session;
+        session.SetConnectionSettings(settings);
+        session.m_bConnected = session.ConnectDatabase();
+        QVERIFY(session.m_bConnected);
+        const uint64_t generation = session.Generation();
+        CStatement statement(session);
+        QVERIFY(
+            !SQL_SUCCEEDED(session.ExecuteProcedure(statement, ProcedureCall("pg_sleep", {60}))));
+        QCOMPARE(m_diagnostics.size(), 1);
+        QVERIFY2(m_diagnostics[0].startsWith(QStringLiteral("SQLSTATE:")),
+                 qPrintable(m_diagnostics[0]));
+        QVERIFY(session.Generation() > generation);
+        QVERIFY(session.m_bConnected);
+    }
+
+    // A server process that stops answering under a running call (here
+    // stopped with SIGSTOP) must not freeze the console: the call ends
+    // after the query timeout with the diagnostics, and the session is
+    // reopened on a new server process.
+    void hungServerEndsTheCall()
+    {
+        ConnectionSettings settings = TestDatabase::Instance().Settings();
+        settings.queryTimeout = 1;
+        CDatabaseSession session;
+        session.SetConnectionSettings(settings);
+        session.m_bConnected = session.ConnectDatabase();
+        QVERIFY(session.m_bConnected);
+        const int backend = session.ExecuteProcedureReturn(ProcedureCall("pg_backend_pid"));
+        QVERIFY(backend > 0);
+
+        QCOMPARE(kill(pid_t(backend), SIGSTOP), 0);
+        const auto resume = qScopeGuard([backend] { kill(pid_t(backend), SIGCONT); });
+        CStatement statement(session);
+        statement.BindColumns({ColumnType::Short, ColumnType::Text});
+        QVERIFY(
+            !SQL_SUCCEEDED(session.ExecuteProcedure(statement, ProcedureCall("bp_InitCategory"))));
+        QVERIFY(!m_diagnostics.isEmpty());
+        QVERIFY(m_diagnostics.size() <= 3);
+        QVERIFY(!statement.Fetch());
+
+        QVERIFY(session.m_bConnected);
+        const int next = session.ExecuteProcedureReturn(ProcedureCall("pg_backend_pid"));
+        QVERIFY(next > 0 && next != backend);
     }
 
     void serverRestartedUnderRunningSession()
