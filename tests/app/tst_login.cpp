@@ -148,16 +148,26 @@ private Q_SLOTS:
     void failedCallReadsAsMismatchAndReconnects()
     {
         MessageBoxRecorder boxes;
-        theApp.DisconnectDatabase(); // a closed session makes the call fail
+        QStringList diagnostics;
+        CDatabaseSession::SetDiagnosticsHandler([&](const QString& t) { diagnostics << t; });
+        const auto forget = qScopeGuard([] { CDatabaseSession::SetDiagnosticsHandler({}); });
+        // A closed session whose server is away makes the call fail.
+        const ConnectionSettings settings = theApp.GetConnectionSettings();
+        theApp.DisconnectDatabase();
+        theApp.SetConnectionSettings(TestDatabase::UnreachableSettings());
         CDlgLogin dialog;
         dialog.show();
         dialog.GetDlgItem<QLineEdit>(CDlgLogin::IDC_EDIT_ID)->setText("demo");
         dialog.GetDlgItem<QLineEdit>(CDlgLogin::IDC_EDIT_PASSWORD)->setText("demo1234");
         dialog.GetDlgItem<QPushButton>(CDlgLogin::IDC_LOGIN)->click();
+        QCOMPARE(diagnostics, QStringList{QStringLiteral("서버에 접속할수 없습니다.")});
         QCOMPARE(boxes.Texts(), QStringList{kMismatch});
-        QVERIFY(theApp.m_bConnected);
+        QVERIFY(!theApp.m_bConnected);
+        // Back, the server answers the next attempt at once.
+        theApp.SetConnectionSettings(settings);
         dialog.GetDlgItem<QPushButton>(CDlgLogin::IDC_LOGIN)->click();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(theApp.m_bConnected);
     }
 };
 
