@@ -5,7 +5,16 @@
 
 #include <QtGlobal>
 
+#include <cstring>
+
 namespace {
+
+// Rows per block on PostgreSQL. SQL Server's driver keeps its default result
+// set, and so a procedure's output parameter after the rows, only for one row
+// per fetch: there a block is one row, still with its columns bound.
+constexpr SQLULEN kRowset = 256;
+// Characters a bound text holds; longer texts are read again whole.
+constexpr SQLLEN kTextChars = 128;
 
 QString ReadWholeText(SQLHSTMT hStmt, SQLUSMALLINT column, bool* isNull)
 {
@@ -71,6 +80,8 @@ void CStatement::BindColumns(std::initializer_list<ColumnType> columns)
 bool CStatement::BindArguments(const ProcedureCall& call, bool withReturn)
 {
     SQLHSTMT hStmt = Handle();
+    // Each execution binds its result afresh at its first fetch.
+    Unbind();
     SQLUSMALLINT number = 1;
     m_parameters.clear();
     m_nReturn = 0;
@@ -105,15 +116,165 @@ bool CStatement::BindArguments(const ProcedureCall& call, bool withReturn)
     return true;
 }
 
+void CStatement::Unbind()
+{
+    SQLHSTMT hStmt = Handle();
+    if (m_fetchMode == FetchMode::Block && hStmt != SQL_NULL_HSTMT) {
+        SQLFreeStmt(hStmt, SQL_UNBIND);
+        SQLSetStmtAttr(hStmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(1)), 0);
+        SQLSetStmtAttr(hStmt, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
+        SQLSetStmtAttr(hStmt, SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
+    }
+    m_fetchMode = FetchMode::Unknown;
+    m_bound.clear();
+    m_nFetched = 0;
+    m_nBlockRow = 0;
+}
+
+bool CStatement::BindBlock()
+{
+    SQLHSTMT hStmt = Handle();
+    if (hStmt == SQL_NULL_HSTMT || m_columns.empty())
+        return false;
+    // A long text is read again with SQLGetData on its row of the block.
+    constexpr SQLUSMALLINT kNeeded =
+        SQL_GD_ANY_COLUMN | SQL_GD_ANY_ORDER | SQL_GD_BLOCK | SQL_GD_BOUND;
+    SQLUINTEGER extensions = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfo(m_session.m_hDbc, SQL_GETDATA_EXTENSIONS, &extensions,
+                                  sizeof(extensions), nullptr)) ||
+        (extensions & kNeeded) != kNeeded)
+        return false;
+    SQLSMALLINT resultColumns = 0;
+    if (!SQL_SUCCEEDED(SQLNumResultCols(hStmt, &resultColumns)) ||
+        size_t(resultColumns) < m_columns.size())
+        return false;
+    const SQLULEN rowset =
+        m_session.GetConnectionSettings().profile == ServerProfile::PostgreSql ? kRowset : 1;
+
+    m_bound.resize(m_columns.size());
+    m_rowStatus.assign(rowset, SQL_ROW_NOROW);
+    bool bound =
+        SQL_SUCCEEDED(SQLSetStmtAttr(hStmt, SQL_ATTR_ROW_BIND_TYPE,
+                                     reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_BIND_BY_COLUMN)),
+                                     0)) &&
+        SQL_SUCCEEDED(SQLSetStmtAttr(hStmt, SQL_ATTR_ROW_ARRAY_SIZE,
+                                     reinterpret_cast<SQLPOINTER>(rowset), 0)) &&
+        SQL_SUCCEEDED(SQLSetStmtAttr(hStmt, SQL_ATTR_ROWS_FETCHED_PTR, &m_nFetched, 0)) &&
+        SQL_SUCCEEDED(SQLSetStmtAttr(hStmt, SQL_ATTR_ROW_STATUS_PTR, m_rowStatus.data(), 0));
+    for (size_t i = 0; bound && i < m_columns.size(); ++i) {
+        BoundColumn& column = m_bound[i];
+        SQLSMALLINT type = SQL_C_SLONG;
+        switch (m_columns[i]) {
+        case ColumnType::Long:
+            column.width = sizeof(SQLINTEGER);
+            break;
+        case ColumnType::Short:
+            type = SQL_C_SSHORT;
+            column.width = sizeof(SQLSMALLINT);
+            break;
+        case ColumnType::Text:
+            type = SQL_C_WCHAR;
+            column.width = kTextChars * SQLLEN(sizeof(SQLWCHAR));
+            break;
+        case ColumnType::Timestamp:
+            type = SQL_C_TYPE_TIMESTAMP;
+            column.width = sizeof(SQL_TIMESTAMP_STRUCT);
+            break;
+        }
+        column.data.assign(size_t(column.width) * rowset, 0);
+        column.indicator.assign(rowset, SQL_NULL_DATA);
+        bound = SQL_SUCCEEDED(SQLBindCol(hStmt, SQLUSMALLINT(i + 1), type, column.data.data(),
+                                         column.width, column.indicator.data()));
+    }
+    m_fetchMode = FetchMode::Block; // so that Unbind undoes the attributes
+    if (!bound)
+        Unbind();
+    return bound;
+}
+
 bool CStatement::Fetch()
 {
     SQLHSTMT hStmt = Handle();
     if (hStmt == SQL_NULL_HSTMT)
         return false;
-    if (!SQL_SUCCEEDED(SQLFetch(hStmt)))
+    if (m_fetchMode == FetchMode::Unknown)
+        m_fetchMode = BindBlock() ? FetchMode::Block : FetchMode::ColumnWise;
+    if (m_fetchMode == FetchMode::ColumnWise) {
+        if (!SQL_SUCCEEDED(SQLFetch(hStmt)))
+            return false;
+        ReadColumns();
+        return true;
+    }
+    if (m_nBlockRow + 1 < m_nFetched) {
+        ++m_nBlockRow;
+    } else {
+        m_nFetched = 0;
+        if (!SQL_SUCCEEDED(SQLFetch(hStmt)) || m_nFetched == 0)
+            return false;
+        m_nBlockRow = 0;
+    }
+    // A row the driver could not deliver ends the rows, as a failed fetch
+    // of a single row does.
+    const SQLUSMALLINT status = m_rowStatus[m_nBlockRow];
+    if (status == SQL_ROW_ERROR || status == SQL_ROW_NOROW) {
+        m_nFetched = 0;
         return false;
-    ReadColumns();
+    }
+    ReadBlockRow();
     return true;
+}
+
+void CStatement::ReadBlockRow()
+{
+    const size_t row = m_nBlockRow;
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        Cell& cell = m_row[i];
+        const BoundColumn& column = m_bound[i];
+        const SQLLEN indicator = column.indicator[row];
+        const char* value = column.data.data() + row * size_t(column.width);
+        if (indicator == SQL_NULL_DATA) {
+            cell = Cell();
+            continue;
+        }
+        cell.isNull = false;
+        switch (m_columns[i]) {
+        case ColumnType::Long: {
+            SQLINTEGER number = 0;
+            std::memcpy(&number, value, sizeof(number));
+            cell.number = number;
+            break;
+        }
+        case ColumnType::Short: {
+            SQLSMALLINT number = 0;
+            std::memcpy(&number, value, sizeof(number));
+            cell.number = number;
+            break;
+        }
+        case ColumnType::Timestamp:
+            std::memcpy(&cell.timestamp, value, sizeof(cell.timestamp));
+            break;
+        case ColumnType::Text:
+            if (indicator == SQL_NO_TOTAL || indicator >= column.width) {
+                // Longer than the buffer: the row is positioned and the
+                // text read whole.
+                bool isNull = false;
+                if (SQL_SUCCEEDED(SQLSetPos(Handle(), SQLSETPOSIROW(row + 1), SQL_POSITION,
+                                            SQL_LOCK_NO_CHANGE))) {
+                    cell.text = ReadWholeText(Handle(), SQLUSMALLINT(i + 1), &isNull);
+                    cell.isNull = isNull;
+                    break;
+                }
+                cell.text = QString(reinterpret_cast<const QChar*>(value),
+                                    column.width / SQLLEN(sizeof(SQLWCHAR)) - 1);
+            } else if (indicator == 0) {
+                cell.text = QString();
+            } else {
+                cell.text = QString(reinterpret_cast<const QChar*>(value),
+                                    indicator / SQLLEN(sizeof(SQLWCHAR)));
+            }
+            break;
+        }
+    }
 }
 
 void CStatement::ReadColumns()

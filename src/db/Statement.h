@@ -26,6 +26,12 @@ enum class ColumnType
 // fetches while Fetch() is true and closes. Texts are read whole; a NULL
 // column reads as empty text, 0 or an all-zero timestamp, never as the value
 // of the previous row.
+//
+// Rows come from the driver a block at a time into bound column arrays (a
+// list of 100,000 rows costs the driver's conversion and one string per
+// text, not a call per column); a text longer than its buffer is read again
+// whole. A driver that cannot read a long text inside a block gets the rows
+// one at a time, every column read on its own.
 class CStatement
 {
 public:
@@ -72,8 +78,25 @@ private:
         SQLLEN indicator = 0;
     };
 
+    // The bound arrays of one column, kRowset rows of `width` bytes.
+    struct BoundColumn
+    {
+        std::vector<char> data;
+        std::vector<SQLLEN> indicator;
+        SQLLEN width = 0;
+    };
+    enum class FetchMode
+    {
+        Unknown, // not fetched since the last execution
+        Block,
+        ColumnWise,
+    };
+
     bool BindArguments(const ProcedureCall& call, bool withReturn);
+    bool BindBlock();
+    void Unbind();
     void ReadColumns();
+    void ReadBlockRow();
     void Free();
     const Cell& CellAt(int column) const;
 
@@ -83,6 +106,11 @@ private:
     std::vector<ColumnType> m_columns;
     std::vector<Cell> m_row;
     std::vector<std::unique_ptr<Parameter>> m_parameters;
+    FetchMode m_fetchMode = FetchMode::Unknown;
+    std::vector<BoundColumn> m_bound;
+    std::vector<SQLUSMALLINT> m_rowStatus;
+    SQLULEN m_nFetched = 0;
+    SQLULEN m_nBlockRow = 0;
     bool m_bReturnRows = false;
     SQLINTEGER m_nReturn = 0;
     SQLLEN m_nReturnInd = 0;
