@@ -1,6 +1,7 @@
 #include "core/Formatting.h"
 
 #include <climits>
+#include <iterator>
 
 namespace {
 
@@ -63,38 +64,71 @@ qsizetype LeadingDecimalLength(const QString& text)
 
 QString FormatThousands(int n)
 {
-    QString text = QString::number(n);
-    const bool negative = n < 0;
-    if (negative)
-        text.remove(0, 1);
-    const qsizetype length = text.size();
-    for (qsizetype i = 1; i <= (length - 1) / 3; ++i)
-        text.insert(length - 3 * i, QLatin1Char(','));
-    if (negative)
-        text.prepend(QLatin1Char('-'));
-    return text;
+    // Written backwards into a buffer, then copied once: this runs for
+    // every amount of a list of 100,000 rows.
+    char16_t buffer[16];
+    char16_t* end = buffer + std::size(buffer);
+    char16_t* p = end;
+    unsigned int magnitude = n < 0 ? 0u - unsigned(n) : unsigned(n);
+    int digits = 0;
+    do {
+        if (digits > 0 && digits % 3 == 0)
+            *--p = u',';
+        *--p = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+        ++digits;
+    } while (magnitude != 0);
+    if (n < 0)
+        *--p = u'-';
+    return QString(reinterpret_cast<const QChar*>(p), qsizetype(end - p));
 }
 
 QString FormatPhoneNumber(const QString& text)
 {
-    QString number;
-    number.reserve(text.size() + 2);
-    for (QChar c : text) {
-        if (c != QLatin1Char('(') && c != QLatin1Char(')') && c != QLatin1Char('-') &&
-            c != QLatin1Char(','))
-            number.append(c);
-    }
-    const qsizetype length = number.size();
+    // The kept characters are counted first, so the result is allocated
+    // once at its final size.
+    auto kept = [](QChar c) {
+        return c != QLatin1Char('(') && c != QLatin1Char(')') && c != QLatin1Char('-') &&
+               c != QLatin1Char(',');
+    };
+    qsizetype length = 0;
+    for (QChar c : text)
+        length += kept(c) ? 1 : 0;
+    if (length == text.size() && (length < 5 || length > 11))
+        return text;
+
+    qsizetype firstDash = -1; // a dash goes before the character at this index
+    qsizetype secondDash = -1;
     if (length >= 9 && length <= 11) {
-        qsizetype areaCode = 3;
-        if (number.startsWith(QLatin1String("02")))
-            areaCode = 2;
-        else if (number.startsWith(QLatin1String("0505")))
-            areaCode = 4;
-        number.insert(areaCode, QLatin1Char('-'));
-        number.insert(number.size() - 4, QLatin1Char('-'));
+        // The area code is judged on the kept characters.
+        QChar start[4];
+        int started = 0;
+        for (QChar c : text) {
+            if (started == 4)
+                break;
+            if (kept(c))
+                start[started++] = c;
+        }
+        const QStringView prefix(start, started);
+        firstDash = 3;
+        if (prefix.startsWith(QLatin1String("02")))
+            firstDash = 2;
+        else if (prefix.startsWith(QLatin1String("0505")))
+            firstDash = 4;
+        secondDash = length - 4;
     } else if (length >= 5 && length <= 8) {
-        number.insert(length - 4, QLatin1Char('-'));
+        secondDash = length - 4;
+    }
+    QString number(length + (firstDash >= 0) + (secondDash >= 0), Qt::Uninitialized);
+    QChar* out = number.data();
+    qsizetype index = 0;
+    for (QChar c : text) {
+        if (!kept(c))
+            continue;
+        if (index == firstDash || index == secondDash)
+            *out++ = QLatin1Char('-');
+        *out++ = c;
+        ++index;
     }
     return number;
 }

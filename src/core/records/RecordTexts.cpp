@@ -2,14 +2,54 @@
 
 #include "core/Formatting.h"
 
+#include <iterator>
+
 QString RateText(int nValue, int nUnitFlag)
 {
-    return FormatThousands(nValue) + (nUnitFlag != 0 ? QStringLiteral("원") : QStringLiteral("%"));
+    // A list shows few distinct rates: the last ones made are handed out
+    // again, shared, rather than made and kept once per row.
+    struct Made
+    {
+        int value;
+        int unit;
+        QString text;
+    };
+    static thread_local Made made[8] = {};
+    static thread_local int next = 0;
+    const int unit = nUnitFlag != 0 ? 1 : 0;
+    for (const Made& m : made) {
+        if (m.value == nValue && m.unit == unit && !m.text.isNull())
+            return m.text;
+    }
+    QString text = FormatThousands(nValue);
+    text.append(unit ? QChar(u'원') : QChar(u'%'));
+    made[next] = {nValue, unit, text};
+    next = (next + 1) % int(std::size(made));
+    return text;
 }
 
 QString DateText(const QDateTime& dtValue)
 {
-    return dtValue.toString(QStringLiteral("yyyy-MM-dd"));
+    // "yyyy-MM-dd" written directly: QDateTime::toString parses its format
+    // and consults the locale on every call.
+    const QDate date = dtValue.date();
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+        return dtValue.toString(QStringLiteral("yyyy-MM-dd"));
+    QString text(10, Qt::Uninitialized);
+    QChar* out = text.data();
+    auto put = [&out](int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i) {
+            out[i] = QChar(u'0' + value % 10);
+            value /= 10;
+        }
+        out += digits;
+    };
+    put(date.year(), 4);
+    *out++ = QLatin1Char('-');
+    put(date.month(), 2);
+    *out++ = QLatin1Char('-');
+    put(date.day(), 2);
+    return text;
 }
 
 QString FlagText(int nFlag)
