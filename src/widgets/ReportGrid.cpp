@@ -109,9 +109,15 @@ void CReportGrid::Populate()
         if (!isColumnHidden(column))
             searched.push_back(column);
     }
-    m_pProxy->SetFilter(SplitFilterWords(m_strFilterText), std::move(searched));
-    // The reset makes the proxy filter every record again and re-sort.
-    m_pModel->Populate();
+    if (m_pModel->HasUnshownRecords()) {
+        m_pProxy->SetFilter(SplitFilterWords(m_strFilterText), std::move(searched));
+        // The reset makes the proxy filter every record again and re-sort.
+        m_pModel->Populate();
+    } else {
+        // The same records: a new filter is a scan of them, in the order
+        // they are shown, and nothing else (the operator is typing).
+        m_pProxy->ApplyFilter(SplitFilterWords(m_strFilterText), std::move(searched));
+    }
 }
 
 int CReportGrid::GetRecordCount() const
@@ -133,7 +139,7 @@ CReportRecord* CReportGrid::GetRowRecord(int nRow) const
 {
     if (nRow < 0 || nRow >= GetRowCount() || GetColumnCount() == 0)
         return nullptr;
-    return m_pModel->GetRecord(m_pProxy->mapToSource(m_pProxy->index(nRow, 0)).row());
+    return m_pModel->GetRecord(m_pProxy->SourceRow(nRow));
 }
 
 std::vector<int> CReportGrid::GetSelectedRows() const
@@ -372,7 +378,7 @@ CReportTable CReportGrid::GetShownTable(bool bSelectedOnly) const
     if (GetColumnCount() > 0) {
         records.reserve(rows.size());
         for (int row : rows)
-            records.push_back(m_pProxy->mapToSource(m_pProxy->index(row, 0)).row());
+            records.push_back(m_pProxy->SourceRow(row));
     }
     CReportTable table = MakeReportTable(*m_pModel, columns, records);
     for (size_t i = 0; i < columns.size(); ++i)

@@ -88,6 +88,39 @@ QRect CellRect(const CReportGrid& grid, int row, int column)
     return grid.visualRect(grid.model()->index(row, column));
 }
 
+// Many rows with ties in every column: mixed-case Latin and Hangul names,
+// numbers (negative, repeated), date-times (some invalid, some repeated).
+std::unique_ptr<CReportGrid> MakeLargeGrid(int count)
+{
+    const char* names[] = {"다람쥐", "가방", "나무",  "Apple", "apple", "BANANA", "가",
+                           "각",     "힣",   "zebra", "Äpfel", "10",    "9"};
+    auto grid = std::make_unique<CReportGrid>();
+    grid->AddColumn(0, "Name", 120, false);
+    grid->AddColumn(1, "Amount", 80, false);
+    grid->AddColumn(2, "When", 100, false);
+    grid->AddColumn(3, "Note", 160, false);
+    grid->AddColumn(4, "Secret", 80, false, true, false);
+    const QDateTime base({2024, 1, 1}, {0, 0});
+    for (int i = 0; i < count; ++i) {
+        const int spread = int((i * 7919LL) % count);
+        grid->AddRecord<CFixtureRecord>(
+            QString::fromUtf8(names[spread % std::size(names)]) + QString::number(spread % 3),
+            double(spread % 97 - 40), spread % 11 == 0 ? QDateTime() : base.addDays(spread % 53),
+            QStringLiteral("row %1").arg(i), QString());
+    }
+    grid->Populate();
+    return grid;
+}
+
+// The records in the order the grid shows them.
+std::vector<CReportRecord*> ShownRecords(const CReportGrid& grid)
+{
+    std::vector<CReportRecord*> records;
+    for (int row = 0; row < grid.GetRowCount(); ++row)
+        records.push_back(grid.GetRowRecord(row));
+    return records;
+}
+
 } // namespace
 
 class TestReportGrid : public QObject
@@ -197,6 +230,85 @@ private Q_SLOTS:
         QVERIFY(MatchesFilterWords({"맛", "치킨"}, {"맛있는 치킨"}));
         QVERIFY(!MatchesFilterWords({"x"}, {}));
         QVERIFY(MatchesFilterWords({}, {}));
+    }
+
+    void manyRowsSortAsTheirItemsCompare()
+    {
+        // Each click sorts the shown order stably by the clicked column,
+        // exactly as comparing the items one by one does: equal keys keep
+        // the order of the sort before.
+        auto grid = MakeLargeGrid(3000);
+        std::vector<CReportRecord*> expected = ShownRecords(*grid);
+        const struct
+        {
+            int column;
+            Qt::SortOrder order;
+        } clicks[] = {
+            {Amount, Qt::AscendingOrder}, {Name, Qt::AscendingOrder}, {When, Qt::DescendingOrder},
+            {Name, Qt::DescendingOrder},  {When, Qt::AscendingOrder}, {Amount, Qt::DescendingOrder},
+        };
+        for (const auto& c : clicks) {
+            grid->horizontalHeader()->setSortIndicator(c.column, c.order);
+            std::stable_sort(
+                expected.begin(), expected.end(), [&](CReportRecord* a, CReportRecord* b) {
+                    const int order = a->GetItem(c.column)->Compare(*b->GetItem(c.column));
+                    return c.order == Qt::AscendingOrder ? order < 0 : order > 0;
+                });
+            QVERIFY2(ShownRecords(*grid) == expected,
+                     qPrintable(QStringLiteral("column %1, order %2").arg(c.column).arg(c.order)));
+        }
+
+        // Hangul sorts in dictionary order, Latin letters ignoring case,
+        // invalid date-times first.
+        grid->horizontalHeader()->setSortIndicator(Name, Qt::AscendingOrder);
+        QStringList firstOfEach;
+        for (CReportRecord* record : ShownRecords(*grid)) {
+            const QString name = record->GetItem(Name)->GetCaption().chopped(1).toCaseFolded();
+            if (firstOfEach.isEmpty() || firstOfEach.back() != name)
+                firstOfEach << name;
+        }
+        QCOMPARE(firstOfEach,
+                 QString::fromUtf8("10,9,apple,banana,zebra,äpfel,가,가방,각,나무,다람쥐,힣")
+                     .split(','));
+        grid->horizontalHeader()->setSortIndicator(When, Qt::AscendingOrder);
+        QVERIFY(!grid->GetRowRecord(0)->GetItem(When)->GetDateTime().isValid());
+        QVERIFY(grid->GetRowRecord(grid->GetRowCount() - 1)->GetItem(When)->GetDateTime() ==
+                QDateTime({2024, 1, 1}, {0, 0}).addDays(52));
+    }
+
+    void filterOverManyRowsKeepsTheSortAndTheSelection()
+    {
+        auto grid = MakeLargeGrid(3000);
+        grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
+        grid->horizontalHeader()->setSortIndicator(Amount, Qt::DescendingOrder);
+        const std::vector<CReportRecord*> sorted = ShownRecords(*grid);
+        // The operator types, deletes and types again; every state shows the
+        // records that match, in the sorted order.
+        for (const char* text : {"1", "1 ", "12", "12 row", "12 ROW 29", "12", "", "가 -3",
+                                 "apple 3", "APPLE", "nothing"}) {
+            grid->SetFilterText(QString::fromUtf8(text));
+            grid->Populate();
+            const QStringList words = SplitFilterWords(QString::fromUtf8(text));
+            std::vector<CReportRecord*> expected;
+            for (CReportRecord* record : sorted) {
+                QStringList shown;
+                for (int column : {Name, Amount, When, Note})
+                    shown << record->GetItem(column)->GetCaption();
+                if (MatchesFilterWords(words, shown))
+                    expected.push_back(record);
+            }
+            QVERIFY2(ShownRecords(*grid) == expected, text);
+        }
+
+        // A sort keeps the selected record selected wherever it moves.
+        grid->SetFilterText(QString());
+        grid->Populate();
+        grid->selectRow(1500);
+        CReportRecord* selected = grid->GetFirstSelectedRecord();
+        grid->horizontalHeader()->setSortIndicator(Name, Qt::AscendingOrder);
+        QCOMPARE(grid->GetFirstSelectedRecord(), selected);
+        QCOMPARE(int(grid->GetSelectedRecords().size()), 1);
     }
 
     void tintFollowsTheDisplayedRow()

@@ -6,6 +6,7 @@ CRecordCallList::CRecordCallList(int nCustomerCode, const QDateTime& dtCall, con
                                  const QString& strCustomerPhone, const QString& strShopPhone)
     : m_nCustomerCode(nCustomerCode), m_strName(strName), m_strCustomerPhone(strCustomerPhone)
 {
+    ReserveItems(4);
     AddDateTime(dtCall);
     AddText(strName);
     AddText(FormatPhoneNumber(strCustomerPhone));

@@ -5,6 +5,7 @@
 CRecordCashList::CRecordCashList(const QDateTime& dtWhen, int nAmount, int nBalance,
                                  const QString& strMemo)
 {
+    ReserveItems(4);
     AddDateTime(dtWhen);
     AddText(FormatThousands(nAmount));
     AddText(FormatThousands(nBalance));

@@ -9,6 +9,7 @@ CRecordCustomerInfo::CRecordCustomerInfo(int nCustomerCode, const QString& strNa
                                          const QString& strMemo, const QString& strEmail)
     : m_nCustomerCode(nCustomerCode), m_strCustomerName(strName)
 {
+    ReserveItems(11);
     AddNumber(nCustomerCode);
     AddText(strName);
     AddText(strMobile); // shown as stored, not as a formatted phone number

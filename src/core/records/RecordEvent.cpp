@@ -12,6 +12,7 @@ CRecordEvent::CRecordEvent(int nEventCode, const QString& strTitle, const QStrin
       m_dtEnd(dtEnd), m_nAdvertise(nAdvertise), m_nCategoryCode(nCategoryCode), m_nKind(nKind),
       m_strRegion(strRegion)
 {
+    ReserveItems(9);
     AddNumber(nEventCode);
     AddText(strTitle);
     AddText(AdKindName(nKind)); // empty for a kind the console does not know

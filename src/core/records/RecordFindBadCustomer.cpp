@@ -7,6 +7,7 @@ CRecordFindBadCustomer::CRecordFindBadCustomer(int nCustomerCode, const QDateTim
                                                const QString& strMemo)
     : m_nCustomerCode(nCustomerCode), m_strCustomerName(strName), m_strCustomerPhone(strPhone)
 {
+    ReserveItems(4);
     AddDateTime(dtWhen);
     AddText(strName);
     AddText(FormatPhoneNumber(strPhone));

@@ -9,6 +9,7 @@ CRecordMenu::CRecordMenu(int nMenuCode, int nShopCode, int nMenuNumber, int nGro
       m_nGroupCode(nGroupCode), m_strMenuName(strMenuName), m_nPrice(nPrice),
       m_strImageUrl(strImageUrl)
 {
+    ReserveItems(4);
     AddNumber(nMenuNumber)
         ->SetIconIndex(strImageUrl.contains(QLatin1String("http"), Qt::CaseSensitive) ? 1 : 0);
     AddText(strGroupName);

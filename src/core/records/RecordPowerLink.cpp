@@ -11,6 +11,7 @@ CRecordPowerLink::CRecordPowerLink(int nPowerLinkCode, int nShopCode, const QStr
       m_strOwner(strOwner), m_dtStart(dtStart), m_dtEnd(dtEnd), m_nAdvertise(nAdvertise),
       m_nAdOrder(nAdOrder)
 {
+    ReserveItems(8);
     AddNumber(nShopCode);
     AddText(strShopName);
     AddText(strOwner);

@@ -4,6 +4,7 @@ CRecordReportAddrList::CRecordReportAddrList(const QString& strOldAddress, int n
                                              const QString& strNewAddress)
     : m_strOldAddress(strOldAddress), m_nMapX(nMapX), m_nMapY(nMapY), m_strNewAddress(strNewAddress)
 {
+    ReserveItems(2);
     AddText(strOldAddress);
     AddText(strNewAddress);
 }

@@ -3,6 +3,7 @@
 CRecordReportCall::CRecordReportCall(int nCode, const QString& strCategoryName, int nCount)
     : m_nCode(nCode), m_nCount(nCount)
 {
+    ReserveItems(2);
     AddText(strCategoryName);
     AddNumber(nCount);
 }

@@ -11,6 +11,7 @@ CRecordShopInfo::CRecordShopInfo(int nShopCode, const QString& strShopName, cons
                                  const QString& strAdText, const QString& strHomepage)
     : m_nShopCode(nShopCode), m_strShopName(strShopName)
 {
+    ReserveItems(12);
     AddNumber(nShopCode);
     AddText(strShopName);
     AddText(strOwner);

@@ -1,12 +1,18 @@
 #include "core/report/ReportModel.h"
 
-#include "core/report/ReportRecordItemDateTime.h"
-#include "core/report/ReportRecordItemNumber.h"
-#include "core/report/ReportRecordItemText.h"
+#include "core/report/ReportRecordItem.h"
+
+#include <QTimer>
 
 CReportModel::CReportModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 CReportModel::~CReportModel() = default;
+
+void CReportModel::FreeRetiredRecords()
+{
+    m_retired.clear();
+    m_retired.shrink_to_fit();
+}
 
 CReportColumn* CReportModel::AddColumn(std::unique_ptr<CReportColumn> pColumn)
 {
@@ -46,7 +52,15 @@ void CReportModel::ResetContent()
 {
     beginResetModel();
     ++m_nGeneration;
-    m_records.clear();
+    // Freeing 100,000 records takes longer than showing them: the list goes
+    // once control is back in the event loop, after the new list is shown.
+    // At most one list waits: an earlier one still waiting goes now.
+    FreeRetiredRecords();
+    m_retired.swap(m_records);
+    if (!m_retired.empty())
+        QTimer::singleShot(0, this, &CReportModel::FreeRetiredRecords);
+    // The next list is most likely as long as this one.
+    m_records.reserve(m_retired.size());
     m_nShownRecords = 0;
     endResetModel();
 }
@@ -112,11 +126,11 @@ QVariant CReportModel::data(const QModelIndex& index, int role) const
             return QString();
         switch (item->GetKind()) {
         case CReportRecordItem::Kind::Number:
-            return static_cast<const CReportRecordItemNumber*>(item)->GetValue();
+            return item->GetNumber();
         case CReportRecordItem::Kind::DateTime:
-            return static_cast<const CReportRecordItemDateTime*>(item)->GetValue();
+            return item->GetDateTime();
         case CReportRecordItem::Kind::Text:
-            return static_cast<const CReportRecordItemText*>(item)->GetValue();
+            return item->GetText();
         }
         return QVariant();
     case Qt::DecorationRole:

@@ -40,6 +40,8 @@ public:
     void Populate();
     // Every record added, shown or not, in the order added.
     int GetRecordCount() const { return int(m_records.size()); }
+    // Records added since the last Populate.
+    bool HasUnshownRecords() const { return m_nShownRecords != GetRecordCount(); }
     CReportRecord* GetRecord(int nIndex) const;
     // The item a column shows for a record; null when the record has none.
     CReportRecordItem* GetItem(int nRow, int nColumn) const;
@@ -59,8 +61,12 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
+    void FreeRetiredRecords();
+
     std::vector<std::unique_ptr<CReportColumn>> m_columns;
     std::vector<std::unique_ptr<CReportRecord>> m_records;
+    // The records before the last ResetContent, freed soon after it.
+    std::vector<std::unique_ptr<CReportRecord>> m_retired;
     int m_nShownRecords = 0;
     quint64 m_nGeneration = 0;
     QList<QIcon> m_icons;

@@ -1,16 +1,114 @@
 #include "core/report/ReportProxyModel.h"
 
-#include "core/report/ReportFilter.h"
 #include "core/report/ReportModel.h"
-#include "core/report/ReportRecordItemDateTime.h"
-#include "core/report/ReportRecordItemNumber.h"
-#include "core/report/ReportRecordItemText.h"
+#include "core/report/ReportRecordItem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+// A number's shown text ("%0.f") without the heap for whole numbers, which
+// every number of the console's lists is: the filter reads every number of
+// every row on each keystroke.
+QStringView NumberCaption(double value, char16_t (&buffer)[24], QString& fallback)
+{
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15 &&
+        !(value == 0.0 && std::signbit(value))) {
+        char16_t* end = buffer + std::size(buffer);
+        char16_t* p = end;
+        auto magnitude = quint64(value < 0 ? -value : value);
+        do {
+            *--p = char16_t(u'0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (value < 0)
+            *--p = u'-';
+        return QStringView(p, end - p);
+    }
+    fallback = CReportRecordItem::FormatNumber(value);
+    return fallback;
+}
+
+// True when every record a filter of `newWords` shows is also shown by one
+// of `oldWords` (each old word is part of a new word): the next filter then
+// only needs to look at the rows shown now, as when the operator types on.
+bool Narrows(const QStringList& oldWords, const QStringList& newWords)
+{
+    for (const QString& oldWord : oldWords) {
+        const bool kept = std::any_of(newWords.begin(), newWords.end(), [&](const QString& word) {
+            return word.contains(oldWord, Qt::CaseInsensitive);
+        });
+        if (!kept)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 CReportProxyModel::CReportProxyModel(CReportModel* pModel, QObject* parent)
-    : QSortFilterProxyModel(parent), m_pModel(pModel)
+    : QAbstractProxyModel(parent), m_pModel(pModel)
 {
     setSourceModel(pModel);
-    setSortRole(CReportModel::SortRole);
+    connect(pModel, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+    connect(pModel, &QAbstractItemModel::modelReset, this, &CReportProxyModel::OnSourceReset);
+    connect(pModel, &QAbstractItemModel::columnsAboutToBeInserted, this,
+            [this](const QModelIndex&, int first, int last) {
+                beginInsertColumns(QModelIndex(), first, last);
+            });
+    connect(pModel, &QAbstractItemModel::columnsInserted, this, [this] {
+        m_keys.clear();
+        endInsertColumns();
+    });
+    connect(pModel, &QAbstractItemModel::columnsAboutToBeRemoved, this,
+            [this](const QModelIndex&, int first, int last) {
+                beginRemoveColumns(QModelIndex(), first, last);
+            });
+    connect(pModel, &QAbstractItemModel::columnsRemoved, this, [this] {
+        m_keys.clear();
+        if (m_nSortColumn >= m_pModel->GetColumnCount())
+            m_nSortColumn = -1;
+        endRemoveColumns();
+    });
+    connect(pModel, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                // Only the icons change in place, for every row at once.
+                if (rowCount() > 0 && columnCount() > 0)
+                    Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
+                                       roles);
+            });
+}
+
+CReportProxyModel::~CReportProxyModel() = default;
+
+void CReportProxyModel::OnSourceReset()
+{
+    Rebuild();
+    endResetModel();
+}
+
+void CReportProxyModel::Rebuild()
+{
+    m_keys.clear();
+    m_keys.resize(size_t(m_pModel->GetColumnCount()));
+    // Number and date columns get their keys now, with the list: a first
+    // click then only sorts.
+    if (m_pModel->rowCount() > 0) {
+        for (int column = 0; column < m_pModel->GetColumnCount(); ++column) {
+            const CReportRecordItem* item = m_pModel->GetItem(0, column);
+            if (item && item->GetKind() != CReportRecordItem::Kind::Text)
+                KeysOf(column);
+        }
+    }
+    m_order.resize(size_t(m_pModel->rowCount()));
+    std::iota(m_order.begin(), m_order.end(), 0);
+    if (m_nSortColumn >= 0 && m_nSortColumn < m_pModel->GetColumnCount())
+        SortOrder(m_order);
+    m_shown.assign(m_order.size(), 0);
+    m_rows = Filtered(m_order);
+    InvalidateInverse();
 }
 
 void CReportProxyModel::SetFilter(const QStringList& words, std::vector<int> searchedColumns)
@@ -19,60 +117,280 @@ void CReportProxyModel::SetFilter(const QStringList& words, std::vector<int> sea
     m_searchedColumns = std::move(searchedColumns);
 }
 
-bool CReportProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
+void CReportProxyModel::ApplyFilter(const QStringList& words, std::vector<int> searchedColumns)
 {
-    if (m_words.isEmpty() || sourceParent.isValid())
+    const bool narrows = searchedColumns == m_searchedColumns && Narrows(m_words, words) &&
+                         m_shown.size() == m_order.size();
+    m_words = words;
+    m_searchedColumns = std::move(searchedColumns);
+    if (m_order.size() != size_t(m_pModel->rowCount()))
+        return; // the source's next reset filters
+    beginResetModel();
+    if (!narrows)
+        m_shown.assign(m_order.size(), 0);
+    m_rows = Filtered(narrows ? m_rows : m_order);
+    InvalidateInverse();
+    endResetModel();
+}
+
+bool CReportProxyModel::Accepts(int record) const
+{
+    if (m_words.isEmpty())
         return true;
-    QStringList shownTexts;
-    shownTexts.reserve(qsizetype(m_searchedColumns.size()));
-    for (int column : m_searchedColumns)
-        shownTexts.append(m_pModel->GetCaption(sourceRow, column));
-    return MatchesFilterWords(m_words, shownTexts);
-}
-
-void CReportProxyModel::PrepareSortKeys(int column) const
-{
-    // Rebuilt once per sort: whenever the shown records or the column change.
-    if (column == m_nSortKeysColumn && m_pModel->GetGeneration() == m_nSortKeysGeneration &&
-        m_sortKeys.size() == size_t(m_pModel->rowCount()))
-        return;
-    const int rows = m_pModel->rowCount();
-    m_sortKeys.assign(size_t(rows), SortKey());
-    for (int row = 0; row < rows; ++row) {
-        const CReportRecordItem* item = m_pModel->GetItem(row, column);
-        if (!item)
-            continue;
-        SortKey& key = m_sortKeys[size_t(row)];
-        key.kind = int(item->GetKind());
-        switch (item->GetKind()) {
-        case CReportRecordItem::Kind::Number:
-            key.number = static_cast<const CReportRecordItemNumber*>(item)->GetValue();
-            break;
-        case CReportRecordItem::Kind::DateTime:
-            key.number = double(static_cast<const CReportRecordItemDateTime*>(item)->GetSortKey());
-            break;
-        case CReportRecordItem::Kind::Text:
-            key.text = static_cast<const CReportRecordItemText*>(item)->GetValue().toCaseFolded();
-            break;
+    const CReportRecord* pRecord = m_pModel->GetRecord(record);
+    if (!pRecord)
+        return false;
+    char16_t buffer[24];
+    QString fallback;
+    for (const QString& word : m_words) {
+        bool found = false;
+        for (int column : m_searchedColumns) {
+            const CReportColumn* pColumn = m_pModel->GetColumn(column);
+            const CReportRecordItem* item =
+                pColumn ? pRecord->GetItem(pColumn->GetItemIndex()) : nullptr;
+            if (!item)
+                continue;
+            const QStringView shown = item->GetKind() == CReportRecordItem::Kind::Number
+                                          ? NumberCaption(item->GetNumber(), buffer, fallback)
+                                          : QStringView(item->GetText());
+            if (shown.contains(word, Qt::CaseInsensitive)) {
+                found = true;
+                break;
+            }
         }
+        if (!found)
+            return false;
     }
-    m_nSortKeysColumn = column;
-    m_nSortKeysGeneration = m_pModel->GetGeneration();
+    return true;
 }
 
-bool CReportProxyModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
+std::vector<int> CReportProxyModel::Filtered(const std::vector<int>& candidates)
 {
-    PrepareSortKeys(left.column());
-    const SortKey& a = m_sortKeys[size_t(left.row())];
-    const SortKey& b = m_sortKeys[size_t(right.row())];
-    if (a.kind < 0 || b.kind < 0)
-        return a.kind < 0 && b.kind >= 0; // a missing item sorts first
-    if (a.kind != b.kind) {
-        // Items of different kinds in one column compare as shown.
-        return m_pModel->GetItem(left.row(), left.column())
-                   ->Compare(*m_pModel->GetItem(right.row(), right.column())) < 0;
+    if (m_words.isEmpty()) {
+        std::fill(m_shown.begin(), m_shown.end(), 1);
+        return m_order;
     }
-    if (a.kind == int(CReportRecordItem::Kind::Text))
-        return a.text.compare(b.text) < 0;
-    return a.number < b.number;
+    std::vector<int> rows;
+    for (int record : candidates) {
+        const bool accepted = Accepts(record);
+        m_shown[size_t(record)] = accepted;
+        if (accepted)
+            rows.push_back(record);
+    }
+    return rows;
+}
+
+const CReportProxyModel::ColumnKeys& CReportProxyModel::KeysOf(int column) const
+{
+    if (m_keys.size() != size_t(m_pModel->GetColumnCount()))
+        m_keys.assign(size_t(m_pModel->GetColumnCount()), ColumnKeys());
+    ColumnKeys& keys = m_keys[size_t(column)];
+    if (keys.kind != ColumnKeys::Kind::None)
+        return keys;
+    const int rows = m_pModel->rowCount();
+    const CReportColumn* pColumn = m_pModel->GetColumn(column);
+    const int itemIndex = pColumn ? pColumn->GetItemIndex() : -1;
+    auto itemAt = [&](int row) {
+        const CReportRecord* record = m_pModel->GetRecord(row);
+        return record ? record->GetItem(itemIndex) : nullptr;
+    };
+    const CReportRecordItem* first = rows > 0 ? itemAt(0) : nullptr;
+    keys.kind = ColumnKeys::Kind::Mixed;
+    if (!first)
+        return keys;
+    if (first->GetKind() == CReportRecordItem::Kind::Text) {
+        keys.texts.resize(size_t(rows));
+        for (int row = 0; row < rows; ++row) {
+            const CReportRecordItem* item = itemAt(row);
+            if (!item || item->GetKind() != CReportRecordItem::Kind::Text) {
+                keys.texts.clear();
+                return keys;
+            }
+            // Folding copies only the texts that have something to fold
+            // (Hangul has no case): the rest share the item's text.
+            keys.texts[size_t(row)] = item->GetText().toCaseFolded();
+        }
+        keys.kind = ColumnKeys::Kind::Text;
+        return keys;
+    }
+    const CReportRecordItem::Kind kind = first->GetKind();
+    keys.numbers.resize(size_t(rows));
+    for (int row = 0; row < rows; ++row) {
+        const CReportRecordItem* item = itemAt(row);
+        if (!item || item->GetKind() != kind) {
+            keys.numbers.clear();
+            return keys;
+        }
+        // Milliseconds since the epoch are exact in a double for any date.
+        keys.numbers[size_t(row)] = kind == CReportRecordItem::Kind::Number
+                                        ? item->GetNumber()
+                                        : double(item->GetDateKey());
+    }
+    keys.kind = ColumnKeys::Kind::Number;
+    return keys;
+}
+
+void CReportProxyModel::SortOrder(std::vector<int>& order) const
+{
+    const int column = m_nSortColumn;
+    const bool descending = m_sortOrder == Qt::DescendingOrder;
+    if (column < 0) {
+        std::iota(order.begin(), order.end(), 0);
+        return;
+    }
+    const ColumnKeys& keys = KeysOf(column);
+    // Rows with equal keys keep the order they had (the earlier sort's).
+    switch (keys.kind) {
+    case ColumnKeys::Kind::Number: {
+        std::vector<std::pair<double, int>> pairs(order.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            pairs[i] = {keys.numbers[size_t(order[i])], order[i]};
+        if (descending)
+            std::stable_sort(pairs.begin(), pairs.end(),
+                             [](const auto& a, const auto& b) { return b.first < a.first; });
+        else
+            std::stable_sort(pairs.begin(), pairs.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = pairs[i].second;
+        return;
+    }
+    case ColumnKeys::Kind::Text: {
+        struct Key
+        {
+            QStringView text;
+            int row;
+        };
+        std::vector<Key> sorted(order.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            sorted[i] = {keys.texts[size_t(order[i])], order[i]};
+        if (descending)
+            std::stable_sort(sorted.begin(), sorted.end(),
+                             [](const Key& a, const Key& b) { return b.text < a.text; });
+        else
+            std::stable_sort(sorted.begin(), sorted.end(),
+                             [](const Key& a, const Key& b) { return a.text < b.text; });
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = sorted[i].row;
+        return;
+    }
+    case ColumnKeys::Kind::None:
+    case ColumnKeys::Kind::Mixed:
+        break;
+    }
+    // Items of several kinds, or missing ones (which sort first): compared
+    // one by one, as shown.
+    auto less = [&](int a, int b) {
+        const CReportRecordItem* left = m_pModel->GetItem(a, column);
+        const CReportRecordItem* right = m_pModel->GetItem(b, column);
+        if (!left || !right)
+            return !left && right;
+        return left->Compare(*right) < 0;
+    };
+    if (descending)
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return less(b, a); });
+    else
+        std::stable_sort(order.begin(), order.end(), less);
+}
+
+void CReportProxyModel::sort(int column, Qt::SortOrder order)
+{
+    if (column >= m_pModel->GetColumnCount())
+        column = -1;
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList persistent = persistentIndexList();
+    std::vector<int> persistentRecords;
+    persistentRecords.reserve(size_t(persistent.size()));
+    for (const QModelIndex& index : persistent)
+        persistentRecords.push_back(SourceRow(index.row()));
+
+    m_nSortColumn = column;
+    m_sortOrder = order;
+    if (m_order.size() == size_t(m_pModel->rowCount())) {
+        SortOrder(m_order);
+        if (m_rows.size() == m_order.size()) {
+            m_rows = m_order;
+        } else {
+            std::vector<int> rows;
+            rows.reserve(m_rows.size());
+            for (int record : m_order) {
+                if (m_shown[size_t(record)])
+                    rows.push_back(record);
+            }
+            m_rows.swap(rows);
+        }
+        InvalidateInverse();
+    }
+
+    QModelIndexList moved;
+    moved.reserve(persistent.size());
+    for (qsizetype i = 0; i < persistent.size(); ++i) {
+        const QModelIndex source = m_pModel->index(persistentRecords[size_t(i)], 0);
+        const QModelIndex row = mapFromSource(source);
+        moved.append(row.isValid() ? index(row.row(), persistent[i].column()) : QModelIndex());
+    }
+    changePersistentIndexList(persistent, moved);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+int CReportProxyModel::SourceRow(int nRow) const
+{
+    return nRow >= 0 && size_t(nRow) < m_rows.size() ? m_rows[size_t(nRow)] : -1;
+}
+
+QModelIndex CReportProxyModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (parent.isValid() || row < 0 || column < 0 || row >= rowCount() || column >= columnCount())
+        return QModelIndex();
+    return createIndex(row, column);
+}
+
+QModelIndex CReportProxyModel::parent(const QModelIndex&) const
+{
+    return QModelIndex();
+}
+
+int CReportProxyModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int CReportProxyModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_pModel->GetColumnCount();
+}
+
+bool CReportProxyModel::hasChildren(const QModelIndex& parent) const
+{
+    return !parent.isValid() && rowCount() > 0 && columnCount() > 0;
+}
+
+QModelIndex CReportProxyModel::mapToSource(const QModelIndex& proxyIndex) const
+{
+    if (!proxyIndex.isValid() || proxyIndex.model() != this)
+        return QModelIndex();
+    return m_pModel->index(SourceRow(proxyIndex.row()), proxyIndex.column());
+}
+
+QModelIndex CReportProxyModel::mapFromSource(const QModelIndex& sourceIndex) const
+{
+    if (!sourceIndex.isValid() || sourceIndex.model() != m_pModel)
+        return QModelIndex();
+    if (m_inverse.size() != m_order.size()) {
+        m_inverse.assign(m_order.size(), -1);
+        for (size_t row = 0; row < m_rows.size(); ++row)
+            m_inverse[size_t(m_rows[row])] = int(row);
+    }
+    const int record = sourceIndex.row();
+    if (record < 0 || size_t(record) >= m_inverse.size() || m_inverse[size_t(record)] < 0)
+        return QModelIndex();
+    return index(m_inverse[size_t(record)], sourceIndex.column());
+}
+
+QVariant CReportProxyModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    // Columns are the source's, one for one, with or without rows.
+    if (orientation == Qt::Horizontal)
+        return m_pModel->headerData(section, orientation, role);
+    return QAbstractItemModel::headerData(section, orientation, role);
 }

@@ -7,41 +7,45 @@
 CReportRecord::CReportRecord() = default;
 CReportRecord::~CReportRecord() = default;
 
+void CReportRecord::ReserveItems(int nCount)
+{
+    m_items.reserve(size_t(std::max(nCount, 0)));
+}
+
+CReportRecordItem* CReportRecord::AddItem(const CReportRecordItem& item)
+{
+    m_items.push_back(item);
+    return &m_items.back();
+}
+
 CReportRecordItem* CReportRecord::AddItem(std::unique_ptr<CReportRecordItem> pItem)
 {
-    m_items.push_back(std::move(pItem));
-    return m_items.back().get();
+    return AddItem(pItem ? *pItem : CReportRecordItem());
 }
 
-CReportRecordItemText* CReportRecord::AddText(const QString& strText)
+CReportRecordItem* CReportRecord::AddText(QString strText)
 {
-    auto item = std::make_unique<CReportRecordItemText>(strText);
-    auto* pItem = item.get();
-    AddItem(std::move(item));
-    return pItem;
+    m_items.push_back(CReportRecordItemText(std::move(strText)));
+    return &m_items.back();
 }
 
-CReportRecordItemNumber* CReportRecord::AddNumber(double dValue)
+CReportRecordItem* CReportRecord::AddNumber(double dValue)
 {
-    auto item = std::make_unique<CReportRecordItemNumber>(dValue);
-    auto* pItem = item.get();
-    AddItem(std::move(item));
-    return pItem;
+    m_items.push_back(CReportRecordItemNumber(dValue));
+    return &m_items.back();
 }
 
-CReportRecordItemDateTime* CReportRecord::AddDateTime(const QDateTime& dtValue)
+CReportRecordItem* CReportRecord::AddDateTime(const QDateTime& dtValue)
 {
-    auto item = std::make_unique<CReportRecordItemDateTime>(dtValue);
-    auto* pItem = item.get();
-    AddItem(std::move(item));
-    return pItem;
+    m_items.push_back(CReportRecordItemDateTime(dtValue));
+    return &m_items.back();
 }
 
 CReportRecordItem* CReportRecord::GetItem(int nIndex) const
 {
     if (nIndex < 0 || size_t(nIndex) >= m_items.size())
         return nullptr;
-    return m_items[size_t(nIndex)].get();
+    return &m_items[size_t(nIndex)];
 }
 
 void CReportRecord::GetItemMetrics(int nDisplayRow, const QString& strCaption,

@@ -1,21 +1,21 @@
 #pragma once
 
 #include "core/report/ReportItemMetrics.h"
+#include "core/report/ReportRecordItem.h"
 
 #include <QDateTime>
 #include <QString>
 #include <memory>
 #include <vector>
 
-class CReportRecordItem;
-class CReportRecordItemDateTime;
-class CReportRecordItemNumber;
-class CReportRecordItemText;
-
 // One row of a grid: it owns its cells (items), which the grid's columns pick
 // by item index, and decides how each cell is drawn. The row classes of the
 // console derive from it, keep the values their views need again, and add
 // their items in column order.
+//
+// The items live in one array of the record. A pointer that an Add… call
+// returns is good until the next item is added: use it at once (to set an
+// icon) or reserve the items first.
 class CReportRecord
 {
 public:
@@ -24,11 +24,16 @@ public:
     CReportRecord(const CReportRecord&) = delete;
     CReportRecord& operator=(const CReportRecord&) = delete;
 
+    // Room for this many items, so that adding them allocates once.
+    void ReserveItems(int nCount);
+
+    // The record keeps a copy of the item.
+    CReportRecordItem* AddItem(const CReportRecordItem& item);
     CReportRecordItem* AddItem(std::unique_ptr<CReportRecordItem> pItem);
-    CReportRecordItemText* AddText(const QString& strText);
-    CReportRecordItemNumber* AddNumber(double dValue);
+    CReportRecordItem* AddText(QString strText);
+    CReportRecordItem* AddNumber(double dValue);
     // Shown as "yyyy-MM-dd HH:mm:ss" unless another format is given.
-    CReportRecordItemDateTime* AddDateTime(const QDateTime& dtValue);
+    CReportRecordItem* AddDateTime(const QDateTime& dtValue);
 
     int GetItemCount() const { return int(m_items.size()); }
     // Null for an index the record has no item for.
@@ -45,5 +50,6 @@ protected:
     virtual QColor GetOddRowColor() const;
 
 private:
-    std::vector<std::unique_ptr<CReportRecordItem>> m_items;
+    // Mutable so that a const record hands out its items for their icons.
+    mutable std::vector<CReportRecordItem> m_items;
 };

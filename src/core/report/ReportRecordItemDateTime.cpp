@@ -4,14 +4,11 @@
 
 CReportRecordItemDateTime::CReportRecordItemDateTime(const QDateTime& dtValue,
                                                      const QString& strFormat)
-    : m_dtValue(dtValue), m_strCaption(dtValue.toString(strFormat)),
-      m_nSortKey(dtValue.isValid() ? dtValue.toMSecsSinceEpoch()
-                                   : std::numeric_limits<qint64>::min())
+    // The caption and the key are fixed with the value: formatting and
+    // local-time conversion are too slow to repeat for every paint and every
+    // comparison of a sort.
+    : CReportRecordItem(Kind::DateTime, dtValue.toString(strFormat))
 {
-}
-
-int CReportRecordItemDateTime::CompareSameKind(const CReportRecordItem& other) const
-{
-    const qint64 otherKey = static_cast<const CReportRecordItemDateTime&>(other).m_nSortKey;
-    return m_nSortKey < otherKey ? -1 : (otherKey < m_nSortKey ? 1 : 0);
+    m_value.nDateKey =
+        dtValue.isValid() ? dtValue.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
 }

@@ -6,15 +6,11 @@
 class CReportRecordItemNumber : public CReportRecordItem
 {
 public:
-    explicit CReportRecordItemNumber(double dValue = 0.0) : m_dValue(dValue) {}
+    explicit CReportRecordItemNumber(double dValue = 0.0)
+        : CReportRecordItem(Kind::Number, QString())
+    {
+        m_value.dNumber = dValue;
+    }
 
-    Kind GetKind() const override { return Kind::Number; }
-    QString GetCaption() const override;
-    double GetValue() const { return m_dValue; }
-
-protected:
-    int CompareSameKind(const CReportRecordItem& other) const override;
-
-private:
-    double m_dValue;
+    double GetValue() const { return m_value.dNumber; }
 };
