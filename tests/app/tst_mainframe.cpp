@@ -15,6 +15,7 @@
 #include "views/ViewCustomer.h"
 #include "views/ViewNotice.h"
 #include "views/ViewShop.h"
+#include "widgets/MessageBox.h"
 
 #include <QActionGroup>
 #include <QComboBox>
@@ -95,6 +96,10 @@ QString ReadResource(const QString& path)
 class TestMainFrame : public QObject
 {
     Q_OBJECT
+    // The frame runs here without a database: the views' calls find the
+    // session closed and say so, in boxes recorded rather than shown.
+    MessageBoxRecorder m_boxes;
+
 private Q_SLOTS:
     void initTestCase() { ApplyConsoleAppearance(); }
 
