@@ -1,24 +1,27 @@
+#include "app/CommandLine.h"
 #include "app/TolvaneApp.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 
 int main(int argc, char* argv[])
 {
     // Before anything touches a driver: wide texts go through this locale.
     EnsureUtf8CharacterLocale();
-    QApplication application(argc, argv);
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Tolvane 관리자 콘솔"));
-    parser.addHelpOption();
-    const QCommandLineOption settingsOption(
-        QStringList{QStringLiteral("s"), QStringLiteral("settings")},
-        QStringLiteral("Settings file to read instead of the user's Tolvane.ini."),
-        QStringLiteral("file"));
-    parser.addOption(settingsOption);
-    parser.process(application);
-    theApp.m_strSettingsFile = parser.value(settingsOption);
+    CCommandLine commandLine;
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    // --help and --version need neither a display nor a database.
+    if (const std::optional<int> exitCode =
+            commandLine.AnswerInformationOptions(arguments, theApp.m_nVersion))
+        return *exitCode;
+
+    QApplication application(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("tolvane"));
+    if (!commandLine.Parse(QApplication::arguments()))
+        return 1;
+    theApp.m_strSettingsFile = commandLine.SettingsFile();
 
     if (!theApp.InitInstance())
         return 0;
