@@ -1,5 +1,6 @@
 #include "app/SiblingUpdate.h"
 
+#include "core/Log.h"
 #include "platform/Platform.h"
 #include "widgets/MessageBox.h"
 
@@ -28,33 +29,52 @@ bool CheckSiblingUpdate(const QString& siblingFolder, const QString& publisherKe
     const QDir folder(siblingFolder);
     const QStringList candidates =
         folder.entryList({QStringLiteral("*.dat")}, QDir::Files | QDir::CaseSensitive);
-    if (!candidates.contains(kWaitingFile)) // the name must match exactly, case included
+    if (!candidates.contains(kWaitingFile)) { // the name must match exactly, case included
+        qCDebug(lcUpdate).noquote()
+            << "no" << kWaitingFile << "waiting in" << QDir::toNativeSeparators(siblingFolder);
         return true;
+    }
 
     // What is verified is what gets installed: the bytes are read once.
     const QString waitingPath = folder.filePath(kWaitingFile);
     const QByteArray program = ReadAll(waitingPath);
     const QByteArray signature = ReadAll(waitingPath + QStringLiteral(".sig"));
-    if (program.isEmpty() || !Platform().VerifySignature(program, signature, publisherKeyFile))
+    if (program.isEmpty() || !Platform().VerifySignature(program, signature, publisherKeyFile)) {
+        qCWarning(lcUpdate).noquote()
+            << QDir::toNativeSeparators(waitingPath)
+            << "is not taken: it is empty or its signature does not verify against the key"
+            << (publisherKeyFile.isEmpty() ? QStringLiteral("(none set)")
+                                           : QDir::toNativeSeparators(publisherKeyFile));
         return true;
+    }
 
     // Give a sibling that is just ending the time to let go of its executable.
     QThread::msleep(1000);
 
     const QString executable = folder.filePath(kExecutable);
     QSaveFile target(executable);
-    if (!target.open(QIODevice::WriteOnly) || target.write(program) != program.size())
+    if (!target.open(QIODevice::WriteOnly) || target.write(program) != program.size()) {
+        qCWarning(lcUpdate).noquote()
+            << QStringLiteral("cannot write %1: %2")
+                   .arg(QDir::toNativeSeparators(executable), target.errorString());
         return true;
+    }
     target.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                           QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
                           QFileDevice::ExeOther);
-    if (!target.commit()) // renames over the old executable in one step
+    if (!target.commit()) { // renames over the old executable in one step
+        qCWarning(lcUpdate).noquote()
+            << QStringLiteral("cannot replace %1: %2")
+                   .arg(QDir::toNativeSeparators(executable), target.errorString());
         return true;
+    }
     QFile::remove(waitingPath);
     QFile::remove(waitingPath + QStringLiteral(".sig"));
 
     // The sibling's executable has been replaced either way, so the console
     // ends as after any hand-off; the operator learns which program to start.
+    qCInfo(lcUpdate).noquote() << QDir::toNativeSeparators(executable)
+                               << "replaced by the signed update; the console hands off and ends";
     if (!Platform().StartProcess(executable))
         ShowMessageBox(QStringLiteral("새 프로그램을 실행하지 못했습니다.\n") +
                            QDir::toNativeSeparators(executable),

@@ -1,16 +1,19 @@
 #include "app/TolvaneApp.h"
 
 #include "app/Appearance.h"
+#include "app/CommandLine.h"
 #include "app/MainFrame.h"
 #include "app/SiblingUpdate.h"
 #include "app/TolvaneDoc.h"
 #include "app/VersionCheck.h"
 #include "core/FtpUpload.h"
+#include "core/Log.h"
 #include "dialogs/DlgLogin.h"
 #include "dialogs/DlgUpdate.h"
 #include "widgets/MessageBox.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QWidget>
 
 #include <clocale>
@@ -49,6 +52,7 @@ bool CTolvaneApp::LoadSettings()
 {
     if (m_strSettingsFile.isEmpty())
         m_strSettingsFile = DeploymentSettings::DefaultFilePath();
+    qCInfo(lcApp).noquote() << "settings" << QDir::toNativeSeparators(m_strSettingsFile);
     QString error;
     if (!DeploymentSettings::Load(m_strSettingsFile, &m_settings, &error)) {
         ShowMessageBox(error, QString(), MsgButtons::Ok, MsgIcon::Exclamation);
@@ -76,6 +80,9 @@ bool CTolvaneApp::InitInstance()
     // settings.
     QApplication::setOrganizationName(QStringLiteral("Brisvale"));
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
+    // From here on, what the operator is told also goes to the log file.
+    InstallLogFile(DefaultLogFilePath());
+    qCInfo(lcApp).noquote() << VersionLine(m_nVersion) << "starting";
     if (!LoadSettings())
         return false;
     SetFileServer(m_settings.fileServer);

@@ -1,5 +1,6 @@
 #include "app/VersionCheck.h"
 
+#include "core/Log.h"
 #include "core/Timestamps.h"
 #include "db/DatabaseSession.h"
 #include "db/Statement.h"
@@ -34,8 +35,15 @@ bool IsLocalServer(const ConnectionSettings& settings)
 
 void ApplyServerTime(const QDateTime& serverTime)
 {
-    if (serverTime.isValid())
-        Platform().SetLocalClock(serverTime); // without the right to, nothing happens
+    if (!serverTime.isValid())
+        return;
+    // Without the right to, nothing happens; the operator is not told.
+    if (Platform().SetLocalClock(serverTime))
+        qCInfo(lcUpdate).noquote()
+            << "clock set to the server's time" << serverTime.toString(Qt::ISODate);
+    else
+        qCInfo(lcUpdate).noquote() << "clock not set to the server's time"
+                                   << serverTime.toString(Qt::ISODate) << "(no right to)";
 }
 
 bool CheckVersion(CDatabaseSession& session, int nVersion, bool synchroniseClock)
@@ -54,8 +62,15 @@ bool CheckVersion(CDatabaseSession& session, int nVersion, bool synchroniseClock
         statement.Close();
     }
     g_nLastRequiredVersion = version;
-    if (int(version) != nVersion)
+    if (int(version) != nVersion) {
+        qCWarning(lcUpdate).noquote()
+            << QStringLiteral("version check: this console is version %1, the database requires "
+                              "%2; the update notice is shown and the console ends")
+                   .arg(nVersion)
+                   .arg(version);
         return false;
+    }
+    qCInfo(lcUpdate) << "version check passed: version" << nVersion;
     if (synchroniseClock && !IsLocalServer(session.GetConnectionSettings()))
         ApplyServerTime(serverTime);
     return true;

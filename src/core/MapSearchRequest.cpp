@@ -1,5 +1,6 @@
 #include "core/MapSearchRequest.h"
 
+#include "core/Log.h"
 #include "core/UrlEncode.h"
 
 QByteArray MapSearchPath(const QString& query)
@@ -21,5 +22,25 @@ HttpsResponse FetchMapSearchPage(const MapSearchService& service, const QString&
     };
     request.m_userAgent = QByteArrayLiteral("Tolvane");
     request.m_strCaFile = service.m_strCaFile;
-    return HttpsGet(request);
+    const HttpsResponse response = HttpsGet(request);
+    // The host only: the address holds what the operator searched for.
+    switch (response.m_outcome) {
+    case HttpsResponse::Outcome::Ok:
+        qCDebug(lcSearch).noquote() << "map search at" << service.m_strHost << "answered"
+                                    << response.m_body.size() << "bytes";
+        break;
+    case HttpsResponse::Outcome::HttpError:
+        qCWarning(lcSearch).noquote()
+            << "map search at" << service.m_strHost << "answered HTTP" << response.m_nStatusCode;
+        break;
+    case HttpsResponse::Outcome::Unreachable:
+        qCWarning(lcSearch).noquote()
+            << "map search at" << service.m_strHost << "unreachable:" << response.m_strError;
+        break;
+    case HttpsResponse::Outcome::Unverified:
+        qCWarning(lcSearch).noquote() << "map search at" << service.m_strHost
+                                      << "could not be verified:" << response.m_strError;
+        break;
+    }
+    return response;
 }

@@ -1,5 +1,6 @@
 #include "db/DatabaseSession.h"
 
+#include "core/Log.h"
 #include "db/CallWatchdog.h"
 #include "db/Statement.h"
 #include "platform/Sockets.h"
@@ -48,6 +49,36 @@ std::vector<intptr_t> NewSockets(std::vector<intptr_t> before, std::vector<intpt
     return added;
 }
 
+// Where the session goes, for the log: every setting but the password.
+QString Destination(const ConnectionSettings& s)
+{
+    return QStringLiteral("%1 server \"%2\" port %3, database \"%4\", login \"%5\", driver \"%6\"")
+        .arg(ConnectionSettings::ProfileName(s.profile), s.server)
+        .arg(s.port)
+        .arg(s.database, s.login, s.driver);
+}
+
+// The driver's records on a handle, "SQLSTATE native: message" each.
+QStringList DiagnosticLines(SQLSMALLINT handleType, SQLHANDLE handle, int maxRecords)
+{
+    QStringList lines;
+    for (SQLSMALLINT number = 1; number <= maxRecords; ++number) {
+        SQLWCHAR state[6] = {};
+        SQLINTEGER nativeError = 0;
+        SQLWCHAR message[1024] = {};
+        SQLSMALLINT length = 0;
+        if (!SQL_SUCCEEDED(SQLGetDiagRecW(handleType, handle, number, state, &nativeError, message,
+                                          SQLSMALLINT(std::size(message)), &length)))
+            break;
+        const auto chars = std::min<qsizetype>(length, qsizetype(std::size(message)) - 1);
+        lines << QStringLiteral("%1 %2: %3")
+                     .arg(QString::fromUtf16(reinterpret_cast<const char16_t*>(state), 5))
+                     .arg(nativeError)
+                     .arg(QString::fromUtf16(reinterpret_cast<const char16_t*>(message), chars));
+    }
+    return lines;
+}
+
 } // namespace
 
 CDatabaseSession::~CDatabaseSession()
@@ -74,23 +105,23 @@ bool CDatabaseSession::ConnectDatabase()
 {
     std::u16string connection = Wide(BuildConnectionString(m_settings));
 
-    if (SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_hEnv) != SQL_SUCCESS)
-        return false;
-    if (SQLSetEnvAttr(m_hEnv, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3),
-                      SQL_IS_INTEGER) != SQL_SUCCESS)
-        return false;
-    if (SQLAllocHandle(SQL_HANDLE_DBC, m_hEnv, &m_hDbc) != SQL_SUCCESS)
-        return false;
-    if (SQLSetConnectAttrW(m_hDbc, SQL_ATTR_LOGIN_TIMEOUT,
+    const bool prepared =
+        SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_hEnv) == SQL_SUCCESS &&
+        SQLSetEnvAttr(m_hEnv, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3),
+                      SQL_IS_INTEGER) == SQL_SUCCESS &&
+        SQLAllocHandle(SQL_HANDLE_DBC, m_hEnv, &m_hDbc) == SQL_SUCCESS &&
+        SQLSetConnectAttrW(m_hDbc, SQL_ATTR_LOGIN_TIMEOUT,
                            reinterpret_cast<SQLPOINTER>(intptr_t(m_settings.loginTimeout)),
-                           0) != SQL_SUCCESS)
+                           0) == SQL_SUCCESS &&
+        // The bulk-copy attribute only means something to the SQL Server driver.
+        !(m_settings.profile == ServerProfile::SqlServer && m_settings.bcpAttribute != 0 &&
+          SQLSetConnectAttrW(m_hDbc, m_settings.bcpAttribute,
+                             reinterpret_cast<SQLPOINTER>(intptr_t(m_settings.bcpValue)),
+                             SQL_IS_INTEGER) != SQL_SUCCESS);
+    if (!prepared) {
+        qCWarning(lcDb) << "the ODBC driver manager could not prepare a connection";
         return false;
-    // The bulk-copy attribute only means something to the SQL Server driver.
-    if (m_settings.profile == ServerProfile::SqlServer && m_settings.bcpAttribute != 0 &&
-        SQLSetConnectAttrW(m_hDbc, m_settings.bcpAttribute,
-                           reinterpret_cast<SQLPOINTER>(intptr_t(m_settings.bcpValue)),
-                           SQL_IS_INTEGER) != SQL_SUCCESS)
-        return false;
+    }
 
     const std::vector<intptr_t> socketsBefore = ConnectedStreamSockets();
     SQLWCHAR completed[256];
@@ -104,7 +135,16 @@ bool CDatabaseSession::ConnectDatabase()
     // The completed string may carry the password: wipe it at once.
     std::fill(std::begin(completed), std::end(completed), SQLWCHAR(0));
     std::fill(connection.begin(), connection.end(), u'\0');
-    return SQL_SUCCEEDED(rc);
+    if (!SQL_SUCCEEDED(rc)) {
+        // The driver's reasons name the server and the login, not the
+        // connection string.
+        qCWarning(lcDb).noquote() << "cannot connect to" << Destination(m_settings);
+        for (const QString& line : DiagnosticLines(SQL_HANDLE_DBC, m_hDbc, kMaxDiagnosticBoxes))
+            qCWarning(lcDb).noquote() << "  " << line;
+        return false;
+    }
+    qCInfo(lcDb).noquote() << "connected to" << Destination(m_settings);
+    return true;
 }
 
 void CDatabaseSession::DisconnectDatabase()
@@ -177,10 +217,9 @@ int CDatabaseSession::ShowDiagnostics(
                                  .arg(record->state)
                                  .arg(record->nativeError)
                                  .arg(record->message);
+        qCWarning(lcDb).noquote() << "diagnostics:" << text;
         if (Handler())
             Handler()(text);
-        else
-            qWarning().noquote() << "진단 정보:" << text;
         ++shown;
     }
     return shown;
@@ -229,6 +268,8 @@ int CDatabaseSession::ExecuteProcedureReturnRows(CStatement& statement, const Pr
 int CDatabaseSession::Execute(CStatement& statement, const ProcedureCall& call, bool returnRows)
 {
     if (!m_bConnected) {
+        qCWarning(lcDb).noquote() << call.Procedure() +
+                                         QStringLiteral(": no session, reopening it first");
         // Reopened, the session runs the call: the operator's first action
         // after an outage does what was asked.
         if (!Reopen())
@@ -236,7 +277,7 @@ int CDatabaseSession::Execute(CStatement& statement, const ProcedureCall& call, 
         Attach(statement);
     }
     if (!call.IsValid()) {
-        qWarning() << "refused a malformed procedure call" << call.Procedure();
+        qCWarning(lcDb) << "refused a malformed procedure call" << call.Procedure();
         return SQL_ERROR;
     }
     const bool postgres = m_settings.profile == ServerProfile::PostgreSql;
@@ -251,9 +292,15 @@ int CDatabaseSession::Execute(CStatement& statement, const ProcedureCall& call, 
         std::u16string text = Wide(call.CallText(outputParameter));
         rc = statement.BindArguments(call, outputParameter) ? Run(hStmt, text) : SQL_ERROR;
     }
+    // Detail on request names the procedure only: arguments are the
+    // operator's data, passwords among them.
+    qCDebug(lcDb).noquote() << call.Procedure() << "SQLRETURN" << rc;
     if (RowCallSucceeded(rc))
         return rc;
 
+    qCWarning(lcDb).noquote() << QStringLiteral("%1 failed, SQLRETURN %2; the session is reopened")
+                                     .arg(call.Procedure())
+                                     .arg(rc);
     ReportDiagnostics(hStmt);
     Reconnect();
     return rc;
@@ -272,11 +319,13 @@ int CDatabaseSession::ExecuteProcedureDirect(CStatement& statement, const Proced
 int CDatabaseSession::ExecuteProcedureReturn(const ProcedureCall& call)
 {
     if (!m_bConnected) {
+        qCWarning(lcDb).noquote() << call.Procedure() +
+                                         QStringLiteral(": no session, reopening it first");
         if (!Reopen())
             return 0;
     }
     if (!call.IsValid()) {
-        qWarning() << "refused a malformed procedure call" << call.Procedure();
+        qCWarning(lcDb) << "refused a malformed procedure call" << call.Procedure();
         return 0;
     }
     CStatement statement(*this);
@@ -295,8 +344,17 @@ int CDatabaseSession::ExecuteProcedureReturn(const ProcedureCall& call)
         }
         const int result = statement.m_nReturnInd == SQL_NULL_DATA ? 0 : statement.m_nReturn;
         statement.Close();
+        qCDebug(lcDb).noquote() << call.Procedure() << "returned" << result;
         return result;
     }
+    // Its diagnostics are not shown, and their text may quote the arguments
+    // (the login's password among them): the state alone is logged.
+    const QStringList diagnostics = DiagnosticLines(SQL_HANDLE_STMT, hStmt, 1);
+    qCWarning(lcDb).noquote()
+        << QStringLiteral("%1 failed, SQLRETURN %2, SQLSTATE %3; the session is reopened")
+               .arg(call.Procedure())
+               .arg(rc)
+               .arg(diagnostics.isEmpty() ? QStringLiteral("none") : diagnostics.front().left(5));
     statement.Close();
     Reconnect();
     return 0;

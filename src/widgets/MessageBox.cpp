@@ -1,5 +1,7 @@
 #include "widgets/MessageBox.h"
 
+#include "core/Log.h"
+
 #include <QApplication>
 
 namespace {
@@ -55,16 +57,26 @@ int ShowMessageBox(const QString& text, const QString& caption, MsgButtons butto
                    QWidget* owner)
 {
     const QString title = caption.isNull() ? ApplicationTitle() : caption;
+    // Whoever supports the operators reads afterwards what the operator was
+    // told; the upload, the search and the diagnostics all end up here.
+    if (icon == MsgIcon::Exclamation || icon == MsgIcon::Error)
+        qCWarning(lcUi).noquote().nospace() << "message box [" << title << "] " << text;
+    else
+        qCInfo(lcUi).noquote().nospace() << "message box [" << title << "] " << text;
     if (!owner)
         owner = QApplication::activeWindow();
-    if (g_pRecorder)
-        return g_pRecorder->Answer({text, title, buttons, icon, owner});
-
-    QMessageBox box(IconOf(icon), title, text, ButtonsOf(buttons), owner);
-    box.setDefaultButton(DefaultButtonOf(buttons));
-    if (buttons == MsgButtons::YesNo)
-        box.setEscapeButton(QMessageBox::No);
-    return box.exec();
+    int answer = 0;
+    if (g_pRecorder) {
+        answer = g_pRecorder->Answer({text, title, buttons, icon, owner});
+    } else {
+        QMessageBox box(IconOf(icon), title, text, ButtonsOf(buttons), owner);
+        box.setDefaultButton(DefaultButtonOf(buttons));
+        if (buttons == MsgButtons::YesNo)
+            box.setEscapeButton(QMessageBox::No);
+        answer = box.exec();
+    }
+    qCDebug(lcUi) << "message box answered" << QMessageBox::StandardButton(answer);
+    return answer;
 }
 
 MessageBoxRecorder::MessageBoxRecorder() : m_pPrevious(g_pRecorder)
