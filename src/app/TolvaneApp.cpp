@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScreen>
 #include <QWidget>
 
 #include <clocale>
@@ -122,6 +123,10 @@ bool CTolvaneApp::InitInstance()
     m_mainFrame = std::make_unique<CMainFrame>();
     m_pMainFrame = m_mainFrame.get();
     m_pMainFrame->setWindowTitle(QStringLiteral("Brisvale 관리자"));
+    // Where nothing honours maximising (an X server without a window
+    // manager), the window would open at its smallest in a corner.
+    if (QScreen* screen = m_pMainFrame->screen())
+        m_pMainFrame->setGeometry(screen->availableGeometry());
     m_pMainFrame->showMaximized();
     return true;
 }

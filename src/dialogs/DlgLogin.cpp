@@ -52,6 +52,10 @@ void CDlgLogin::DoDataExchange(CDataExchange& dx)
 void CDlgLogin::showEvent(QShowEvent* event)
 {
     CDialogBase::showEvent(event);
+    // The first window of the console: without a window manager to give it
+    // the keyboard, the operator would have to click before typing.
+    raise();
+    activateWindow();
     // Template order is the tab order: the login button holds the focus.
     GetDlgItem<QPushButton>(IDC_LOGIN)->setFocus(Qt::OtherFocusReason);
 }

@@ -8,6 +8,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -47,6 +48,10 @@ private Q_SLOTS:
         QVERIFY(theApp.m_pMainFrame && theApp.m_pDoc);
         QVERIFY(theApp.m_pMainFrame->isVisible());
         QVERIFY(theApp.m_pMainFrame->windowState() & Qt::WindowMaximized);
+        // Where nothing honours maximising, the window keeps its normal
+        // geometry: the whole available screen, not a corner.
+        QCOMPARE(theApp.m_pMainFrame->normalGeometry(),
+                 theApp.m_pMainFrame->screen()->availableGeometry());
         QCOMPARE(theApp.m_pMainFrame->windowTitle(), QStringLiteral("Brisvale 관리자"));
     }
 
