@@ -1,7 +1,13 @@
 #include "dialogs/AboutDlg.h"
 
+#include "app/CommandLine.h"
+#include "app/TolvaneApp.h"
+#include "core/Log.h"
+
+#include <QDir>
 #include <QIcon>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace {
@@ -9,16 +15,23 @@ namespace {
 const DialogTemplate kTemplate{
     CAboutDlg::IDD,
     QStringLiteral("Tolvane 정보"),
-    170,
-    62,
+    250,
+    118,
     {
         {CAboutDlg::IDC_STATIC, ControlKind::Static, QString(), 14, 14, 21, 20},
         {CAboutDlg::IDC_STATIC, ControlKind::Static, QStringLiteral("Tolvane, 버전 1.0"), 42, 14,
-         114, 8},
+         194, 8},
         {CAboutDlg::IDC_STATIC, ControlKind::Static, QStringLiteral("배달 주문 서비스 관리자 콘솔"),
-         42, 26, 114, 8},
-        {CAboutDlg::IDC_OK, ControlKind::DefPushButton, QStringLiteral("확인"), 113, 41, 50, 14},
+         42, 26, 194, 8},
+        {CAboutDlg::IDC_OK, ControlKind::DefPushButton, QStringLiteral("확인"), 186, 97, 50, 14},
+        {CAboutDlg::IDC_DETAILS, ControlKind::Edit, QString(), 14, 40, 222, 52,
+         StyleMultiLine | StyleReadOnly | StyleBorder},
     }};
+
+QString OrNone(const QString& text)
+{
+    return text.isEmpty() ? QStringLiteral("(없음)") : text;
+}
 
 } // namespace
 
@@ -28,5 +41,23 @@ CAboutDlg::CAboutDlg(QWidget* parent) : CDialogBase(kTemplate, parent)
     auto* icon = findChildren<QLabel*>(QString::number(IDC_STATIC)).value(0);
     if (icon)
         icon->setPixmap(QIcon(QStringLiteral(":/icons/tolvane.svg")).pixmap(32, 32));
+    GetDlgItem<QPlainTextEdit>(IDC_DETAILS)->setPlainText(DetailsText());
     connect(GetDlgItem<QPushButton>(IDC_OK), &QPushButton::clicked, this, &QDialog::accept);
+}
+
+QString CAboutDlg::DetailsText()
+{
+    const ConnectionSettings& db = theApp.GetConnectionSettings();
+    const QString logFile = LogFilePath();
+    return QStringLiteral("버전: %1\n"
+                          "데이터베이스: %2, 서버 %3, 포트 %4, 데이터베이스 %5, 로그인 %6 (%7)\n"
+                          "로그 파일: %8\n"
+                          "설정 파일: %9")
+        .arg(VersionLine(theApp.m_nVersion).section(QLatin1Char(' '), 1),
+             ConnectionSettings::ProfileName(db.profile), OrNone(db.server),
+             QString::number(db.port), OrNone(db.database), OrNone(db.login),
+             theApp.m_bConnected ? QStringLiteral("연결됨") : QStringLiteral("연결 끊김"),
+             logFile.isEmpty() ? QStringLiteral("(기록하지 않음)")
+                               : QDir::toNativeSeparators(logFile),
+             OrNone(QDir::toNativeSeparators(theApp.m_strSettingsFile)));
 }
