@@ -10,6 +10,7 @@ packages=(
     libcurl4-openssl-dev libssl-dev openssl unixodbc unixodbc-dev odbc-postgresql
     postgresql postgresql-contrib fonts-nanum python3-pyftpdlib python3-openssl
     xvfb xauth libbenchmark-dev
+    dpkg-dev desktop-file-utils # the Debian package and its test
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -1,0 +1,70 @@
+# Installation and the Debian package: `cmake --install` puts the program,
+# its desktop entry, its icons and its documents in the usual places; cpack
+# (scripts/package.sh) makes tolvane_<version>_<arch>.deb from them.
+include(GNUInstallDirs)
+
+# The package carries the console's own version number, the one the version
+# check compares with the database's (100 is 1.00).
+file(STRINGS ${CMAKE_SOURCE_DIR}/src/app/TolvaneApp.h TOLVANE_VERSION_LINE
+  REGEX "int m_nVersion = [0-9]+")
+if(NOT TOLVANE_VERSION_LINE MATCHES "m_nVersion = ([0-9]+)")
+  message(FATAL_ERROR "No m_nVersion in src/app/TolvaneApp.h: the package needs the console's version")
+endif()
+math(EXPR TOLVANE_VERSION_MAJOR "${CMAKE_MATCH_1} / 100")
+math(EXPR TOLVANE_VERSION_MINOR "${CMAKE_MATCH_1} % 100")
+if(TOLVANE_VERSION_MINOR LESS 10)
+  set(TOLVANE_VERSION_MINOR "0${TOLVANE_VERSION_MINOR}")
+endif()
+set(TOLVANE_PACKAGE_VERSION "${TOLVANE_VERSION_MAJOR}.${TOLVANE_VERSION_MINOR}")
+
+# The icon theme's PNG sizes, rendered from the SVG with Qt's own renderer.
+add_executable(tolvane_render_icon ${CMAKE_SOURCE_DIR}/packaging/render_icon.cpp)
+target_link_libraries(tolvane_render_icon PRIVATE Qt6::Gui Qt6::Svg)
+set(TOLVANE_ICON_SVG ${CMAKE_SOURCE_DIR}/src/res/icons/tolvane.svg)
+set(TOLVANE_ICON_SIZES 16 22 24 32 48 64 128 256)
+set(TOLVANE_ICON_PNGS)
+foreach(size ${TOLVANE_ICON_SIZES})
+  list(APPEND TOLVANE_ICON_PNGS ${CMAKE_BINARY_DIR}/icons/${size}x${size}/tolvane.png)
+endforeach()
+add_custom_command(OUTPUT ${TOLVANE_ICON_PNGS}
+  COMMAND tolvane_render_icon ${TOLVANE_ICON_SVG} ${CMAKE_BINARY_DIR}/icons ${TOLVANE_ICON_SIZES}
+  DEPENDS tolvane_render_icon ${TOLVANE_ICON_SVG}
+  COMMENT "Rendering the application icon")
+add_custom_target(tolvane_icons ALL DEPENDS ${TOLVANE_ICON_PNGS})
+
+install(TARGETS tolvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/tolvane.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${TOLVANE_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+foreach(size ${TOLVANE_ICON_SIZES})
+  install(FILES ${CMAKE_BINARY_DIR}/icons/${size}x${size}/tolvane.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/packaging/copyright
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tolvane)
+
+set(TOLVANE_PACKAGE_MAINTAINER "Brisvale" CACHE STRING "Maintainer field of the Debian package")
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tolvane)
+set(CPACK_PACKAGE_VENDOR Brisvale)
+set(CPACK_PACKAGE_VERSION ${TOLVANE_PACKAGE_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+  "administration console of a local food-delivery ordering service")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Tolvane is the operator's console (Korean user interface) for the shops, menus,\n\
+advertisements, customers and statistics of a local food-delivery ordering\n\
+service. Every read and write is a stored procedure call over ODBC, to SQL\n\
+Server or to the PostgreSQL reference database.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TOLVANE_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+# The libraries the program links come from dpkg-shlibdeps; the plugins Qt
+# loads at run time (SVG icons, picture formats) and the Korean font it must
+# have are named here. The database drivers are the operator's choice.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, qt6-image-formats-plugins, fonts-nanum")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "odbc-postgresql")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "tdsodbc")
+include(CPack)

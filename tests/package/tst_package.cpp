@@ -1,0 +1,180 @@
+// The Debian package, made by cpack from what this build made: it unpacks
+// into a fresh root, its program answers there without a display, its
+// desktop entry and icons are what a desktop needs, and it depends on the
+// packages the console loads at run time.
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct ToolRun
+{
+    int exitCode = -1;
+    QString output; // standard output and error together
+};
+
+ToolRun RunTool(const QString& program, const QStringList& arguments,
+                const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForStarted() || !process.waitForFinished(-1))
+        return {-1, process.errorString()};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAll())};
+}
+
+// The names a Depends or Recommends field lists, first of each alternative,
+// without version conditions.
+QStringList PackageNames(const QString& field)
+{
+    QStringList names;
+    for (const QString& entry : field.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        names << entry.section(QLatin1Char('|'), 0, 0).section(QLatin1Char('('), 0, 0).trimmed();
+    return names;
+}
+
+} // namespace
+
+class TestPackage : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_strPackage;
+    QString m_strRoot;
+
+    QString Field(const QString& name) const
+    {
+        return RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), m_strPackage, name})
+            .output.trimmed();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        for (const char* tool : {"cpack", "dpkg-deb", "dpkg-shlibdeps", "dpkg-query", "ldd",
+                                 "desktop-file-validate"}) {
+            if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+                QSKIP(qPrintable(QStringLiteral("%1 is not installed (scripts/install-deps.sh "
+                                                "installs what the package needs)")
+                                     .arg(QLatin1String(tool))));
+        }
+        QVERIFY(m_dir.isValid());
+        // Packs the program and files already built; nothing is compiled.
+        const ToolRun cpack = RunTool(
+            QStringLiteral("cpack"),
+            {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), m_dir.path(),
+             QStringLiteral("--config"), QStringLiteral(TOLVANE_BINARY_DIR "/CPackConfig.cmake")});
+        QVERIFY2(cpack.exitCode == 0, qPrintable(cpack.output));
+        const QStringList packages = QDir(m_dir.path()).entryList({QStringLiteral("*.deb")});
+        QCOMPARE(packages.size(), 1);
+        m_strPackage = m_dir.filePath(packages.front());
+        m_strRoot = m_dir.filePath(QStringLiteral("root"));
+        const ToolRun unpack =
+            RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), m_strPackage, m_strRoot});
+        QVERIFY2(unpack.exitCode == 0, qPrintable(unpack.output));
+    }
+
+    void programRunsFromTheFreshRoot()
+    {
+        const QString program = m_strRoot + QStringLiteral("/usr/bin/tolvane");
+        const ToolRun ldd = RunTool(QStringLiteral("ldd"), {program});
+        QVERIFY2(ldd.exitCode == 0 && !ldd.output.contains(QStringLiteral("not found")),
+                 qPrintable(ldd.output));
+
+        QProcessEnvironment noDisplay = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            noDisplay.remove(QLatin1String(name));
+        const ToolRun version = RunTool(program, {QStringLiteral("--version")}, noDisplay);
+        QCOMPARE(version.exitCode, 0);
+        // The package's version is the one the program reports.
+        const QString packageVersion = Field(QStringLiteral("Version"));
+        QCOMPARE(packageVersion, QStringLiteral("1.00"));
+        QCOMPARE(version.output.trimmed(), QStringLiteral("Tolvane %1 (version 100), Qt %2")
+                                               .arg(packageVersion, QLatin1String(qVersion())));
+    }
+
+    void desktopEntryIsValidAndNamesWhatIsInstalled()
+    {
+        const QString entry = m_strRoot + QStringLiteral("/usr/share/applications/tolvane.desktop");
+        const ToolRun validate = RunTool(QStringLiteral("desktop-file-validate"), {entry});
+        // No errors and no warnings either.
+        QVERIFY2(validate.exitCode == 0 && validate.output.trimmed().isEmpty(),
+                 qPrintable(validate.output));
+
+        QFile file(entry);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QMap<QString, QString> keys;
+        for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
+            keys.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
+        QVERIFY(keys.value(QStringLiteral("Name")).startsWith(QStringLiteral("Tolvane")));
+        QCOMPARE(keys.value(QStringLiteral("Name[ko]")), QStringLiteral("Tolvane 관리자 콘솔"));
+        QVERIFY(
+            keys.value(QStringLiteral("Categories")).split(QLatin1Char(';')).contains("Office"));
+        QCOMPARE(keys.value(QStringLiteral("Exec")), QStringLiteral("tolvane"));
+        QVERIFY(QFileInfo(m_strRoot + QStringLiteral("/usr/bin/tolvane")).isExecutable());
+        QCOMPARE(keys.value(QStringLiteral("Icon")), QStringLiteral("tolvane"));
+        QVERIFY(QFile::exists(
+            m_strRoot + QStringLiteral("/usr/share/icons/hicolor/scalable/apps/tolvane.svg")));
+    }
+
+    void iconsAreRenderedAtTheirSizes_data()
+    {
+        QTest::addColumn<int>("size");
+        for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+            QTest::addRow("%dx%d", size, size) << size;
+    }
+
+    void iconsAreRenderedAtTheirSizes()
+    {
+        QFETCH(int, size);
+        const QImage icon(
+            m_strRoot +
+            QStringLiteral("/usr/share/icons/hicolor/%1x%1/apps/tolvane.png").arg(size));
+        QCOMPARE(icon.size(), QSize(size, size));
+        // Drawn, not an empty square: the middle of the icon is opaque.
+        QCOMPARE(qAlpha(icon.pixel(size / 2, size / 2)), 255);
+    }
+
+    void documentsAreInstalled()
+    {
+        for (const char* name : {"README.md", "copyright"})
+            QVERIFY2(QFileInfo(m_strRoot + QStringLiteral("/usr/share/doc/tolvane/") +
+                               QLatin1String(name))
+                             .size() > 0,
+                     name);
+    }
+
+    void dependsOnWhatTheConsoleLoads()
+    {
+        const QStringList depends = PackageNames(Field(QStringLiteral("Depends")));
+        const QStringList recommends = PackageNames(Field(QStringLiteral("Recommends")));
+        // Linked libraries, the plugins Qt loads (SVG icons, picture formats),
+        // the Korean font.
+        for (const char* needed :
+             {"libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6network6", "libqt6svg6",
+              "qt6-image-formats-plugins", "libodbc2", "libcurl4", "libssl3", "fonts-nanum"})
+            QVERIFY2(depends.contains(QLatin1String(needed)),
+                     qPrintable(QStringLiteral("%1 missing from %2")
+                                    .arg(QLatin1String(needed), depends.join(", "))));
+        QVERIFY(recommends.contains(QStringLiteral("odbc-postgresql")));
+        // Every name is a real package: this machine, which built and runs the
+        // console, has each of them installed.
+        for (const QString& name : depends + recommends) {
+            const ToolRun query =
+                RunTool(QStringLiteral("dpkg-query"),
+                        {QStringLiteral("-W"), QStringLiteral("-f=${Status}"), name});
+            QVERIFY2(query.output.contains(QStringLiteral("install ok installed")),
+                     qPrintable(name));
+        }
+    }
+};
+
+QTEST_MAIN(TestPackage)
+#include "tst_package.moc"
