@@ -9,7 +9,11 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 export QT_QPA_PLATFORM=offscreen
 
 scripts/install-deps.sh
-scripts/build.sh -DTOLVANE_WERROR=ON
+# TOLVANE_BUILD_DIR names another build folder; TOLVANE_CMAKE_ARGS adds
+# configure options there (the sanitizer run: -DTOLVANE_SANITIZE=ON).
+build="${TOLVANE_BUILD_DIR:-$root/build}"
+# shellcheck disable=SC2086
+scripts/build.sh -DTOLVANE_WERROR=ON ${TOLVANE_CMAKE_ARGS:-}
 
 work="$(mktemp -d /tmp/tolvane-test-XXXXXX)"
 chmod 755 "$work"
@@ -28,5 +32,5 @@ createdb -O tolvane tolvane_template
 PGUSER=tolvane PGDATABASE=tolvane_template database/postgresql/load.sh
 export TOLVANE_TEST_PGHOST="$PGHOST"
 
-cd build
+cd "$build"
 ctest --output-on-failure --parallel 2 "$@"

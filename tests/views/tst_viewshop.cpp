@@ -457,7 +457,8 @@ private Q_SLOTS:
             ClickRow(shops, RowOf(shops, name), true);
             QCOMPARE(driver.seen, QStringList{"CDlgCompanyInfo"});
             QCOMPARE(editedCode, code);
-            const QStringList* shown = RowNamed(Rows(shops), name);
+            const QList<QStringList> rows = Rows(shops);
+            const QStringList* shown = RowNamed(rows, name);
             QVERIFY(shown);
             QCOMPARE(shown->at(2), save ? QStringLiteral("다른 사람") : QStringLiteral("박철수"));
         }
