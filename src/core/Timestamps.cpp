@@ -26,3 +26,9 @@ QDateTime TimestampToDateTime(const SQL_TIMESTAMP_STRUCT& timestamp)
 {
     return ClampedLocalDateTime(timestamp);
 }
+
+QDateTime CurrentTimeToTheSecond()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return now.addMSecs(-now.time().msec());
+}

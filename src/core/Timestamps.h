@@ -12,6 +12,10 @@
 // of its month is taken as the month's last day.
 
 // For the clock (the server's time).
+// The current local time to the whole second, from one read of the clock
+// (two reads may fall on either side of a second).
+QDateTime CurrentTimeToTheSecond();
+
 QDateTime TimestampToTime(const SQL_TIMESTAMP_STRUCT& timestamp);
 // For dates shown in lists and dialogs.
 QDateTime TimestampToDateTime(const SQL_TIMESTAMP_STRUCT& timestamp);

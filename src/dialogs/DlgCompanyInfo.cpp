@@ -216,15 +216,7 @@ void CDlgCompanyInfo::OnFindAddress()
 
 void CDlgCompanyInfo::OnFindFile()
 {
-    const QString path = ChooseImageFile(this);
-    if (path.isEmpty())
-        return;
-    m_strImagePath = path;
-    GetDlgItem<QLineEdit>(IDC_IMAGE_PATH)->setText(path);
-    const std::optional<QImage> picture = LoadPreviewPicture(path);
-    m_bImageLoaded = picture.has_value();
-    m_picture = picture.value_or(QImage());
-    update();
+    ChoosePicture(IDC_IMAGE_PATH, m_strImagePath, m_picture, m_bImageLoaded);
 }
 
 QRect CDlgCompanyInfo::PreviewBox() const

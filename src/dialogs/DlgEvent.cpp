@@ -1,4 +1,5 @@
 #include "dialogs/DlgEvent.h"
+#include "core/Timestamps.h"
 
 #include "core/FixedLists.h"
 #include "core/ImageFileNames.h"
@@ -49,21 +50,15 @@ const DialogTemplate kTemplate{
         {CDlgEvent::IDC_CANCEL, ControlKind::PushButton, QStringLiteral("취소"), 240, 175, 50, 20},
     }};
 
-// Now to the whole second, from one read of the clock.
-QDateTime NowToTheSecond()
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    return now.addMSecs(-now.time().msec());
-}
-
 } // namespace
 
 CDlgEvent::CDlgEvent(QWidget* parent)
     : CEditorDialog(kTemplate, parent), m_cboKind(GetDlgItem<QComboBox>(IDC_KIND)),
       m_cboCategory(GetDlgItem<QComboBox>(IDC_CATEGORY)),
       m_dtpStart(GetDlgItem<QDateTimeEdit>(IDC_START)),
-      m_dtpEnd(GetDlgItem<QDateTimeEdit>(IDC_END)), m_dtStart(NowToTheSecond()), m_dtEnd(m_dtStart),
-      m_brBackground(EditorBackColor()), m_chkAdvertise(GetDlgItem<QCheckBox>(IDC_ADVERTISE)),
+      m_dtpEnd(GetDlgItem<QDateTimeEdit>(IDC_END)), m_dtStart(CurrentTimeToTheSecond()),
+      m_dtEnd(m_dtStart), m_brBackground(EditorBackColor()),
+      m_chkAdvertise(GetDlgItem<QCheckBox>(IDC_ADVERTISE)),
       m_cboRegion(GetDlgItem<QComboBox>(IDC_REGION))
 {
     auto* save = GetDlgItem<QPushButton>(IDC_SAVE);
@@ -140,16 +135,7 @@ void CDlgEvent::OnInitDialog()
 
 void CDlgEvent::OnFindFile()
 {
-    const QString path = ChooseImageFile(this);
-    if (path.isEmpty())
-        return;
-    m_strImagePath = path;
-    // Only this field: whatever else was typed stays in its control.
-    CDataExchange(this, false).Text(IDC_IMAGE_PATH, m_strImagePath);
-    const std::optional<QImage> picture = LoadPreviewPicture(path);
-    m_bImageLoaded = picture.has_value();
-    m_picture = picture.value_or(QImage());
-    update();
+    ChoosePicture(IDC_IMAGE_PATH, m_strImagePath, m_picture, m_bImageLoaded);
 }
 
 void CDlgEvent::OnSave()

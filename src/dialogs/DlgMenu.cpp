@@ -127,16 +127,7 @@ void CDlgMenu::OnAddGroup()
 
 void CDlgMenu::OnPhoto()
 {
-    const QString path = ChooseImageFile(this);
-    if (path.isEmpty())
-        return;
-    m_strImagePath = path;
-    // Only this field: whatever else was typed stays in its control.
-    CDataExchange(this, false).Text(IDC_IMAGE_PATH, m_strImagePath);
-    const std::optional<QImage> picture = LoadPreviewPicture(path);
-    m_bImageLoaded = picture.has_value();
-    m_picture = picture.value_or(QImage());
-    update();
+    ChoosePicture(IDC_IMAGE_PATH, m_strImagePath, m_picture, m_bImageLoaded);
 }
 
 void CDlgMenu::OnSave()

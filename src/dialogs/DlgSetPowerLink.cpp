@@ -1,4 +1,5 @@
 #include "dialogs/DlgSetPowerLink.h"
+#include "core/Timestamps.h"
 
 #include "db/DatabaseSession.h"
 #include "widgets/MessageBox.h"
@@ -38,18 +39,10 @@ const DialogTemplate kTemplate{
 
 const QString kTextFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
-// Now to the whole second, from one read of the clock: two reads may fall on
-// either side of a second.
-QDateTime NowToTheSecond()
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    return now.addMSecs(-now.time().msec());
-}
-
 } // namespace
 
 CDlgSetPowerLink::CDlgSetPowerLink(QWidget* parent)
-    : CEditorDialog(kTemplate, parent), m_dtStart(NowToTheSecond()), m_dtEnd(m_dtStart)
+    : CEditorDialog(kTemplate, parent), m_dtStart(CurrentTimeToTheSecond()), m_dtEnd(m_dtStart)
 {
     auto* save = GetDlgItem<QPushButton>(IDC_SAVE);
     KeepEnterIn(save);

@@ -1,6 +1,7 @@
 #include "widgets/EditorDialog.h"
 
 #include "widgets/EditorBackground.h"
+#include "widgets/ImagePreview.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -43,5 +44,19 @@ bool CEditorDialog::OnEnter(QWidget* control)
     if (m_enterKeepers.contains(control))
         return false;
     focusNextChild();
+    return true;
+}
+
+bool CEditorDialog::ChoosePicture(int nPathId, QString& strPath, QImage& picture, bool& bLoaded)
+{
+    const QString path = ChooseImageFile(this);
+    if (path.isEmpty())
+        return false;
+    strPath = path;
+    CDataExchange(this, false).Text(nPathId, strPath);
+    const std::optional<QImage> loaded = LoadPreviewPicture(path);
+    bLoaded = loaded.has_value();
+    picture = loaded.value_or(QImage());
+    update();
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "widgets/DialogBase.h"
 
+#include <QImage>
 #include <QList>
 
 // The editors' look and keys: the shared gradient background behind
@@ -15,6 +16,12 @@ public:
                            const ControlFactory& factory = {});
 
 protected:
+    // The editors' picture button: the chosen file's path goes to strPath and
+    // to the control nPathId (nothing else typed is touched), its picture to
+    // picture, with bLoaded telling whether it was one. False when the
+    // operator cancelled.
+    bool ChoosePicture(int nPathId, QString& strPath, QImage& picture, bool& bLoaded);
+
     // Enter in these controls is theirs (the save button is pressed).
     void KeepEnterIn(QWidget* control) { m_enterKeepers << control; }
     // Enter pressed in `control`: true when the dialog dealt with it. By
