@@ -90,7 +90,8 @@ QRect CellRect(const CReportGrid& grid, int row, int column)
 
 // Many rows with ties in every column: mixed-case Latin and Hangul names,
 // numbers (negative, repeated), date-times (some invalid, some repeated).
-std::unique_ptr<CReportGrid> MakeLargeGrid(int count)
+// `fractions`: some amounts are not whole, so the column sorts as doubles.
+std::unique_ptr<CReportGrid> MakeLargeGrid(int count, bool fractions = false)
 {
     const char* names[] = {"다람쥐", "가방", "나무",  "Apple", "apple", "BANANA", "가",
                            "각",     "힣",   "zebra", "Äpfel", "10",    "9"};
@@ -105,7 +106,8 @@ std::unique_ptr<CReportGrid> MakeLargeGrid(int count)
         const int spread = int((i * 7919LL) % count);
         grid->AddRecord<CFixtureRecord>(
             QString::fromUtf8(names[spread % std::size(names)]) + QString::number(spread % 3),
-            double(spread % 97 - 40), spread % 11 == 0 ? QDateTime() : base.addDays(spread % 53),
+            double(spread % 97 - 40) + (fractions && spread % 5 == 0 ? 0.5 : 0.0),
+            spread % 11 == 0 ? QDateTime() : base.addDays(spread % 53),
             QStringLiteral("row %1").arg(i), QString());
     }
     grid->Populate();
@@ -237,26 +239,35 @@ private Q_SLOTS:
         // Each click sorts the shown order stably by the clicked column,
         // exactly as comparing the items one by one does: equal keys keep
         // the order of the sort before.
-        auto grid = MakeLargeGrid(3000);
-        std::vector<CReportRecord*> expected = ShownRecords(*grid);
         const struct
         {
             int column;
             Qt::SortOrder order;
         } clicks[] = {
-            {Amount, Qt::AscendingOrder}, {Name, Qt::AscendingOrder}, {When, Qt::DescendingOrder},
-            {Name, Qt::DescendingOrder},  {When, Qt::AscendingOrder}, {Amount, Qt::DescendingOrder},
+            {Amount, Qt::AscendingOrder},  {Name, Qt::AscendingOrder},
+            {When, Qt::DescendingOrder},   {Name, Qt::DescendingOrder},
+            {When, Qt::AscendingOrder},    {Amount, Qt::DescendingOrder},
+            {Amount, Qt::DescendingOrder}, {Amount, Qt::AscendingOrder},
         };
-        for (const auto& c : clicks) {
-            grid->horizontalHeader()->setSortIndicator(c.column, c.order);
-            std::stable_sort(
-                expected.begin(), expected.end(), [&](CReportRecord* a, CReportRecord* b) {
-                    const int order = a->GetItem(c.column)->Compare(*b->GetItem(c.column));
-                    return c.order == Qt::AscendingOrder ? order < 0 : order > 0;
-                });
-            QVERIFY2(ShownRecords(*grid) == expected,
-                     qPrintable(QStringLiteral("column %1, order %2").arg(c.column).arg(c.order)));
+        // Whole amounts (sorted as integers) and amounts with fractions.
+        for (const bool fractions : {false, true}) {
+            auto grid = MakeLargeGrid(3000, fractions);
+            std::vector<CReportRecord*> expected = ShownRecords(*grid);
+            for (const auto& c : clicks) {
+                grid->horizontalHeader()->setSortIndicator(c.column, c.order);
+                std::stable_sort(
+                    expected.begin(), expected.end(), [&](CReportRecord* a, CReportRecord* b) {
+                        const int order = a->GetItem(c.column)->Compare(*b->GetItem(c.column));
+                        return c.order == Qt::AscendingOrder ? order < 0 : order > 0;
+                    });
+                QVERIFY2(ShownRecords(*grid) == expected,
+                         qPrintable(QStringLiteral("fractions %1, column %2, order %3")
+                                        .arg(fractions)
+                                        .arg(c.column)
+                                        .arg(c.order)));
+            }
         }
+        auto grid = MakeLargeGrid(3000);
 
         // Hangul sorts in dictionary order, Latin letters ignoring case,
         // invalid date-times first.

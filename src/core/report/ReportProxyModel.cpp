@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -44,6 +45,59 @@ bool Narrows(const QStringList& oldWords, const QStringList& newWords)
             return false;
     }
     return true;
+}
+
+// Stable sort of records by integer keys: a least-significant-digit radix
+// sort over the bytes in which the keys differ (two or three for codes,
+// amounts and dates), in linear time. Equal keys keep their order, as the
+// earlier sort left them.
+void SortByIntegers(const std::vector<qint64>& keys, std::vector<int>& order, bool descending)
+{
+    const size_t count = order.size();
+    if (count < 2)
+        return;
+    // Unsigned keys in the wanted order: the sign bit flipped, all bits
+    // inverted for a descending sort.
+    auto keyOf = [&](int record) {
+        const quint64 key = quint64(keys[size_t(record)]) ^ (quint64(1) << 63);
+        return descending ? ~key : key;
+    };
+    struct Entry
+    {
+        quint64 key;
+        int record;
+    };
+    std::vector<Entry> from(count);
+    const quint64 first = keyOf(order[0]);
+    quint64 differing = 0;
+    bool inOrder = true;
+    quint64 previous = first;
+    for (size_t i = 0; i < count; ++i) {
+        const quint64 key = keyOf(order[i]);
+        from[i] = {key, order[i]};
+        differing |= key ^ first;
+        inOrder = inOrder && previous <= key;
+        previous = key;
+    }
+    // A list that arrives in order (shops by code) has nothing to move.
+    if (inOrder)
+        return;
+    std::vector<Entry> to(count);
+    for (int shift = 0; shift < 64; shift += 8) {
+        if (((differing >> shift) & 0xff) == 0)
+            continue;
+        size_t starts[256] = {};
+        for (const Entry& entry : from)
+            ++starts[(entry.key >> shift) & 0xff];
+        size_t total = 0;
+        for (size_t& start : starts)
+            total += std::exchange(start, total);
+        for (const Entry& entry : from)
+            to[starts[(entry.key >> shift) & 0xff]++] = entry;
+        from.swap(to);
+    }
+    for (size_t i = 0; i < count; ++i)
+        order[i] = from[i].record;
 }
 
 } // namespace
@@ -214,18 +268,34 @@ const CReportProxyModel::ColumnKeys& CReportProxyModel::KeysOf(int column) const
         return keys;
     }
     const CReportRecordItem::Kind kind = first->GetKind();
-    keys.numbers.resize(size_t(rows));
+    // Whole numbers (every number of the console's lists) and dates sort as
+    // integers; a column with a fraction anywhere as doubles.
+    keys.integers.resize(size_t(rows));
+    bool whole = true;
     for (int row = 0; row < rows; ++row) {
         const CReportRecordItem* item = itemAt(row);
         if (!item || item->GetKind() != kind) {
-            keys.numbers.clear();
+            keys.integers.clear();
             return keys;
         }
-        // Milliseconds since the epoch are exact in a double for any date.
-        keys.numbers[size_t(row)] = kind == CReportRecordItem::Kind::Number
-                                        ? item->GetNumber()
-                                        : double(item->GetDateKey());
+        if (kind != CReportRecordItem::Kind::Number) {
+            keys.integers[size_t(row)] = item->GetDateKey();
+            continue;
+        }
+        const double value = item->GetNumber();
+        if (whole && value == std::trunc(value) && std::fabs(value) < 0x1p62)
+            keys.integers[size_t(row)] = qint64(value);
+        else
+            whole = false;
     }
+    if (whole) {
+        keys.kind = ColumnKeys::Kind::Integer;
+        return keys;
+    }
+    keys.integers = {};
+    keys.numbers.resize(size_t(rows));
+    for (int row = 0; row < rows; ++row)
+        keys.numbers[size_t(row)] = itemAt(row)->GetNumber();
     keys.kind = ColumnKeys::Kind::Number;
     return keys;
 }
@@ -241,6 +311,9 @@ void CReportProxyModel::SortOrder(std::vector<int>& order) const
     const ColumnKeys& keys = KeysOf(column);
     // Rows with equal keys keep the order they had (the earlier sort's).
     switch (keys.kind) {
+    case ColumnKeys::Kind::Integer:
+        SortByIntegers(keys.integers, order, descending);
+        return;
     case ColumnKeys::Kind::Number: {
         std::vector<std::pair<double, int>> pairs(order.size());
         for (size_t i = 0; i < order.size(); ++i)

@@ -53,12 +53,14 @@ private:
     {
         enum class Kind
         {
-            None,   // not made yet
-            Number, // every row has a number or a date: `numbers`
-            Text,   // every row has a text item: `texts`, folded
-            Mixed,  // kinds differ or items are missing: items compared
+            None,    // not made yet
+            Integer, // every row has a whole number or a date: `integers`
+            Number,  // every row has a number, some not whole: `numbers`
+            Text,    // every row has a text item: `texts`, folded
+            Mixed,   // kinds differ or items are missing: items compared
         };
         Kind kind = Kind::None;
+        std::vector<qint64> integers;
         std::vector<double> numbers;
         std::vector<QString> texts;
     };
