@@ -48,9 +48,9 @@ bool Narrows(const QStringList& oldWords, const QStringList& newWords)
 }
 
 // Stable sort of records by integer keys: a least-significant-digit radix
-// sort over the bytes in which the keys differ (two or three for codes,
-// amounts and dates), in linear time. Equal keys keep their order, as the
-// earlier sort left them.
+// sort of the keys' distance from the smallest, over the 11-bit digits that
+// distance needs (one or two for codes and amounts, four for dates), in
+// linear time. Equal keys keep their order, as the earlier sort left them.
 void SortByIntegers(const std::vector<qint64>& keys, std::vector<int>& order, bool descending)
 {
     const size_t count = order.size();
@@ -62,42 +62,39 @@ void SortByIntegers(const std::vector<qint64>& keys, std::vector<int>& order, bo
         const quint64 key = quint64(keys[size_t(record)]) ^ (quint64(1) << 63);
         return descending ? ~key : key;
     };
-    struct Entry
-    {
-        quint64 key;
-        int record;
-    };
-    std::vector<Entry> from(count);
-    const quint64 first = keyOf(order[0]);
-    quint64 differing = 0;
+    quint64 smallest = keyOf(order[0]);
+    quint64 largest = smallest;
     bool inOrder = true;
-    quint64 previous = first;
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 1; i < count; ++i) {
         const quint64 key = keyOf(order[i]);
-        from[i] = {key, order[i]};
-        differing |= key ^ first;
-        inOrder = inOrder && previous <= key;
-        previous = key;
+        inOrder = inOrder && largest <= key;
+        smallest = std::min(smallest, key);
+        largest = std::max(largest, key);
     }
     // A list that arrives in order (shops by code) has nothing to move.
     if (inOrder)
         return;
-    std::vector<Entry> to(count);
-    for (int shift = 0; shift < 64; shift += 8) {
-        if (((differing >> shift) & 0xff) == 0)
-            continue;
-        size_t starts[256] = {};
-        for (const Entry& entry : from)
-            ++starts[(entry.key >> shift) & 0xff];
+    // Each pass places the records by one digit, reading the keys where they
+    // are: the only extra memory is one more array of record numbers.
+    constexpr int kDigitBits = 11;
+    constexpr size_t kDigits = size_t(1) << kDigitBits;
+    const quint64 range = largest - smallest;
+    std::vector<int> placed(count);
+    std::vector<size_t> starts(kDigits);
+    for (int shift = 0; shift < 64 && (range >> shift) != 0; shift += kDigitBits) {
+        auto digitOf = [&](int record) {
+            return size_t(((keyOf(record) - smallest) >> shift) & (kDigits - 1));
+        };
+        std::fill(starts.begin(), starts.end(), 0);
+        for (int record : order)
+            ++starts[digitOf(record)];
         size_t total = 0;
         for (size_t& start : starts)
             total += std::exchange(start, total);
-        for (const Entry& entry : from)
-            to[starts[(entry.key >> shift) & 0xff]++] = entry;
-        from.swap(to);
+        for (int record : order)
+            placed[starts[digitOf(record)]++] = record;
+        order.swap(placed);
     }
-    for (size_t i = 0; i < count; ++i)
-        order[i] = from[i].record;
 }
 
 } // namespace
