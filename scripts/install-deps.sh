@@ -11,6 +11,7 @@ packages=(
     postgresql postgresql-contrib fonts-nanum python3-pyftpdlib python3-openssl
     xvfb xauth libbenchmark-dev
     dpkg-dev desktop-file-utils # the Debian package and its test
+    clang libclang-rt-14-dev llvm # scripts/fuzz.sh: libFuzzer, its runtime, readable stacks
 )
 missing=()
 for package in "${packages[@]}"; do
