@@ -47,6 +47,40 @@ bool Narrows(const QStringList& oldWords, const QStringList& newWords)
     return true;
 }
 
+// Folds a text's case as QString::toCaseFolded does, quickly for the texts
+// of the console's lists: Hangul, CJK and ASCII are looked at here (only A–Z
+// fold), any other letter goes to Qt's Unicode tables. False, and `folded`
+// untouched, when nothing changes: most texts then cost one read and no copy.
+bool FoldCase(const QString& text, QString& folded)
+{
+    const auto* begin = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t* end = begin + text.size();
+    const char16_t* upper = nullptr;
+    for (const char16_t* p = begin; p != end; ++p) {
+        const char16_t c = *p;
+        if (c < 0x80) {
+            if (!upper && c >= u'A' && c <= u'Z')
+                upper = p;
+        } else if (!(c >= 0xAC00 && c <= 0xD7A3) && !(c >= 0x3000 && c <= 0x9FFF) &&
+                   !(c >= 0x1100 && c <= 0x11FF)) {
+            QString unicode = text.toCaseFolded();
+            if (unicode == text)
+                return false;
+            folded = std::move(unicode);
+            return true;
+        }
+    }
+    if (!upper)
+        return false;
+    folded = QString(text.constData(), text.size());
+    auto* out = reinterpret_cast<char16_t*>(folded.data());
+    for (qsizetype i = upper - begin; i < folded.size(); ++i) {
+        if (out[i] >= u'A' && out[i] <= u'Z')
+            out[i] = char16_t(out[i] + (u'a' - u'A'));
+    }
+    return true;
+}
+
 // Stable sort of records by integer keys: a least-significant-digit radix
 // sort of the keys' distance from the smallest, over the 11-bit digits that
 // distance needs (one or two for codes and amounts, four for dates), in
@@ -251,15 +285,21 @@ const CReportProxyModel::ColumnKeys& CReportProxyModel::KeysOf(int column) const
         return keys;
     if (first->GetKind() == CReportRecordItem::Kind::Text) {
         keys.texts.resize(size_t(rows));
+        QString folded;
         for (int row = 0; row < rows; ++row) {
             const CReportRecordItem* item = itemAt(row);
             if (!item || item->GetKind() != CReportRecordItem::Kind::Text) {
                 keys.texts.clear();
+                keys.folded.clear();
                 return keys;
             }
-            // Folding copies only the texts that have something to fold
-            // (Hangul has no case): the rest share the item's text.
-            keys.texts[size_t(row)] = item->GetText().toCaseFolded();
+            const QString& text = item->GetText();
+            if (FoldCase(text, folded)) {
+                keys.folded.push_back(std::move(folded));
+                keys.texts[size_t(row)] = keys.folded.back();
+            } else {
+                keys.texts[size_t(row)] = text;
+            }
         }
         keys.kind = ColumnKeys::Kind::Text;
         return keys;

@@ -62,7 +62,10 @@ private:
         Kind kind = Kind::None;
         std::vector<qint64> integers;
         std::vector<double> numbers;
-        std::vector<QString> texts;
+        // Views of the items' own texts, or of `folded` where folding
+        // changed a text.
+        std::vector<QStringView> texts;
+        std::vector<QString> folded;
     };
 
     void OnSourceReset();
