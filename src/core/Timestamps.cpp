@@ -2,7 +2,7 @@
 
 namespace {
 
-QDateTime ClampedLocalDateTime(const SQL_TIMESTAMP_STRUCT& ts)
+QDate ClampedDate(const SQL_TIMESTAMP_STRUCT& ts)
 {
     const int year = qBound(1971, int(ts.year), 2099);
     const int month = qBound(1, int(ts.month), 12);
@@ -10,9 +10,14 @@ QDateTime ClampedLocalDateTime(const SQL_TIMESTAMP_STRUCT& ts)
     // database never sends a day the month does not have otherwise): use the
     // month's last day rather than an invalid date.
     const int day = qBound(1, int(ts.day), QDate(year, month, 1).daysInMonth());
+    return QDate(year, month, day);
+}
+
+QDateTime ClampedLocalDateTime(const SQL_TIMESTAMP_STRUCT& ts)
+{
     const QTime time(qBound(0, int(ts.hour), 23), qBound(0, int(ts.minute), 59),
                      qBound(0, int(ts.second), 59));
-    return QDateTime(QDate(year, month, day), time, Qt::LocalTime);
+    return QDateTime(ClampedDate(ts), time, Qt::LocalTime);
 }
 
 } // namespace
@@ -25,6 +30,11 @@ QDateTime TimestampToTime(const SQL_TIMESTAMP_STRUCT& timestamp)
 QDateTime TimestampToDateTime(const SQL_TIMESTAMP_STRUCT& timestamp)
 {
     return ClampedLocalDateTime(timestamp);
+}
+
+QDate TimestampToDate(const SQL_TIMESTAMP_STRUCT& timestamp)
+{
+    return ClampedDate(timestamp);
 }
 
 QDateTime CurrentTimeToTheSecond()

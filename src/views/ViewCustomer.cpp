@@ -29,10 +29,9 @@ struct ColumnSpec
 
 // A NULL date (a customer who never ordered) shows empty rather than as the
 // earliest date the console accepts.
-QDateTime DateOrNone(const CStatement& statement, int column)
+QDate DateOrNone(const CStatement& statement, int column)
 {
-    return statement.IsNull(column) ? QDateTime()
-                                    : TimestampToDateTime(statement.Timestamp(column));
+    return statement.IsNull(column) ? QDate() : TimestampToDate(statement.Timestamp(column));
 }
 
 } // namespace

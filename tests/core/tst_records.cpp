@@ -147,8 +147,9 @@ private Q_SLOTS:
              }},
             {"customer",
              [=] {
-                 return std::make_unique<CRecordCustomerInfo>(
-                     7, "홍길동", "01012345678", 0, 3, 1500, start, call, "주소", "메모", "a@b.kr");
+                 return std::make_unique<CRecordCustomerInfo>(7, "홍길동", "01012345678", 0, 3,
+                                                              1500, start.date(), call.date(),
+                                                              "주소", "메모", "a@b.kr");
              },
              {"7", "홍길동", "01012345678", "0", "3", "1500", "2024-03-01", "2024-05-06", "주소",
               "메모", "a@b.kr"},

@@ -4,9 +4,9 @@
 
 CRecordCustomerInfo::CRecordCustomerInfo(int nCustomerCode, const QString& strName,
                                          const QString& strMobile, int nUseCount, int nCallCount,
-                                         int nPoint, const QDateTime& dtRegistered,
-                                         const QDateTime& dtLastUse, const QString& strAddress,
-                                         const QString& strMemo, const QString& strEmail)
+                                         int nPoint, const QDate& registered, const QDate& lastUse,
+                                         const QString& strAddress, const QString& strMemo,
+                                         const QString& strEmail)
     : m_nCustomerCode(nCustomerCode), m_strCustomerName(strName)
 {
     ReserveItems(11);
@@ -16,8 +16,8 @@ CRecordCustomerInfo::CRecordCustomerInfo(int nCustomerCode, const QString& strNa
     AddNumber(nUseCount);
     AddNumber(nCallCount);
     AddNumber(nPoint);
-    AddText(DateText(dtRegistered));
-    AddText(DateText(dtLastUse));
+    AddText(DateText(registered));
+    AddText(DateText(lastUse));
     AddText(strAddress);
     AddText(strMemo);
     AddText(strEmail);

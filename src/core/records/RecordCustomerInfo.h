@@ -8,9 +8,9 @@ class CRecordCustomerInfo : public CReportRecord
 public:
     CRecordCustomerInfo() = default;
     CRecordCustomerInfo(int nCustomerCode, const QString& strName, const QString& strMobile,
-                        int nUseCount, int nCallCount, int nPoint, const QDateTime& dtRegistered,
-                        const QDateTime& dtLastUse, const QString& strAddress,
-                        const QString& strMemo, const QString& strEmail);
+                        int nUseCount, int nCallCount, int nPoint, const QDate& registered,
+                        const QDate& lastUse, const QString& strAddress, const QString& strMemo,
+                        const QString& strEmail);
 
     int m_nCustomerCode = 0;
     QString m_strCustomerName;

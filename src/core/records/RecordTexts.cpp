@@ -30,11 +30,17 @@ QString RateText(int nValue, int nUnitFlag)
 
 QString DateText(const QDateTime& dtValue)
 {
-    // "yyyy-MM-dd" written directly: QDateTime::toString parses its format
-    // and consults the locale on every call.
-    const QDate date = dtValue.date();
-    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+    if (!dtValue.isValid())
         return dtValue.toString(QStringLiteral("yyyy-MM-dd"));
+    return DateText(dtValue.date());
+}
+
+QString DateText(const QDate& date)
+{
+    // "yyyy-MM-dd" written directly: QDate::toString parses its format and
+    // consults the locale on every call.
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+        return date.toString(QStringLiteral("yyyy-MM-dd"));
     QString text(10, Qt::Uninitialized);
     QChar* out = text.data();
     auto put = [&out](int value, int digits) {

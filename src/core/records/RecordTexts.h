@@ -10,5 +10,6 @@
 QString RateText(int nValue, int nUnitFlag);
 // A date as "yyyy-MM-dd"; a text, so its column sorts as text.
 QString DateText(const QDateTime& dtValue);
+QString DateText(const QDate& date);
 // "O" for exactly 1, "X" for anything else.
 QString FlagText(int nFlag);
