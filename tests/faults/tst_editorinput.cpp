@@ -1,0 +1,463 @@
+// What an operator may type into the editors, against the reference
+// database: every text an editor saves comes back from the database byte
+// for byte, and an integer field that does not hold one refuses the save
+// with the data exchange's message, keeps the dialog open and stores
+// nothing.
+#include "app/TolvaneApp.h"
+#include "db/Statement.h"
+#include "dialogs/DlgBadCustomerList.h"
+#include "dialogs/DlgCompanyCashList.h"
+#include "dialogs/DlgCustomerCashList.h"
+#include "dialogs/DlgEvent.h"
+#include "dialogs/DlgGroupName.h"
+#include "dialogs/DlgMenu.h"
+#include "dialogs/DlgSetPowerLink.h"
+#include "support/AppFixture.h"
+#include "support/TestDatabase.h"
+#include "widgets/MessageBox.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+// The editors whose typed texts go to the database.
+enum class Editor
+{
+    MenuName,     // CDlgMenu 1030, bp_RegMenu
+    GroupName,    // CDlgGroupName 1041, bp_SetGroupMenu
+    EventTitle,   // CDlgEvent 1024, bp_SetEvent
+    ShopCashMemo, // CDlgCompanyCashList 1027, bp_SetCompanyCash
+    PointsMemo,   // CDlgCustomerCashList 1027, bp_SetCustomerCash
+    BadCustomer,  // CDlgBadCustomerList 1038, bp_RegBadCustomer
+    PowerLink,    // CDlgSetPowerLink: integers only
+};
+
+const char* const kEditorNames[] = {"menu",   "group",        "event",     "shop cash",
+                                    "points", "bad customer", "power link"};
+
+const int kShop = 12;        // has the groups 대표메뉴, 사이드, 음료
+const int kCustomer = 10001; // the first demo customer
+const int kEvent = 503;      // an existing advertisement: no picture needed
+const QString kNotInteger = QStringLiteral("정수를 입력하십시오.");
+
+// The stored text's UTF-8 bytes, as hex, and the newest record's code, read
+// with SQL of the test's own: what the column holds, whatever a driver
+// would make of it on the way back.
+const char kReadBackSql[] = R"sql(
+CREATE FUNCTION test_stored_text(p_what text, p_code integer) RETURNS TABLE (hex text)
+LANGUAGE sql AS $$
+    SELECT encode(convert_to(t, 'UTF8'), 'hex') FROM (
+        SELECT menu_name AS t FROM menus WHERE p_what = 'menu' AND menu_code = p_code
+        UNION ALL SELECT group_name FROM menu_groups
+                   WHERE p_what = 'group' AND group_code = p_code
+        UNION ALL SELECT title FROM events WHERE p_what = 'event' AND event_code = p_code
+        UNION ALL SELECT memo FROM cash_movements
+                   WHERE p_what = 'shop cash' AND movement_code = p_code
+        UNION ALL SELECT memo FROM point_movements
+                   WHERE p_what = 'points' AND movement_code = p_code
+        UNION ALL SELECT reason FROM bad_customers
+                   WHERE p_what = 'bad customer' AND registration_code = p_code) s
+$$;
+CREATE FUNCTION test_latest(p_what text) RETURNS TABLE (code integer)
+LANGUAGE sql AS $$
+    SELECT coalesce(CASE p_what
+        WHEN 'menu' THEN (SELECT max(menu_code) FROM menus)
+        WHEN 'group' THEN (SELECT max(group_code) FROM menu_groups)
+        WHEN 'event' THEN (SELECT max(event_code) FROM events)
+        WHEN 'shop cash' THEN (SELECT max(movement_code) FROM cash_movements)
+        WHEN 'points' THEN (SELECT max(movement_code) FROM point_movements)
+        WHEN 'bad customer' THEN (SELECT max(registration_code) FROM bad_customers)
+        WHEN 'power link' THEN (SELECT max(power_link_code) FROM power_links) END, 0)
+$$;
+)sql";
+
+QString What(Editor editor)
+{
+    return QString::fromLatin1(kEditorNames[int(editor)]);
+}
+
+// nullopt when no such record.
+std::optional<QByteArray> StoredText(Editor editor, int code)
+{
+    CStatement statement(theApp);
+    statement.BindColumns({ColumnType::Text});
+    std::optional<QByteArray> bytes;
+    if (SQL_SUCCEEDED(theApp.ExecuteProcedure(
+            statement, ProcedureCall(QStringLiteral("test_stored_text"), {What(editor), code})))) {
+        if (statement.Fetch())
+            bytes = QByteArray::fromHex(statement.Text(1).toLatin1());
+        statement.Close();
+    }
+    return bytes;
+}
+
+int Latest(Editor editor)
+{
+    CStatement statement(theApp);
+    statement.BindColumns({ColumnType::Long});
+    int code = -1;
+    if (SQL_SUCCEEDED(theApp.ExecuteProcedure(
+            statement, ProcedureCall(QStringLiteral("test_latest"), {What(editor)})))) {
+        if (statement.Fetch())
+            code = statement.Long(1);
+        statement.Close();
+    }
+    return code;
+}
+
+template <class T> T* Item(const QWidget& dialog, int id)
+{
+    T* control = dialog.findChild<T*>(QString::number(id));
+    if (!control)
+        qFatal("no control %d", id);
+    return control;
+}
+
+void Click(const QWidget& dialog, int id)
+{
+    Item<QPushButton>(dialog, id)->click();
+}
+
+// Types into a one-line or a multi-line edit and returns what the control
+// then holds: what the operator sees is what must be stored.
+QString Type(const QWidget& dialog, int id, const QString& text)
+{
+    if (auto* line = dialog.findChild<QLineEdit*>(QString::number(id))) {
+        line->setText(text);
+        return line->text();
+    }
+    auto* edit = Item<QPlainTextEdit>(dialog, id);
+    edit->setPlainText(text);
+    return edit->toPlainText();
+}
+
+QString TypedText(const QWidget& dialog, int id)
+{
+    if (auto* line = dialog.findChild<QLineEdit*>(QString::number(id)))
+        return line->text();
+    return Item<QPlainTextEdit>(dialog, id)->toPlainText();
+}
+
+// One editor on screen with every field filled with something valid, the
+// way each is opened by its view.
+std::unique_ptr<QDialog> OpenEditor(Editor editor)
+{
+    std::unique_ptr<QDialog> dialog;
+    switch (editor) {
+    case Editor::MenuName: {
+        auto menu = std::make_unique<CDlgMenu>();
+        menu->m_nShopCode = kShop;
+        menu->show();
+        Type(*menu, CDlgMenu::IDC_ORDER, QStringLiteral("1"));
+        Type(*menu, CDlgMenu::IDC_MENU_NAME, QStringLiteral("메뉴"));
+        Type(*menu, CDlgMenu::IDC_PRICE, QStringLiteral("1000"));
+        Item<QComboBox>(*menu, CDlgMenu::IDC_GROUP)->setCurrentIndex(1);
+        dialog = std::move(menu);
+        break;
+    }
+    case Editor::GroupName: {
+        auto groups = std::make_unique<CDlgGroupName>();
+        groups->m_nShopCode = kShop;
+        groups->show();
+        Type(*groups, CDlgGroupName::IDC_ORDER, QStringLiteral("9"));
+        dialog = std::move(groups);
+        break;
+    }
+    case Editor::EventTitle: {
+        auto event = std::make_unique<CDlgEvent>();
+        event->m_nEventCode = kEvent;
+        event->m_nKind = 2;
+        event->m_strRegion = QStringLiteral("전체");
+        event->show();
+        dialog = std::move(event);
+        break;
+    }
+    case Editor::ShopCashMemo: {
+        auto cash = std::make_unique<CDlgCompanyCashList>();
+        cash->m_nShopCode = kShop;
+        cash->show();
+        Type(*cash, CCashListDialog::IDC_AMOUNT, QStringLiteral("100"));
+        dialog = std::move(cash);
+        break;
+    }
+    case Editor::PointsMemo: {
+        auto points = std::make_unique<CDlgCustomerCashList>();
+        points->m_nCustomerCode = kCustomer;
+        points->show();
+        Type(*points, CCashListDialog::IDC_AMOUNT, QStringLiteral("100"));
+        dialog = std::move(points);
+        break;
+    }
+    case Editor::BadCustomer: {
+        auto bad = std::make_unique<CDlgBadCustomerList>();
+        bad->m_nShopCode = kShop;
+        bad->m_nCustomerCode = kCustomer;
+        bad->show();
+        dialog = std::move(bad);
+        break;
+    }
+    case Editor::PowerLink: {
+        auto link = std::make_unique<CDlgSetPowerLink>();
+        link->m_nShopCode = kShop;
+        link->show();
+        dialog = std::move(link);
+        break;
+    }
+    }
+    return dialog;
+}
+
+struct Field
+{
+    int id;
+    int saveButton;
+};
+
+Field TextField(Editor editor)
+{
+    switch (editor) {
+    case Editor::MenuName:
+        return {CDlgMenu::IDC_MENU_NAME, CDlgMenu::IDC_SAVE};
+    case Editor::GroupName:
+        return {CDlgGroupName::IDC_GROUP_NAME, CDlgGroupName::IDC_ADD};
+    case Editor::EventTitle:
+        return {CDlgEvent::IDC_TITLE, CDlgEvent::IDC_SAVE};
+    case Editor::ShopCashMemo:
+    case Editor::PointsMemo:
+        return {CCashListDialog::IDC_MEMO, CCashListDialog::IDC_CHARGE};
+    case Editor::BadCustomer:
+        return {CDlgBadCustomerList::IDC_REASON, CDlgBadCustomerList::IDC_REGISTER};
+    case Editor::PowerLink:
+        break;
+    }
+    return {0, 0};
+}
+
+// What the editor shows on a good save, in order.
+QStringList SavedBoxes(Editor editor)
+{
+    switch (editor) {
+    case Editor::MenuName:
+        return {QStringLiteral("메뉴의 이미지파일을 등록하지 않고 진행하시겠습니까?")};
+    case Editor::GroupName:
+        return {QStringLiteral("적용되었습니다!")};
+    case Editor::BadCustomer:
+        return {QStringLiteral("불량고객 등록 성공!")};
+    default:
+        return {};
+    }
+}
+
+// The code of the record the save wrote, or 0.
+int SavedCode(Editor editor, int latestBefore)
+{
+    if (editor == Editor::EventTitle)
+        return kEvent;
+    const int latest = Latest(editor);
+    return latest > latestBefore ? latest : 0;
+}
+
+} // namespace
+
+class TestEditorInput : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<LoadedDocument> m_doc;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(ConnectApplication());
+        m_doc = std::make_unique<LoadedDocument>();
+        QVERIFY(TestDatabase::Instance().Exec(QString::fromUtf8(kReadBackSql)));
+        QVERIFY(StoredText(Editor::EventTitle, kEvent).has_value());
+    }
+
+    void cleanupTestCase() { m_doc.reset(); }
+
+    void textsComeBackByteForByte_data()
+    {
+        QTest::addColumn<int>("editor");
+        QTest::addColumn<QString>("input");
+
+        QString longMixed;
+        while (longMixed.size() < 10000)
+            longMixed += QStringLiteral("가'\\\"a🍗 ");
+        longMixed.truncate(10000);
+        const struct
+        {
+            const char* name;
+            QString text;
+        } inputs[] = {
+            {"quotes", QStringLiteral("O'Neil's \"반반\" '' \"\" `x`")},
+            {"sql", QStringLiteral("'); DELETE FROM menus; --")},
+            {"backslashes", QStringLiteral("C:\\사진\\ \\' \\\\ end\\")},
+            {"hangul", QStringLiteral("뷁 똠방각하 ㄱㄴㄷ ᄀᄂ 가̈")},
+            {"emoji", QStringLiteral("🍗🍕 치킨 👍🏽 👨‍👩‍👧 🇰🇷")},
+            {"percent and format", QStringLiteral("100% %d %s %n {0} %1")},
+            {"10000 hangul", QString(10000, QChar(0xAC00))},
+            {"10000 mixed", longMixed},
+            {"empty", QString()},
+            {"blanks", QStringLiteral("   ")},
+            {"blanks around", QStringLiteral("  앞뒤 공백  ")},
+        };
+        for (int editor = 0; editor < int(Editor::PowerLink); ++editor) {
+            for (const auto& input : inputs)
+                QTest::addRow("%s: %s", kEditorNames[editor], input.name) << editor << input.text;
+            // Only a multi-line memo can hold more than one line.
+            if (Editor(editor) == Editor::ShopCashMemo || Editor(editor) == Editor::PointsMemo)
+                QTest::addRow("%s: lines", kEditorNames[editor])
+                    << editor << QStringLiteral("첫 줄\n\t둘째 줄 '\n");
+        }
+    }
+
+    void textsComeBackByteForByte()
+    {
+        QFETCH(int, editor);
+        QFETCH(QString, input);
+        const Editor which = Editor(editor);
+        const Field field = TextField(which);
+        // A group name must be new to the shop, and a customer registered
+        // once at a time.
+        QVERIFY(TestDatabase::Instance().Exec(QStringLiteral(
+            "DELETE FROM menu_groups WHERE shop_code = 12 AND group_order = 9;"
+            "UPDATE bad_customers SET released_at = localtimestamp(0) WHERE released_at IS NULL")));
+
+        const int before = Latest(which);
+        MessageBoxRecorder boxes;
+        std::unique_ptr<QDialog> dialog = OpenEditor(which);
+        const QString typed = Type(*dialog, field.id, input);
+        boxes.Clear();
+        Click(*dialog, field.saveButton);
+
+        QCOMPARE(boxes.Texts(), SavedBoxes(which));
+        const int code = SavedCode(which, before);
+        QVERIFY2(code > 0, "nothing was saved");
+        const std::optional<QByteArray> stored = StoredText(which, code);
+        QVERIFY(stored.has_value());
+        if (*stored != typed.toUtf8())
+            QFAIL(qPrintable(QStringLiteral("stored %1 bytes, typed %2: %3")
+                                 .arg(stored->size())
+                                 .arg(typed.toUtf8().size())
+                                 .arg(QString::fromUtf8(stored->left(60)))));
+        // The field still shows what was typed, wherever the dialog stays.
+        if (dialog->isVisible())
+            QCOMPARE(TypedText(*dialog, field.id), typed);
+    }
+
+    void integersRefuseWhatIsNotOne_data()
+    {
+        QTest::addColumn<int>("editor");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<int>("saveButton");
+        QTest::addColumn<QString>("input");
+
+        const struct
+        {
+            Editor editor;
+            int field;
+            int save;
+        } fields[] = {
+            {Editor::MenuName, CDlgMenu::IDC_ORDER, CDlgMenu::IDC_SAVE},
+            {Editor::MenuName, CDlgMenu::IDC_PRICE, CDlgMenu::IDC_SAVE},
+            {Editor::GroupName, CDlgGroupName::IDC_ORDER, CDlgGroupName::IDC_ADD},
+            {Editor::PowerLink, CDlgSetPowerLink::IDC_AD_ORDER, CDlgSetPowerLink::IDC_SAVE},
+            {Editor::ShopCashMemo, CCashListDialog::IDC_AMOUNT, CCashListDialog::IDC_CHARGE},
+            {Editor::PointsMemo, CCashListDialog::IDC_AMOUNT, CCashListDialog::IDC_CHARGE},
+        };
+        const char* const inputs[] = {"1,000", "-", "99999999999", "", " ", "3.5", "12원", "0x10"};
+        for (const auto& f : fields)
+            for (const char* input : inputs)
+                QTest::addRow("%s %d: \"%s\"", kEditorNames[int(f.editor)], f.field, input)
+                    << int(f.editor) << f.field << f.save << QString::fromUtf8(input);
+    }
+
+    void integersRefuseWhatIsNotOne()
+    {
+        QFETCH(int, editor);
+        QFETCH(int, field);
+        QFETCH(int, saveButton);
+        QFETCH(QString, input);
+        const Editor which = Editor(editor);
+
+        const int before = Latest(which);
+        MessageBoxRecorder boxes;
+        std::unique_ptr<QDialog> dialog = OpenEditor(which);
+        QVERIFY(ShowActive(dialog.get()));
+        // A text typed beside it must survive the refusal.
+        const int textField = TextField(which).id;
+        const QString text = QStringLiteral("그대로 O'Neil \\ 🍗");
+        if (textField)
+            Type(*dialog, textField, text);
+        Type(*dialog, field, input);
+        boxes.Clear();
+        Click(*dialog, saveButton);
+
+        QCOMPARE(boxes.Texts(), QStringList{kNotInteger});
+        QCOMPARE(boxes.Boxes().front().owner, dialog.get());
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        QCOMPARE(QApplication::focusWidget(), dialog->findChild<QWidget*>(QString::number(field)));
+        QCOMPARE(TypedText(*dialog, field), input);
+        if (textField)
+            QCOMPARE(TypedText(*dialog, textField), text);
+        QCOMPARE(Latest(which), before);
+    }
+
+    // The largest and smallest whole numbers go through as they are; one
+    // past them is refused rather than wrapped.
+    void integerLimits_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("largest") << QStringLiteral("2147483647") << true;
+        QTest::newRow("smallest") << QStringLiteral("-2147483648") << true;
+        QTest::newRow("blanks around") << QStringLiteral(" 42 ") << true;
+        QTest::newRow("past largest") << QStringLiteral("2147483648") << false;
+        QTest::newRow("past smallest") << QStringLiteral("-2147483649") << false;
+    }
+
+    void integerLimits()
+    {
+        QFETCH(QString, input);
+        QFETCH(bool, accepted);
+        const int before = Latest(Editor::MenuName);
+        MessageBoxRecorder boxes;
+        std::unique_ptr<QDialog> dialog = OpenEditor(Editor::MenuName);
+        Type(*dialog, CDlgMenu::IDC_PRICE, input);
+        boxes.Clear();
+        Click(*dialog, CDlgMenu::IDC_SAVE);
+        if (!accepted) {
+            QCOMPARE(boxes.Texts(), QStringList{kNotInteger});
+            QCOMPARE(Latest(Editor::MenuName), before);
+            return;
+        }
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        const int code = Latest(Editor::MenuName);
+        QVERIFY(code > before);
+        CStatement statement(theApp);
+        statement.BindColumns({ColumnType::Long, ColumnType::Long, ColumnType::Long,
+                               ColumnType::Text, ColumnType::Long});
+        int price = 0;
+        bool found = false;
+        QVERIFY(SQL_SUCCEEDED(
+            theApp.ExecuteProcedure(statement, ProcedureCall("bp_SelectMenu", {kShop}))));
+        while (statement.Fetch())
+            if (statement.Long(1) == code) {
+                price = statement.Long(5);
+                found = true;
+            }
+        statement.Close();
+        QVERIFY(found);
+        QCOMPARE(price, input.trimmed().toInt());
+    }
+};
+
+QTEST_MAIN(TestEditorInput)
+#include "tst_editorinput.moc"
