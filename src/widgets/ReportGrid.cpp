@@ -5,6 +5,7 @@
 #include "core/report/ReportModel.h"
 #include "core/report/ReportProxyModel.h"
 #include "widgets/FileDialog.h"
+#include "widgets/HeaderState.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ReportItemDelegate.h"
 #include "widgets/WaitCursor.h"
@@ -212,7 +213,7 @@ bool CReportGrid::RestoreColumnLayout(const QByteArray& layout)
     QByteArray state;
     stream >> magic >> columnCount >> state;
     if (stream.status() != QDataStream::Ok || magic != kLayoutMagic ||
-        columnCount != GetColumnCount())
+        columnCount != GetColumnCount() || !IsSoundHeaderState(state, columnCount))
         return false;
 
     QHeaderView* header = horizontalHeader();
