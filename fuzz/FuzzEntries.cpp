@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -93,7 +94,7 @@ QString Describe(const std::vector<std::pair<QString, QString>>& pairs)
 }
 
 // Each setting reaches the driver as its own attribute, whole: a value can
-// neither add an attribute nor hide one that follows it.
+// neither add an attribute nor hide one that follows it, nor drop one.
 QString CheckConnectionString(const ConnectionSettings& c)
 {
     std::vector<std::pair<QString, QString>> expected;
@@ -119,10 +120,27 @@ QString CheckConnectionString(const ConnectionSettings& c)
         expected.emplace_back(QStringLiteral("CommLog"), QStringLiteral("0"));
         expected.emplace_back(QStringLiteral("Debug"), QStringLiteral("0"));
     }
+    // Attributes that no setting gives (driver options) are whatever the
+    // string of plain settings of the same profile holds besides these.
+    ConnectionSettings plain;
+    plain.profile = c.profile;
+    std::vector<std::pair<QString, QString>> fixed;
+    ParseConnectionString(BuildConnectionString(plain), &fixed);
+    for (const auto& attribute : fixed) {
+        const bool fromSettings =
+            std::any_of(expected.begin(), expected.end(),
+                        [&](const auto& known) { return known.first == attribute.first; }) ||
+            attribute.first == QLatin1String("Password");
+        if (!fromSettings)
+            expected.push_back(attribute);
+    }
+
     const QString text = BuildConnectionString(c);
     std::vector<std::pair<QString, QString>> read;
     if (!ParseConnectionString(text, &read))
         return QStringLiteral("the connection string does not parse");
+    std::sort(read.begin(), read.end());
+    std::sort(expected.begin(), expected.end());
     if (read != expected)
         return QStringLiteral("the driver would read %1 instead of %2")
             .arg(Describe(read), Describe(expected));

@@ -17,6 +17,21 @@ bool DeploymentSettings::Load(const QString& path, DeploymentSettings* out, QStr
     s.filePath = path;
     QSettings ini(path, QSettings::IniFormat);
 
+    // The connection string, libcurl and the file system all take texts up
+    // to a zero character: behind one, the rest would be dropped unseen (in
+    // the connection string every later attribute, the one that keeps the
+    // driver's statement log off among them).
+    for (const char* key :
+         {"database/driver", "database/server", "database/login", "database/password",
+          "database/name", "file_server/host", "file_server/ca_file", "map_search/host",
+          "map_search/ca_file", "update/sibling_folder", "update/publisher_key"}) {
+        if (ini.value(QLatin1String(key)).toString().contains(QChar(0))) {
+            *error =
+                QStringLiteral("설정 파일의 %1 값에 널 문자가 있습니다.").arg(QLatin1String(key));
+            return false;
+        }
+    }
+
     ConnectionSettings& c = s.connection;
     bool profileKnown = true;
     c.profile = ConnectionSettings::ProfileFromName(

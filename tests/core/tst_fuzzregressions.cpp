@@ -2,8 +2,10 @@
 // fuzz/regressions/<target>/) through the target's own entry, in the normal
 // build: an input that once crashed or broke a rule stays fixed.
 #include "FuzzEntries.h"
+#include "core/DeploymentSettings.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -21,6 +23,40 @@ private Q_SLOTS:
     {
         // The settings entry reads the password from the file.
         qunsetenv("TOLVANE_DB_PASSWORD");
+    }
+
+    // A zero character would end the text where the console hands it on
+    // (the connection string, libcurl, a path): such a file is refused,
+    // naming the setting.
+    void zeroCharacterInSettingIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("escaped, server") << QByteArray("[database]\nprofile=postgresql\n"
+                                                       "server=/run/pg\\0x\nname=tolvane\n")
+                                         << "database/server";
+        QTest::newRow("raw, password")
+            << QByteArray("[database]\npassword=se\0cret\nname=RovaZA\n", 40)
+            << "database/password";
+        QTest::newRow("escaped, CA file")
+            << QByteArray("[map_search]\nca_file=/etc/ca.pem\\0.bak\n") << "map_search/ca_file";
+    }
+
+    void zeroCharacterInSettingIsRefused()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, key);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("Tolvane.ini"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(ini);
+        file.close();
+        QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        DeploymentSettings settings;
+        QString error;
+        QVERIFY(!DeploymentSettings::Load(path, &settings, &error));
+        QCOMPARE(error, QStringLiteral("설정 파일의 %1 값에 널 문자가 있습니다.").arg(key));
     }
 
     void keptInput_data()
