@@ -22,6 +22,13 @@ With --tls-cert it uses passive mode, and TLS is required for commands and
 data alike.
 
 Anonymous clients may write, so the server listens on 127.0.0.1 only.
+
+For tests, --fault makes the FTP side misbehave the way broken servers do:
+"refuse" answers every connection with 421 and closes it; "deny-login"
+refuses the anonymous login (530); "drop-after:N" closes both connections
+without a reply once N bytes of a stored file arrived, leaving the partial
+file; "stall-after:N" stops reading a stored file after N bytes and never
+replies. Stored-file faults append "FAULT <path>" to the events file.
 """
 
 import argparse
@@ -54,7 +61,42 @@ class Events:
             self._file.flush()
 
 
+def parse_fault(text):
+    """(name, byte count) of a --fault value; (None, 0) for none."""
+    if not text:
+        return None, 0
+    name, _, count = text.partition(":")
+    if name in ("refuse", "deny-login") and not count:
+        return name, 0
+    if name in ("drop-after", "stall-after") and count.isdigit():
+        return name, int(count)
+    raise argparse.ArgumentTypeError("unknown fault: %s" % text)
+
+
+def make_data_handler(base, fault, limit, events):
+    class FaultyDataHandler(base):
+        def handle_read(self):
+            super().handle_read()
+            if not self.receive or self.tot_bytes_received < limit or self._closed:
+                return
+            if self.file_obj is not None and not self.file_obj.closed:
+                self.file_obj.flush()
+                events.write("FAULT %s" % self.file_obj.name)
+            if fault == "drop-after":
+                # As if the server died: no reply, both connections gone.
+                self._resp = None
+                self.cmd_channel.close()
+            else:
+                # As if the server hung: the data is no longer read and
+                # nothing is answered.
+                self.del_channel()
+
+    FaultyDataHandler.handle_read_event = FaultyDataHandler.handle_read
+    return FaultyDataHandler
+
+
 def make_handler(options, events):
+    fault, fault_bytes = parse_fault(options.fault)
     base = FTPHandler
     if options.tls_cert:
         from pyftpdlib.handlers import TLS_FTPHandler
@@ -63,6 +105,14 @@ def make_handler(options, events):
     class Handler(base):
         def on_connect(self):
             events.write("CONNECT %s:%s" % (self.remote_ip, self.remote_port))
+
+        def handle(self):
+            if fault != "refuse":
+                super().handle()
+                return
+            self.on_connect()
+            self.respond("421 Service not available, closing control connection.")
+            self.close_when_done()
 
         def on_login(self, username):
             # Some servers start a login below their root; the console must
@@ -79,7 +129,10 @@ def make_handler(options, events):
     # Anonymous writing is the point of this server (loopback only).
     warnings.filterwarnings("ignore", message="write permissions assigned to anonymous")
     authorizer = DummyAuthorizer()
-    authorizer.add_anonymous(options.root, perm="elr" if options.read_only else "elradfmw")
+    if fault != "deny-login":
+        authorizer.add_anonymous(options.root, perm="elr" if options.read_only else "elradfmw")
+    else:
+        Handler.auth_failed_timeout = 0  # the 530 at once
     Handler.authorizer = authorizer
     Handler.banner = "Tolvane file server ready."
     # Only loopback clients are expected; a data connection must come from
@@ -99,6 +152,8 @@ def make_handler(options, events):
         Handler.keyfile = options.tls_key or options.tls_cert
         Handler.tls_control_required = True
         Handler.tls_data_required = True
+    if fault in ("drop-after", "stall-after"):
+        Handler.dtp_handler = make_data_handler(Handler.dtp_handler, fault, fault_bytes, events)
     return Handler
 
 
@@ -108,6 +163,11 @@ class QuietHttpHandler(SimpleHTTPRequestHandler):
     def log_message(self, format, *args):
         if self.verbose:
             super().log_message(format, *args)
+
+
+def parse_fault_option(text):
+    parse_fault(text)
+    return text
 
 
 def write_ports(path, ftp_port, http_port):
@@ -134,6 +194,8 @@ def main():
     parser.add_argument("--tls-cert", help="explicit FTP over TLS with this certificate (PEM)")
     parser.add_argument("--tls-key", help="private key of --tls-cert (PEM)")
     parser.add_argument("--login-dir", help="folder below the root where a login starts")
+    parser.add_argument("--fault", type=parse_fault_option,
+                        help="refuse | deny-login | drop-after:N | stall-after:N (tests)")
     parser.add_argument("--ports-file")
     parser.add_argument("--events")
     parser.add_argument("--stop-on-stdin-eof", action="store_true")

@@ -4,19 +4,13 @@
 #include <QFile>
 #include <QList>
 
+#include <algorithm>
 #include <curl/curl.h>
 #include <memory>
 #include <mutex>
 #include <optional>
 
 namespace {
-
-// Long enough for a slow line, short enough that the window, blocked while
-// it waits, never hangs for minutes.
-constexpr long kConnectTimeoutMs = 10000; // includes the TLS handshake
-constexpr long kAcceptTimeoutMs = 15000;  // the server connecting back (active mode)
-constexpr long kReplyTimeoutSeconds = 20;
-constexpr long kStallSeconds = 30; // under one byte a second this long: broken
 
 std::mutex g_serverMutex;
 FileServerSettings g_server;
@@ -233,11 +227,13 @@ FtpUploadResult UploadFileByFtp(const FileServerSettings& server, const QString&
         curl_easy_setopt(handle, CURLOPT_FTPPORT, "-");
         curl_easy_setopt(handle, CURLOPT_FTP_USE_EPRT, 0L);
     }
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
-    curl_easy_setopt(handle, CURLOPT_ACCEPTTIMEOUT_MS, kAcceptTimeoutMs);
-    curl_easy_setopt(handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, kReplyTimeoutSeconds);
+    // A zero or negative time would mean "wait for ever" to libcurl.
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, long(std::max(1, server.connectTimeoutMs)));
+    curl_easy_setopt(handle, CURLOPT_ACCEPTTIMEOUT_MS, long(std::max(1, server.acceptTimeoutMs)));
+    curl_easy_setopt(handle, CURLOPT_SERVER_RESPONSE_TIMEOUT,
+                     long(std::max(1, server.replyTimeoutSeconds)));
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, long(std::max(1, server.stallSeconds)));
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &CollectReplyLine);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, &replies);

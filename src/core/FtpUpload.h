@@ -11,6 +11,13 @@ struct FileServerSettings
     int port = 21;
     bool tls = false; // explicit FTP over TLS; commands and data both protected
     QString caFile;   // with tls: the CA bundle; empty for the system's own
+
+    // Long enough for a slow line, short enough that the window, blocked
+    // while it waits, never hangs for minutes.
+    int connectTimeoutMs = 10000; // includes the TLS handshake
+    int acceptTimeoutMs = 15000;  // the server connecting back (active mode)
+    int replyTimeoutSeconds = 20; // each reply of the server
+    int stallSeconds = 30;        // under one byte a second this long: broken
 };
 
 // Reads the setting "host[:port]" ("[address]:port" for an IPv6 address)

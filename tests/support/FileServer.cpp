@@ -9,6 +9,8 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 
+#include <csignal>
+
 namespace {
 
 const char kPython[] = "/usr/bin/python3";
@@ -110,6 +112,8 @@ bool FileTestServer::Start(QString* error)
         arguments << QStringLiteral("--read-only");
     if (!m_strLoginDir.isEmpty())
         arguments << QStringLiteral("--login-dir") << m_strLoginDir;
+    if (!m_strFault.isEmpty())
+        arguments << QStringLiteral("--fault") << m_strFault;
     if (m_bTls) {
         if (!MakeCertificates(error))
             return false;
@@ -150,10 +154,29 @@ bool FileTestServer::Start(QString* error)
     return true;
 }
 
+bool FileTestServer::Pause()
+{
+    if (m_process.state() != QProcess::Running || ::kill(pid_t(m_process.processId()), SIGSTOP))
+        return false;
+    m_bPaused = true;
+    return true;
+}
+
+bool FileTestServer::Resume()
+{
+    if (m_process.state() != QProcess::Running || ::kill(pid_t(m_process.processId()), SIGCONT))
+        return false;
+    m_bPaused = false;
+    return true;
+}
+
 void FileTestServer::Stop()
 {
     if (m_process.state() == QProcess::NotRunning)
         return;
+    // A stopped process reads no end of its input.
+    if (m_bPaused)
+        Resume();
     // Closing its standard input ends the server.
     m_process.closeWriteChannel();
     if (!m_process.waitForFinished(5000)) {
@@ -211,6 +234,21 @@ int FileTestServer::Connections() const
         if (events.readLine().startsWith("CONNECT "))
             ++count;
     return count;
+}
+
+QStringList FileTestServer::Events(const QString& kind) const
+{
+    QFile events(m_dir.filePath(QStringLiteral("events.log")));
+    if (!events.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray prefix = kind.toUtf8() + ' ';
+    QStringList paths;
+    while (!events.atEnd()) {
+        QByteArray line = events.readLine();
+        if (line.startsWith(prefix))
+            paths << QString::fromUtf8(line.mid(prefix.size()).trimmed());
+    }
+    return paths;
 }
 
 QByteArray FileTestServer::HttpGet(const QString& path, int* status) const

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // The console's real picture file server (scripts/file-server.py, run by
@@ -33,12 +34,20 @@ public:
     void SetTls(bool tls) { m_bTls = tls; }
     // A login starts in this folder below the root instead of the root.
     void SetLoginDir(const QString& folder) { m_strLoginDir = folder; }
+    // A broken server (scripts/file-server.py --fault): "refuse",
+    // "deny-login", "drop-after:<bytes>", "stall-after:<bytes>"; empty for
+    // none.
+    void SetFault(const QString& fault) { m_strFault = fault; }
 
     // Starts the server and waits until it listens; false with a reason.
     bool Start(QString* error);
     // Ends the server; its ports then refuse connections.
     void Stop();
     bool IsRunning() const { return m_process.state() != QProcess::NotRunning; }
+    // Stops the running server's process (SIGSTOP) and lets it go on
+    // (SIGCONT): a hung server whose ports still take connections.
+    bool Pause();
+    bool Resume();
 
     // "127.0.0.1:<ftp port>", the form of the file_server/host setting.
     QString Host() const;
@@ -58,6 +67,9 @@ public:
     // FTP connections the server accepted since this object was made; each
     // is counted before the server greets the client.
     int Connections() const;
+    // The paths of the events file's lines of this kind ("STORED",
+    // "INCOMPLETE", "FAULT"), oldest first.
+    QStringList Events(const QString& kind) const;
     // GET HttpBase() + path; the body of a 200 answer, otherwise empty with
     // *status telling what came back (0: no answer).
     QByteArray HttpGet(const QString& path, int* status = nullptr) const;
@@ -73,5 +85,7 @@ private:
     bool m_bReadOnly = false;
     bool m_bTls = false;
     bool m_bCertificatesMade = false;
+    bool m_bPaused = false;
     QString m_strLoginDir;
+    QString m_strFault;
 };
