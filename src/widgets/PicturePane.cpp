@@ -10,6 +10,7 @@
 namespace {
 
 const QString kCannotShow = QStringLiteral("이미지를 표시할 수 없습니다.");
+const QString kTooSlow = QStringLiteral("이미지를 불러오는 시간이 초과되었습니다.");
 
 } // namespace
 
@@ -20,6 +21,13 @@ CPicturePane::CPicturePane(QWidget* parent)
     QPalette colours = palette();
     colours.setColor(QPalette::Window, Qt::white);
     setPalette(colours);
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, [this] {
+        if (!m_pReply)
+            return;
+        CancelLoad();
+        Fail(kTooSlow);
+    });
 }
 
 CPicturePane::~CPicturePane()
@@ -29,6 +37,7 @@ CPicturePane::~CPicturePane()
 
 void CPicturePane::CancelLoad()
 {
+    m_deadline.stop();
     if (!m_pReply)
         return;
     QNetworkReply* reply = m_pReply;
@@ -67,6 +76,7 @@ void CPicturePane::Navigate(const QString& strUrl)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
     m_pReply = m_pNetwork->get(request);
+    m_deadline.start(m_nDeadlineMs);
     QNetworkReply* reply = m_pReply;
     // A picture beyond the limit is not read to its end.
     connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64) {
@@ -84,12 +94,14 @@ void CPicturePane::OnFinished(QNetworkReply* reply)
     if (reply != m_pReply)
         return;
     m_pReply = nullptr;
+    m_deadline.stop();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError) {
-        if (status > 0)
+        // A transfer broken off after a "200 OK" is no HTTP error.
+        if (status > 0 && status / 100 != 2)
             Fail(QStringLiteral("이미지를 불러오지 못했습니다. (HTTP %1)").arg(status));
         else if (reply->error() == QNetworkReply::OperationCanceledError)
-            Fail(QStringLiteral("이미지를 불러오는 시간이 초과되었습니다."));
+            Fail(kTooSlow);
         else
             Fail(QStringLiteral("이미지를 불러오지 못했습니다."));
         return;

@@ -186,9 +186,20 @@ bool HttpsTestServer::SetAnswer(const QString& path, const Answer& answer)
         object.insert(QStringLiteral("content_length"), QStringLiteral("omit"));
         break;
     case Answer::Length::Overstated:
-        object.insert(QStringLiteral("content_length"), answer.m_strBody.toUtf8().size() + 1000);
+        object.insert(
+            QStringLiteral("content_length"),
+            (answer.m_body.isNull() ? answer.m_strBody.toUtf8().size() : answer.m_body.size()) *
+                    answer.m_nRepeat +
+                1000);
         break;
     }
+    if (!answer.m_body.isNull())
+        object.insert(QStringLiteral("body_base64"), QString::fromLatin1(answer.m_body.toBase64()));
+    object.insert(QStringLiteral("repeat"), answer.m_nRepeat);
+    object.insert(QStringLiteral("delay"), answer.m_nDelayMs / 1000.0);
+    object.insert(QStringLiteral("hang"), answer.m_bHang);
+    object.insert(QStringLiteral("chunk"), answer.m_nChunkBytes);
+    object.insert(QStringLiteral("interval"), answer.m_nChunkIntervalMs / 1000.0);
     QJsonArray headers;
     for (const auto& header : answer.m_headers)
         headers.append(QJsonArray{header.first, header.second});

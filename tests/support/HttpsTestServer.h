@@ -35,6 +35,13 @@ public:
         QString m_strBody;
         Length m_length;
         QList<QPair<QString, QString>> m_headers;
+        // A slow, hung or huge server.
+        QByteArray m_body;          // binary, sent in place of m_strBody when set
+        int m_nRepeat = 1;          // the body sent this many times over
+        int m_nDelayMs = 0;         // before the status line
+        bool m_bHang = false;       // never answers
+        int m_nChunkBytes = 0;      // the body in pieces of this size...
+        int m_nChunkIntervalMs = 0; // ...this far apart
     };
 
     struct Request

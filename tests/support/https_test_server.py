@@ -9,6 +9,11 @@ standard input, one JSON object per line:
      "content_length": "exact" | "omit" | <number>,
      "headers": [["Location", "/elsewhere"]]}
 
+and, for a slow, hung or huge server: "body_base64" (a binary body in place
+of "body"), "repeat" (the body sent this many times over), "delay" (seconds
+before the answer), "hang" (true: never answer), "chunk" and "interval" (the
+body sent in pieces of that many bytes, that many seconds apart).
+
 Each line is acknowledged with "OK". Every request that arrives is printed,
 before it is answered, as "REQUEST " and a JSON object with its request line
 and headers. A path without an answer gets 404. The server ends when its
@@ -16,10 +21,12 @@ standard input closes.
 """
 
 import argparse
+import base64
 import json
 import ssl
 import sys
 import threading
+import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 answers = {}
@@ -54,14 +61,22 @@ class Handler(BaseHTTPRequestHandler):
             answer = answers.get(self.path.split("?", 1)[0])
         if answer is None:
             answer = {"status": 404, "body": "not found"}
-        body = answer.get("body", "").encode("utf-8")
+        if answer.get("hang"):
+            # Holds the connection open without a word until the server ends.
+            threading.Event().wait()
+        time.sleep(answer.get("delay", 0))
+        if "body_base64" in answer:
+            body = base64.b64decode(answer["body_base64"])
+        else:
+            body = answer.get("body", "").encode("utf-8")
+        repeat = answer.get("repeat", 1)
         length = answer.get("content_length", "exact")
         self.send_response(answer.get("status", 200))
         self.send_header("Content-Type", "text/html; charset=utf-8")
         for name, value in answer.get("headers", []):
             self.send_header(name, value)
         if length == "exact":
-            self.send_header("Content-Length", str(len(body)))
+            self.send_header("Content-Length", str(len(body) * repeat))
         elif length != "omit":
             self.send_header("Content-Length", str(length))
         if length != "exact":
@@ -70,7 +85,15 @@ class Handler(BaseHTTPRequestHandler):
             self.send_header("Connection", "close")
             self.close_connection = True
         self.end_headers()
-        self.wfile.write(body)
+        chunk = answer.get("chunk", 0)
+        for _ in range(repeat):
+            if not chunk:
+                self.wfile.write(body)
+                continue
+            for start in range(0, len(body), chunk):
+                self.wfile.write(body[start:start + chunk])
+                self.wfile.flush()
+                time.sleep(answer.get("interval", 0))
         self.wfile.flush()
 
     def log_message(self, format, *args):
