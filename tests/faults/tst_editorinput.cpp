@@ -4,6 +4,7 @@
 // with the data exchange's message, keeps the dialog open and stores
 // nothing.
 #include "app/TolvaneApp.h"
+#include "core/records/RecordFindBadCustomer.h"
 #include "db/Statement.h"
 #include "dialogs/DlgBadCustomerList.h"
 #include "dialogs/DlgCompanyCashList.h"
@@ -15,6 +16,7 @@
 #include "support/AppFixture.h"
 #include "support/TestDatabase.h"
 #include "widgets/MessageBox.h"
+#include "widgets/ReportGrid.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -408,6 +410,55 @@ private Q_SLOTS:
         if (textField)
             QCOMPARE(TypedText(*dialog, textField), text);
         QCOMPARE(Latest(which), before);
+    }
+
+    // The bad-customer registry's search words are taken literally: no
+    // wildcard, quote or length changes what is found, and an empty one
+    // finds no one.
+    void searchWordsAreLiteral_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QStringList>("found");
+        const QStringList odd{QStringLiteral("O'Neil \\ 100% 🍗_")};
+        QTest::newRow("quote and backslash") << 1 << QStringLiteral("'Neil \\") << odd;
+        QTest::newRow("percent") << 1 << QStringLiteral("%") << odd;
+        QTest::newRow("underscore") << 1 << QStringLiteral("_") << odd;
+        QTest::newRow("emoji") << 1 << QStringLiteral("🍗") << odd;
+        QTest::newRow("like pattern") << 1 << QStringLiteral("O%N") << QStringList();
+        QTest::newRow("sql") << 1 << QStringLiteral("' OR '1'='1") << QStringList();
+        QTest::newRow("10000 characters") << 1 << QString(10000, QChar(0xAC00)) << QStringList();
+        QTest::newRow("empty name") << 1 << QString() << QStringList();
+        QTest::newRow("blank name") << 1 << QStringLiteral("   ") << QStringList();
+        QTest::newRow("dashes only") << 0 << QStringLiteral(" - - ") << QStringList();
+        QTest::newRow("phone with dashes") << 0 << QStringLiteral("0-9-9-9-8") << odd;
+        QTest::newRow("phone with hangul") << 0 << QStringLiteral("전화 09998") << QStringList();
+    }
+
+    void searchWordsAreLiteral()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, keyword);
+        QFETCH(QStringList, found);
+        static const bool created = TestDatabase::Instance().Exec(
+            QStringLiteral("INSERT INTO customers (customer_name, mobile) "
+                           "VALUES (E'O''Neil \\\\ 100% 🍗_', '010-0999-8777')"));
+        QVERIFY(created);
+        MessageBoxRecorder boxes;
+        CDlgBadCustomerList dialog;
+        dialog.m_nShopCode = kShop;
+        dialog.show();
+        dialog.m_cboSearchKind->setCurrentIndex(kind);
+        Type(dialog, CDlgBadCustomerList::IDC_KEYWORD, keyword);
+        Click(dialog, CDlgBadCustomerList::IDC_SEARCH);
+        QStringList names;
+        for (int row = 0; row < dialog.m_wndCustomerList->GetRowCount(); ++row)
+            names << static_cast<CRecordFindBadCustomer*>(
+                         dialog.m_wndCustomerList->GetRowRecord(row))
+                         ->m_strCustomerName;
+        QCOMPARE(names, found);
+        QCOMPARE(TypedText(dialog, CDlgBadCustomerList::IDC_KEYWORD), keyword);
+        QCOMPARE(boxes.Texts(), QStringList());
     }
 
     // The largest and smallest whole numbers go through as they are; one
