@@ -25,7 +25,8 @@ Anonymous clients may write, so the server listens on 127.0.0.1 only.
 
 For tests, --fault makes the FTP side misbehave the way broken servers do:
 "refuse" answers every connection with 421 and closes it; "deny-login"
-refuses the anonymous login (530); "drop-after:N" closes both connections
+refuses the anonymous login (530); "no-data" accepts PORT but never
+connects back, as behind a firewall; "drop-after:N" closes both connections
 without a reply once N bytes of a stored file arrived, leaving the partial
 file; "stall-after:N" stops reading a stored file after N bytes and never
 replies. Stored-file faults append "FAULT <path>" to the events file.
@@ -66,7 +67,7 @@ def parse_fault(text):
     if not text:
         return None, 0
     name, _, count = text.partition(":")
-    if name in ("refuse", "deny-login") and not count:
+    if name in ("refuse", "deny-login", "no-data") and not count:
         return name, 0
     if name in ("drop-after", "stall-after") and count.isdigit():
         return name, int(count)
@@ -105,6 +106,11 @@ def make_handler(options, events):
     class Handler(base):
         def on_connect(self):
             events.write("CONNECT %s:%s" % (self.remote_ip, self.remote_port))
+
+        def ftp_PORT(self, line):
+            if fault != "no-data":
+                return super().ftp_PORT(line)
+            self.respond("200 Active data connection established.")
 
         def handle(self):
             if fault != "refuse":
@@ -195,7 +201,7 @@ def main():
     parser.add_argument("--tls-key", help="private key of --tls-cert (PEM)")
     parser.add_argument("--login-dir", help="folder below the root where a login starts")
     parser.add_argument("--fault", type=parse_fault_option,
-                        help="refuse | deny-login | drop-after:N | stall-after:N (tests)")
+                        help="refuse | deny-login | no-data | drop-after:N | stall-after:N (tests)")
     parser.add_argument("--ports-file")
     parser.add_argument("--events")
     parser.add_argument("--stop-on-stdin-eof", action="store_true")

@@ -217,6 +217,7 @@ private Q_SLOTS:
         QTest::newRow("greeting refused") << QStringLiteral("refuse") << false << 0 << true;
         QTest::newRow("login refused") << QStringLiteral("deny-login") << false << 0 << true;
         QTest::newRow("hung before the greeting") << QString() << true << 0 << true;
+        QTest::newRow("never connects back") << QStringLiteral("no-data") << false << 0 << false;
         QTest::newRow("gone in mid-transfer")
             << QStringLiteral("drop-after:200000") << false << 1 << false;
         QTest::newRow("stops reading in mid-transfer")
@@ -254,7 +255,8 @@ private Q_SLOTS:
         } else {
             QVERIFY2(box.text.startsWith(kNotUploaded) && box.text.size() > kNotUploaded.size(),
                      qPrintable(box.text));
-            QVERIFY(server.Events(QStringLiteral("FAULT")).size() == 1); // it broke mid-way
+            if (fault.contains(QLatin1String("-after:"))) // it broke mid-way
+                QCOMPARE(server.Events(QStringLiteral("FAULT")).size(), 1);
         }
         QVERIFY(box.owner);
         // Saved once, with no picture named.

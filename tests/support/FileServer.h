@@ -35,8 +35,8 @@ public:
     // A login starts in this folder below the root instead of the root.
     void SetLoginDir(const QString& folder) { m_strLoginDir = folder; }
     // A broken server (scripts/file-server.py --fault): "refuse",
-    // "deny-login", "drop-after:<bytes>", "stall-after:<bytes>"; empty for
-    // none.
+    // "deny-login", "no-data", "drop-after:<bytes>", "stall-after:<bytes>";
+    // empty for none.
     void SetFault(const QString& fault) { m_strFault = fault; }
 
     // Starts the server and waits until it listens; false with a reason.
