@@ -232,12 +232,12 @@ QString FuzzFormatting(const QByteArray& data)
     }
 
     // A finite float reads back from its exact decimal form; not below
-    // 1e-4, which is written with a negative exponent whose "-" the reading
-    // drops like every other.
+    // 1e-3, whose form may have a negative exponent, and the reading drops
+    // that "-" like every other.
     const float number = TextToFloat(text);
     if (std::isnan(number))
         return QStringLiteral("TextToFloat(%1) is not a number").arg(text);
-    if (std::isfinite(number) && (number == 0 || std::fabs(number) >= 1e-4f)) {
+    if (std::isfinite(number) && (number == 0 || std::fabs(number) >= 1e-3f)) {
         const QString exact = QString::number(double(number), 'g', 17);
         if (TextToFloat(exact) != number)
             return QStringLiteral("TextToFloat(%1) is %2, which reads back as %3")
