@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -32,6 +33,8 @@ SQLWCHAR* WidePtr(std::u16string& text)
 }
 
 constexpr int kMaxDiagnosticBoxes = 3;
+
+const QString kCannotConnect = QStringLiteral("서버에 접속할수 없습니다.");
 
 // Seconds past the query timeout before the session stops waiting on the
 // server: a server that answers gets the time to cancel the statement
@@ -144,6 +147,7 @@ bool CDatabaseSession::ConnectDatabase()
         return false;
     }
     qCInfo(lcDb).noquote() << "connected to" << Destination(m_settings);
+    m_nServerProcess = m_settings.profile == ServerProfile::PostgreSql ? ReadServerProcess() : 0;
     return true;
 }
 
@@ -167,6 +171,37 @@ void CDatabaseSession::Reconnect()
 {
     DisconnectDatabase();
     m_bConnected = ConnectDatabase();
+    EndAbandonedServerProcess();
+}
+
+int CDatabaseSession::ReadServerProcess()
+{
+    CStatement statement(*this);
+    statement.BindColumns({ColumnType::Long});
+    std::u16string text = Wide(QStringLiteral("SELECT pg_backend_pid()"));
+    if (statement.Handle() == SQL_NULL_HSTMT || !SQL_SUCCEEDED(Run(statement.Handle(), text)))
+        return 0;
+    const int process = statement.Fetch() ? statement.Long(1) : 0;
+    statement.Close();
+    return process;
+}
+
+void CDatabaseSession::EndAbandonedServerProcess()
+{
+    const int process = std::exchange(m_nAbandonedProcess, 0);
+    // Only right after giving up: once the server restarted, the number may
+    // belong to another session.
+    if (process <= 0 || !m_bConnected || m_settings.profile != ServerProfile::PostgreSql)
+        return;
+    CStatement statement(*this);
+    // The number is the server's own, never the operator's.
+    std::u16string text = Wide(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(process));
+    const bool ended =
+        statement.Handle() != SQL_NULL_HSTMT && SQL_SUCCEEDED(Run(statement.Handle(), text));
+    statement.Close();
+    qCWarning(lcDb).noquote() << QStringLiteral("the server process of the call given up on %1")
+                                     .arg(ended ? QStringLiteral("was ended")
+                                                : QStringLiteral("could not be ended"));
 }
 
 bool CDatabaseSession::Reopen()
@@ -174,7 +209,7 @@ bool CDatabaseSession::Reopen()
     Reconnect();
     // A call that cannot run must not look like one that found nothing.
     if (!m_bConnected && Handler())
-        Handler()(QStringLiteral("서버에 접속할수 없습니다."));
+        Handler()(kCannotConnect);
     return m_bConnected;
 }
 
@@ -194,7 +229,7 @@ int CDatabaseSession::UnansweredAfterSeconds() const
     return m_settings.queryTimeout > 0 ? m_settings.queryTimeout + kUnansweredGraceSeconds : 0;
 }
 
-SQLRETURN CDatabaseSession::Run(SQLHSTMT hStmt, std::u16string& text) const
+SQLRETURN CDatabaseSession::Run(SQLHSTMT hStmt, std::u16string& text)
 {
     // The driver asks the server to give up on a slow statement; the
     // watchdog stops waiting on a server that does not answer at all.
@@ -202,7 +237,12 @@ SQLRETURN CDatabaseSession::Run(SQLHSTMT hStmt, std::u16string& text) const
         SQLSetStmtAttrW(hStmt, SQL_ATTR_QUERY_TIMEOUT,
                         reinterpret_cast<SQLPOINTER>(SQLULEN(m_settings.queryTimeout)), 0);
     const CCallWatchdog::Watch watch(m_sockets, UnansweredAfterSeconds());
-    return SQLExecDirectW(hStmt, WidePtr(text), SQL_NTS);
+    const SQLRETURN rc = SQLExecDirectW(hStmt, WidePtr(text), SQL_NTS);
+    // A hung server process reads the call once it runs again: it is ended
+    // as soon as the session is reopened.
+    if (watch.Expired())
+        m_nAbandonedProcess = m_nServerProcess;
+    return rc;
 }
 
 int CDatabaseSession::ShowDiagnostics(
@@ -289,7 +329,7 @@ int CDatabaseSession::Execute(CStatement& statement, const ProcedureCall& call, 
     SQLRETURN rc = SQL_ERROR;
     if (hStmt != SQL_NULL_HSTMT) {
         const bool outputParameter = returnRows && !postgres;
-        std::u16string text = Wide(call.CallText(outputParameter));
+        std::u16string text = Wide(postgres ? call.SelectText() : call.CallText(outputParameter));
         rc = statement.BindArguments(call, outputParameter) ? Run(hStmt, text) : SQL_ERROR;
     }
     // Detail on request names the procedure only: arguments are the
@@ -318,6 +358,7 @@ int CDatabaseSession::ExecuteProcedureDirect(CStatement& statement, const Proced
 
 int CDatabaseSession::ExecuteProcedureReturn(const ProcedureCall& call)
 {
+    m_bLastCallFailed = true;
     if (!m_bConnected) {
         qCWarning(lcDb).noquote() << call.Procedure() +
                                          QStringLiteral(": no session, reopening it first");
@@ -344,6 +385,7 @@ int CDatabaseSession::ExecuteProcedureReturn(const ProcedureCall& call)
         }
         const int result = statement.m_nReturnInd == SQL_NULL_DATA ? 0 : statement.m_nReturn;
         statement.Close();
+        m_bLastCallFailed = false;
         qCDebug(lcDb).noquote() << call.Procedure() << "returned" << result;
         return result;
     }
@@ -357,6 +399,10 @@ int CDatabaseSession::ExecuteProcedureReturn(const ProcedureCall& call)
                .arg(diagnostics.isEmpty() ? QStringLiteral("none") : diagnostics.front().left(5));
     statement.Close();
     Reconnect();
+    // As for a call that finds the session closed: a server that has gone
+    // away is named, not left to look like a refusal.
+    if (!m_bConnected && Handler())
+        Handler()(kCannotConnect);
     return 0;
 }
 

@@ -47,8 +47,14 @@ public:
     // the statement's ReturnValue() once it is closed.
     int ExecuteProcedureReturnRows(CStatement& statement, const ProcedureCall& call);
     // Runs the call on a statement of its own and returns the procedure's
-    // value; 0 on any failure (no diagnostics shown) and when Closed.
+    // value; 0 on any failure and when Closed. No diagnostics are shown, but
+    // a server that cannot be reached again is named.
     int ExecuteProcedureReturn(const ProcedureCall& call);
+
+    // True when the latest ExecuteProcedureReturn did not run to its end (no
+    // session, or the call failed), so that a caller for whom 0 also means
+    // something can tell a failure from that meaning.
+    bool LastCallFailed() const { return m_bLastCallFailed; }
 
     // Runs "{call …}" once on the caller's statement with no diagnostics and
     // no reconnection, whatever the outcome (the category load at start-up).
@@ -95,18 +101,29 @@ private:
     // reopened connection.
     void Attach(CStatement& statement) const;
     // Runs a statement text under the query timeout and the watchdog.
-    SQLRETURN Run(SQLHSTMT hStmt, std::u16string& text) const;
+    SQLRETURN Run(SQLHSTMT hStmt, std::u16string& text);
     int UnansweredAfterSeconds() const;
     void ReportDiagnostics(SQLHSTMT hStmt) const;
     // PostgreSQL: procedures that return rows publish their value in a
     // session setting, read after the rows.
     void ResetPublishedReturnValue();
     int ReadPublishedReturnValue();
+    // PostgreSQL: the server process of the connection, and ending one the
+    // session gave up waiting on.
+    int ReadServerProcess();
+    void EndAbandonedServerProcess();
 
     ConnectionSettings m_settings;
     uint64_t m_nGeneration = 0;
     // The sockets the driver opened for the connection.
     std::vector<intptr_t> m_sockets;
+    bool m_bLastCallFailed = false;
+    // The connection's server process (PostgreSQL), and the one left behind
+    // by a call the watchdog ended: it may still hold that call, and would
+    // carry it out once it runs again although the operator was told it
+    // failed.
+    int m_nServerProcess = 0;
+    int m_nAbandonedProcess = 0;
 };
 
 // The process's session (the application object's); set once at start-up.
