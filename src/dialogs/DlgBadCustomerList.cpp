@@ -220,7 +220,7 @@ void CDlgBadCustomerList::ReleaseBadCustomer()
     }
     if (result >= 1)
         Message(QStringLiteral("불량고객 해제되었습니다."));
-    else if (result == 0)
+    else if (result == 0 && !ApplicationSession().LastCallFailed())
         Message(QStringLiteral("이미 해제된 고객입니다."));
     else
         Message(QStringLiteral("등록 중 오류 발생!"));

@@ -125,7 +125,7 @@ void CDlgGroupName::Apply(Mode mode)
         LoadGroups();
     } else if (result == -1) {
         Error(this, QStringLiteral("등록된 그룹명이 있습니다."));
-    } else if (result == 0) {
+    } else if (result == 0 && !ApplicationSession().LastCallFailed()) {
         Error(this, QStringLiteral("해당사항이 없습니다. 처음부터 다시시도하세요."));
     } else {
         Error(this, QStringLiteral("적용 중 오류가 발생했습니다."));

@@ -71,6 +71,8 @@ void CDlgMenu::DoDataExchange(CDataExchange& dx)
 void CDlgMenu::OnInitDialog()
 {
     UpdateData(false);
+    // A list that could not be read is no shop without groups: the
+    // diagnostics have said why.
     if (FillGroupChooser() == 0) {
         // The shop needs a group first: the group editor opens once this
         // editor is on screen.
@@ -99,6 +101,8 @@ int CDlgMenu::FillGroupChooser()
             ++count;
         }
         statement.Close();
+    } else {
+        count = -1;
     }
     chooser->setCurrentIndex(0);
     return count;

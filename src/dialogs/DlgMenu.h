@@ -43,7 +43,7 @@ public:
     int m_nGroupCode = 0;
 
     // Refills the group chooser: "선택", then the shop's groups; stands on
-    // "선택". Returns the number of groups.
+    // "선택". Returns the number of groups, -1 when they could not be read.
     int FillGroupChooser();
     // Stands the chooser on m_nGroupCode's group ("선택" for 0; unchanged when
     // the group is not among the shop's).
