@@ -42,8 +42,9 @@ const QString kDiagnosticsCaption = QStringLiteral("진단 정보");
 
 enum class Fault
 {
-    Stopped, // the whole server stopped, started again afterwards
-    Hung,    // the session's server process stopped answering
+    Stopped,   // the whole server stopped, started again afterwards
+    Restarted, // the whole server stopped and started while the console waited
+    Hung,      // the session's server process stopped answering
 };
 
 // The server under the console: a private cluster, so that stopping it
@@ -108,6 +109,8 @@ public:
         m_fault = fault;
         if (fault == Fault::Stopped)
             return m_cluster.Stop();
+        if (fault == Fault::Restarted)
+            return m_cluster.Stop() && m_cluster.Start();
         m_nHungPid = ExecuteProcedureReturn(ProcedureCall(QStringLiteral("pg_backend_pid")));
         return m_nHungPid > 0 && kill(pid_t(m_nHungPid), SIGSTOP) == 0;
     }
@@ -118,6 +121,8 @@ public:
     {
         if (m_fault == Fault::Stopped)
             return m_cluster.Start();
+        if (m_fault == Fault::Restarted)
+            return true;
         if (m_nHungPid <= 0)
             return true;
         kill(pid_t(m_nHungPid), SIGCONT);
@@ -695,6 +700,8 @@ private Q_SLOTS:
 
     void editorWithServerStopped_data() { AddFaultRows(EditorNames()); }
     void editorWithServerStopped() { EditorUnderFault(Fault::Stopped); }
+    void editorWithServerRestarted_data() { AddFaultRows(EditorNames()); }
+    void editorWithServerRestarted() { EditorUnderFault(Fault::Restarted); }
     void editorWithServerHung_data() { AddFaultRows(EditorNames()); }
     void editorWithServerHung() { EditorUnderFault(Fault::Hung); }
 
