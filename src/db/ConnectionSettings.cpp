@@ -72,6 +72,12 @@ QString BuildConnectionString(const ConnectionSettings& s)
         // system's temporary folder.
         add("CommLog", QStringLiteral("0"));
         add("Debug", QStringLiteral("0"));
+        // Rows come through a cursor a few thousand at a time: without it
+        // the driver holds a whole list (100,000 shops: about 80 MB) until
+        // the statement closes, as SQL Server's driver never does. Row
+        // calls are sent as plain queries for this (ProcedureCall::SelectText).
+        add("UseDeclareFetch", QStringLiteral("1"));
+        add("Fetch", QStringLiteral("4096"));
     }
     return text;
 }

@@ -25,6 +25,15 @@ bool ProcedureCall::IsValid() const
     return true;
 }
 
+QString ProcedureCall::SelectText() const
+{
+    QStringList markers;
+    for (size_t i = 0; i < m_arguments.size(); ++i)
+        markers << QStringLiteral("?");
+    return QStringLiteral("SELECT * FROM %1(%2)")
+        .arg(m_strProcedure, markers.join(QLatin1String(", ")));
+}
+
 QString ProcedureCall::CallText(bool withReturn) const
 {
     QString text = withReturn ? QStringLiteral("{? = call ") : QStringLiteral("{call ");

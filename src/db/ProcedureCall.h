@@ -24,6 +24,11 @@ public:
     // The ODBC call escape with one marker per argument:
     // "{call bp_X(?, ?)}", or "{? = call bp_X(?, ?)}" when withReturn is set.
     QString CallText(bool withReturn) const;
+    // The rows of a set-returning function as a plain query,
+    // "SELECT * FROM bp_X(?, ?)": what the PostgreSQL driver makes of the
+    // call escape, but a query it can read through a cursor a batch at a
+    // time rather than whole.
+    QString SelectText() const;
 
 private:
     QString m_strProcedure;

@@ -141,7 +141,7 @@ private Q_SLOTS:
         settings.password = password;
         QCOMPARE(BuildConnectionString(settings),
                  "Driver={PostgreSQL Unicode};Servername=/run/tolvane;Port=5432;" + expected +
-                     "CommLog=0;Debug=0;");
+                     "CommLog=0;Debug=0;UseDeclareFetch=1;Fetch=4096;");
     }
 
     void psqlOdbcReadsTheValuesWhole()

@@ -475,6 +475,10 @@ private Q_SLOTS:
                  QStringLiteral("{call bp_X(?, ?)}"));
         QCOMPARE(ProcedureCall("bp_GetVersion").CallText(true),
                  QStringLiteral("{? = call bp_GetVersion}"));
+        QCOMPARE(ProcedureCall("bp_X", {1, QStringLiteral("a")}).SelectText(),
+                 QStringLiteral("SELECT * FROM bp_X(?, ?)"));
+        QCOMPARE(ProcedureCall("bp_SelectCustomer").SelectText(),
+                 QStringLiteral("SELECT * FROM bp_SelectCustomer()"));
         QCOMPARE(m_session.ExecuteProcedureReturn(ProcedureCall("bp_Login; SELECT 1")), 0);
         QVERIFY(m_session.m_bConnected);
     }
