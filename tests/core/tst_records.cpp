@@ -15,6 +15,7 @@
 #include "core/records/RecordReportCash.h"
 #include "core/records/RecordShopInfo.h"
 #include "core/report/ReportRecordItem.h"
+#include "core/report/ReportRecordItemDateTime.h"
 
 #include <QtTest>
 #include <functional>
@@ -264,6 +265,41 @@ private Q_SLOTS:
                      qPrintable(QStringLiteral("%1: kinds %2").arg(c.name, KindsOf(*record))));
             QVERIFY2(!c.kept || c.kept(*record), c.name);
         }
+    }
+
+    // A record keeps its items' texts in blocks that never move: texts
+    // added without a reservation, an item copied from the record itself and
+    // an item made on its own (gone before it is read) all read back whole.
+    void itemTextsOutliveGrowth()
+    {
+        CReportRecord record;
+        record.ReserveItems(2);
+        record.ReserveTexts(3);
+        record.AddText(QStringLiteral("가나다"));
+        QStringList expected{QStringLiteral("가나다")};
+        for (int i = 0; i < 300; ++i) {
+            const QString text = QString(i % 7, QChar(u'x')) + QString::number(i) +
+                                 (i % 3 ? QStringLiteral("😀") : QString());
+            record.AddText(text);
+            expected << text;
+            if (i % 50 == 0) {
+                record.AddItem(*record.GetItem(0));
+                expected << expected.front();
+            }
+        }
+        {
+            const CReportRecordItemDateTime when(QDateTime({2024, 2, 29}, {13, 5, 9}),
+                                                 QStringLiteral("yyyy.MM.dd"));
+            record.AddItem(when);
+        }
+        expected << QStringLiteral("2024.02.29");
+        record.AddNumber(-1500);
+        expected << QStringLiteral("-1500");
+        QCOMPARE(record.GetItemCount(), expected.size());
+        for (int i = 0; i < record.GetItemCount(); ++i)
+            QCOMPARE(record.GetItem(i)->GetCaption(), expected[i]);
+        QCOMPARE(record.GetItem(record.GetItemCount() - 1)->GetText(), QStringView());
+        QCOMPARE(record.GetItem(-1), nullptr);
     }
 
     void advertisingFlag()

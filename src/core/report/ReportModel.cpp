@@ -130,7 +130,7 @@ QVariant CReportModel::data(const QModelIndex& index, int role) const
         case CReportRecordItem::Kind::DateTime:
             return item->GetDateTime();
         case CReportRecordItem::Kind::Text:
-            return item->GetText();
+            return item->GetText().toString();
         }
         return QVariant();
     case Qt::DecorationRole:

@@ -51,9 +51,9 @@ bool Narrows(const QStringList& oldWords, const QStringList& newWords)
 // of the console's lists: Hangul, CJK and ASCII are looked at here (only A–Z
 // fold), any other letter goes to Qt's Unicode tables. False, and `folded`
 // untouched, when nothing changes: most texts then cost one read and no copy.
-bool FoldCase(const QString& text, QString& folded)
+bool FoldCase(QStringView text, QString& folded)
 {
-    const auto* begin = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t* begin = text.utf16();
     const char16_t* end = begin + text.size();
     const char16_t* upper = nullptr;
     for (const char16_t* p = begin; p != end; ++p) {
@@ -63,7 +63,7 @@ bool FoldCase(const QString& text, QString& folded)
                 upper = p;
         } else if (!(c >= 0xAC00 && c <= 0xD7A3) && !(c >= 0x3000 && c <= 0x9FFF) &&
                    !(c >= 0x1100 && c <= 0x11FF)) {
-            QString unicode = text.toCaseFolded();
+            QString unicode = text.toString().toCaseFolded();
             if (unicode == text)
                 return false;
             folded = std::move(unicode);
@@ -72,7 +72,7 @@ bool FoldCase(const QString& text, QString& folded)
     }
     if (!upper)
         return false;
-    folded = QString(text.constData(), text.size());
+    folded = text.toString();
     auto* out = reinterpret_cast<char16_t*>(folded.data());
     for (qsizetype i = upper - begin; i < folded.size(); ++i) {
         if (out[i] >= u'A' && out[i] <= u'Z')
@@ -293,7 +293,7 @@ const CReportProxyModel::ColumnKeys& CReportProxyModel::KeysOf(int column) const
                 keys.folded.clear();
                 return keys;
             }
-            const QString& text = item->GetText();
+            const QStringView text = item->GetText();
             if (FoldCase(text, folded)) {
                 keys.folded.push_back(std::move(folded));
                 keys.texts[size_t(row)] = keys.folded.back();

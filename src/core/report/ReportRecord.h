@@ -5,17 +5,19 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringView>
 #include <memory>
-#include <vector>
 
 // One row of a grid: it owns its cells (items), which the grid's columns pick
 // by item index, and decides how each cell is drawn. The row classes of the
 // console derive from it, keep the values their views need again, and add
 // their items in column order.
 //
-// The items live in one array of the record. A pointer that an Add… call
-// returns is good until the next item is added: use it at once (to set an
-// icon) or reserve the items first.
+// The items live in one array of the record and their texts in the record's
+// text block, which never moves: a row class that reserves its items and the
+// length of its texts first costs two allocations whatever its cells. A
+// pointer that an Add… call returns is good until the next item is added:
+// use it at once (to set an icon) or reserve the items first.
 class CReportRecord
 {
 public:
@@ -26,17 +28,25 @@ public:
 
     // Room for this many items, so that adding them allocates once.
     void ReserveItems(int nCount);
+    // Room for the texts of the items still to be added (their lengths
+    // summed), so that they share one block.
+    void ReserveTexts(qsizetype nChars);
 
-    // The record keeps a copy of the item.
+    // The record keeps a copy of the item and of its text.
     CReportRecordItem* AddItem(const CReportRecordItem& item);
-    CReportRecordItem* AddItem(std::unique_ptr<CReportRecordItem> pItem);
-    CReportRecordItem* AddText(QString strText);
+    template <class Item> CReportRecordItem* AddItem(std::unique_ptr<Item> pItem)
+    {
+        return pItem ? AddItem(static_cast<const CReportRecordItem&>(*pItem))
+                     : AddItem(CReportRecordItem());
+    }
+    CReportRecordItem* AddText(QStringView text);
     CReportRecordItem* AddNumber(double dValue);
     // Shown as "yyyy-MM-dd HH:mm:ss" unless another format is given.
     CReportRecordItem* AddDateTime(const QDateTime& dtValue);
 
-    int GetItemCount() const { return int(m_items.size()); }
-    // Null for an index the record has no item for.
+    int GetItemCount() const { return m_nItems; }
+    // Null for an index the record has no item for. Not const: a const
+    // record hands out its items for their icons.
     CReportRecordItem* GetItem(int nIndex) const;
 
     // Asked for every cell before it is drawn. nDisplayRow is the row's
@@ -50,6 +60,14 @@ protected:
     virtual QColor GetOddRowColor() const;
 
 private:
-    // Mutable so that a const record hands out its items for their icons.
-    mutable std::vector<CReportRecordItem> m_items;
+    struct TextBlock;
+
+    CReportRecordItem* Append(const CReportRecordItem& item);
+    QStringView StoreText(QStringView text);
+
+    std::unique_ptr<CReportRecordItem[]> m_items;
+    int m_nItems = 0;
+    int m_nItemCapacity = 0;
+    // The newest block; each holds the one before.
+    TextBlock* m_pTexts = nullptr;
 };

@@ -16,7 +16,7 @@ QString CReportRecordItem::FormatNumber(double dValue)
 
 QString CReportRecordItem::GetCaption() const
 {
-    return m_kind == Kind::Number ? FormatNumber(m_value.dNumber) : m_strText;
+    return m_kind == Kind::Number ? FormatNumber(m_value.dNumber) : GetText().toString();
 }
 
 QDateTime CReportRecordItem::GetDateTime() const
@@ -49,5 +49,5 @@ int CReportRecordItem::Compare(const CReportRecordItem& other) const
     case Kind::Text:
         break;
     }
-    return m_strText.compare(other.m_strText, Qt::CaseInsensitive);
+    return GetText().compare(other.GetText(), Qt::CaseInsensitive);
 }

@@ -2,13 +2,17 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringView>
 
 // One cell of a grid record. The shown text and the sort order are separate:
 // numbers sort by value, date-times by date, texts as text.
 //
-// Items are values held by their record in one array: a list of 100,000
-// records makes no allocation per cell. Every kind has the same layout, so
-// the kinds below add constructors and nothing else.
+// Items are small values held by their record in one array, and their texts
+// in the record's text block: a list of 100,000 records makes no allocation
+// per cell. Every kind has the same layout; the kinds below add constructors
+// (and, for an item made on its own, the text it owns until a record copies
+// it). Only a record copies items, so that no copy points at a text it does
+// not keep alive.
 class CReportRecordItem
 {
 public:
@@ -30,31 +34,49 @@ public:
     int Compare(const CReportRecordItem& other) const;
 
     // The value of each kind: the text of a text item (the caption of a
-    // date-time), the number of a number item, the date-time of a date-time
-    // item and its sort key (milliseconds since the epoch; the smallest value
-    // for an invalid date). Other kinds give an empty text, 0 or an invalid
-    // date.
-    const QString& GetText() const { return m_strText; }
+    // date-time; it lives as long as the record holding the item), the
+    // number of a number item, the date-time of a date-time item and its sort
+    // key (milliseconds since the epoch; the smallest value for an invalid
+    // date). Other kinds give an empty text, 0 or an invalid date.
+    QStringView GetText() const { return QStringView(m_pText, m_nLength); }
     double GetNumber() const { return m_kind == Kind::Number ? m_value.dNumber : 0.0; }
     QDateTime GetDateTime() const;
     qint64 GetDateKey() const;
 
-    // Index into the grid's icon list; -1 for no icon.
-    void SetIconIndex(int nIconIndex) { m_nIconIndex = nIconIndex; }
+    // Index into the grid's icon list; -1 for no icon (also for an index
+    // beyond 32767).
+    void SetIconIndex(int nIconIndex)
+    {
+        m_nIconIndex = nIconIndex >= 0 && nIconIndex <= 32767 ? qint16(nIconIndex) : qint16(-1);
+    }
     int GetIconIndex() const { return m_nIconIndex; }
 
     // The shown text of a number, as "%0.f" writes it.
     static QString FormatNumber(double dValue);
 
 protected:
-    CReportRecordItem(Kind kind, QString strText) : m_strText(std::move(strText)), m_kind(kind) {}
+    explicit CReportRecordItem(Kind kind) : m_kind(kind) {}
+    CReportRecordItem(const CReportRecordItem&) = default;
+    CReportRecordItem& operator=(const CReportRecordItem&) = default;
 
-    // A text item's text, a date-time's caption; empty for a number.
-    QString m_strText;
+    // The text this item shows: kept by the caller (the record's block, or a
+    // kind's own string) for as long as the item.
+    void SetTextView(QStringView text)
+    {
+        m_pText = text.utf16();
+        m_nLength = qint32(text.size());
+    }
+
     union {
         double dNumber;
         qint64 nDateKey;
     } m_value{0.0};
-    qint32 m_nIconIndex = -1;
+
+private:
+    friend class CReportRecord;
+
+    const char16_t* m_pText = nullptr;
+    qint32 m_nLength = 0;
+    qint16 m_nIconIndex = -1;
     Kind m_kind = Kind::Text;
 };

@@ -6,11 +6,13 @@
 class CReportRecordItemNumber : public CReportRecordItem
 {
 public:
-    explicit CReportRecordItemNumber(double dValue = 0.0)
-        : CReportRecordItem(Kind::Number, QString())
+    explicit CReportRecordItemNumber(double dValue = 0.0) : CReportRecordItem(Kind::Number)
     {
         m_value.dNumber = dValue;
     }
+    CReportRecordItemNumber(const CReportRecordItemNumber&) = default;
+    CReportRecordItemNumber& operator=(const CReportRecordItemNumber&) = default;
+    ~CReportRecordItemNumber() = default;
 
     double GetValue() const { return m_value.dNumber; }
 };
