@@ -9,15 +9,18 @@ CRecordCustomerInfo::CRecordCustomerInfo(int nCustomerCode, const QString& strNa
                                          const QString& strEmail)
     : m_nCustomerCode(nCustomerCode), m_strCustomerName(strName)
 {
+    const QString registeredText = DateText(registered);
+    const QString lastUseText = DateText(lastUse);
     ReserveItems(11);
+    ReserveTexts({strName, strMobile, registeredText, lastUseText, strAddress, strMemo, strEmail});
     AddNumber(nCustomerCode);
     AddText(strName);
     AddText(strMobile); // shown as stored, not as a formatted phone number
     AddNumber(nUseCount);
     AddNumber(nCallCount);
     AddNumber(nPoint);
-    AddText(DateText(registered));
-    AddText(DateText(lastUse));
+    AddText(registeredText);
+    AddText(lastUseText);
     AddText(strAddress);
     AddText(strMemo);
     AddText(strEmail);

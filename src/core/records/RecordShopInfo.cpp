@@ -11,15 +11,22 @@ CRecordShopInfo::CRecordShopInfo(int nShopCode, const QString& strShopName, cons
                                  const QString& strAdText, const QString& strHomepage)
     : m_nShopCode(nShopCode), m_strShopName(strShopName)
 {
+    const QString phone = FormatPhoneNumber(strPhone);
+    const QString mobile = FormatPhoneNumber(strMobile);
+    const QString category = GetCategoryName(nCategoryCode);
+    const QString fee = RateText(nFee, nFeeUnit);
+    const QString point = RateText(nPoint, nPointUnit);
     ReserveItems(12);
+    ReserveTexts({strShopName, strOwner, phone, mobile, category, fee, point, strAddress, strMemo,
+                  strAdText, strHomepage});
     AddNumber(nShopCode);
     AddText(strShopName);
     AddText(strOwner);
-    AddText(FormatPhoneNumber(strPhone));
-    AddText(FormatPhoneNumber(strMobile));
-    AddText(GetCategoryName(nCategoryCode));
-    AddText(RateText(nFee, nFeeUnit));
-    AddText(RateText(nPoint, nPointUnit));
+    AddText(phone);
+    AddText(mobile);
+    AddText(category);
+    AddText(fee);
+    AddText(point);
     AddText(strAddress);
     AddText(strMemo);
     AddText(strAdText);

@@ -54,6 +54,14 @@ void CReportRecord::ReserveTexts(qsizetype nChars)
     m_pTexts = TextBlock::Make(nChars, m_pTexts);
 }
 
+void CReportRecord::ReserveTexts(std::initializer_list<QStringView> texts)
+{
+    qsizetype chars = 0;
+    for (QStringView text : texts)
+        chars += text.size();
+    ReserveTexts(chars);
+}
+
 QStringView CReportRecord::StoreText(QStringView text)
 {
     if (text.isEmpty())

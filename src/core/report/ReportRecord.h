@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringView>
+#include <initializer_list>
 #include <memory>
 
 // One row of a grid: it owns its cells (items), which the grid's columns pick
@@ -31,6 +32,7 @@ public:
     // Room for the texts of the items still to be added (their lengths
     // summed), so that they share one block.
     void ReserveTexts(qsizetype nChars);
+    void ReserveTexts(std::initializer_list<QStringView> texts);
 
     // The record keeps a copy of the item and of its text.
     CReportRecordItem* AddItem(const CReportRecordItem& item);
