@@ -62,13 +62,15 @@ qsizetype LeadingDecimalLength(const QString& text)
 
 } // namespace
 
-QString FormatThousands(int n)
+QString FormatThousands(int n, QChar suffix)
 {
     // Written backwards into a buffer, then copied once: this runs for
     // every amount of a list of 100,000 rows.
     char16_t buffer[16];
     char16_t* end = buffer + std::size(buffer);
     char16_t* p = end;
+    if (!suffix.isNull())
+        *--p = suffix.unicode();
     unsigned int magnitude = n < 0 ? 0u - unsigned(n) : unsigned(n);
     int digits = 0;
     do {
@@ -85,6 +87,13 @@ QString FormatThousands(int n)
 
 QString FormatPhoneNumber(const QString& text)
 {
+    QString formatted = FormatPhoneNumber(QStringView(text));
+    // Nothing to change: the caller's string, shared rather than copied.
+    return formatted == text ? text : formatted;
+}
+
+QString FormatPhoneNumber(QStringView text)
+{
     // The kept characters are counted first, so the result is allocated
     // once at its final size.
     auto kept = [](QChar c) {
@@ -95,7 +104,7 @@ QString FormatPhoneNumber(const QString& text)
     for (QChar c : text)
         length += kept(c) ? 1 : 0;
     if (length == text.size() && (length < 5 || length > 11))
-        return text;
+        return text.toString();
 
     qsizetype firstDash = -1; // a dash goes before the character at this index
     qsizetype secondDash = -1;

@@ -5,14 +5,15 @@
 // Text and number helpers shared by the views, dialogs and grid records.
 
 // Digits grouped by three with ",", a leading "-" for negative values:
-// -1234 gives "-1,234".
-QString FormatThousands(int n);
+// -1234 gives "-1,234". A suffix, when given, follows the digits ("1,500원").
+QString FormatThousands(int n, QChar suffix = QChar());
 
 // A telephone number with dashes after the area code ("02", "0505" or three
 // characters) and before the last four characters. The separators "(", ")",
 // "-" and "," are removed first; texts shorter than 5 or longer than 11
 // characters come back without dashes.
 QString FormatPhoneNumber(const QString& text);
+QString FormatPhoneNumber(QStringView text);
 
 // The reverse of FormatThousands for operator input and scraped numbers: a
 // leading "-" makes the value negative, ",", "-" and ")" are dropped, and the

@@ -261,16 +261,19 @@ void CStatement::ReadBlockRow()
                 if (SQL_SUCCEEDED(SQLSetPos(Handle(), SQLSETPOSIROW(row + 1), SQL_POSITION,
                                             SQL_LOCK_NO_CHANGE))) {
                     cell.text = ReadWholeText(Handle(), SQLUSMALLINT(i + 1), &isNull);
+                    cell.view = cell.text;
                     cell.isNull = isNull;
                     break;
                 }
                 cell.text = QString(reinterpret_cast<const QChar*>(value),
                                     column.width / SQLLEN(sizeof(SQLWCHAR)) - 1);
-            } else if (indicator == 0) {
-                cell.text = QString();
+                cell.view = cell.text;
             } else {
-                cell.text = QString(reinterpret_cast<const QChar*>(value),
-                                    indicator / SQLLEN(sizeof(SQLWCHAR)));
+                // Left in the block: Text() copies it only when asked.
+                cell.text = QString();
+                cell.view = indicator == 0 ? QStringView()
+                                           : QStringView(reinterpret_cast<const char16_t*>(value),
+                                                         indicator / SQLLEN(sizeof(SQLWCHAR)));
             }
             break;
         }
@@ -302,6 +305,7 @@ void CStatement::ReadColumns()
         case ColumnType::Text: {
             bool isNull = true;
             cell.text = ReadWholeText(hStmt, column, &isNull);
+            cell.view = cell.text;
             cell.isNull = isNull;
             continue;
         }
@@ -336,7 +340,13 @@ int16_t CStatement::Short(int column) const
 
 QString CStatement::Text(int column) const
 {
-    return CellAt(column).text;
+    const Cell& cell = CellAt(column);
+    return cell.text.isNull() ? cell.view.toString() : cell.text;
+}
+
+QStringView CStatement::TextView(int column) const
+{
+    return CellAt(column).view;
 }
 
 SQL_TIMESTAMP_STRUCT CStatement::Timestamp(int column) const

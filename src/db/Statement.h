@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -28,9 +29,9 @@ enum class ColumnType
 // of the previous row.
 //
 // Rows come from the driver a block at a time into bound column arrays (a
-// list of 100,000 rows costs the driver's conversion and one string per
-// text, not a call per column); a text longer than its buffer is read again
-// whole. A driver that cannot read a long text inside a block gets the rows
+// list of 100,000 rows costs the driver's conversion, not a call per column,
+// and no string unless Text() asks for one); a text longer than its buffer is
+// read again whole. A driver that cannot read a long text inside a block gets the rows
 // one at a time, every column read on its own.
 class CStatement
 {
@@ -50,6 +51,9 @@ public:
     int Long(int column) const;
     int16_t Short(int column) const;
     QString Text(int column) const;
+    // The same text without a copy, good until the next Fetch: for loading
+    // big lists, where a string per cell would cost more than the driver.
+    QStringView TextView(int column) const;
     SQL_TIMESTAMP_STRUCT Timestamp(int column) const;
     bool IsNull(int column) const;
 
@@ -68,7 +72,10 @@ private:
     {
         bool isNull = true;
         int64_t number = 0;
+        // A text column's value: `view`, into the bound block or `text`
+        // (a text read whole, or any text read a column at a time).
         QString text;
+        QStringView view;
         SQL_TIMESTAMP_STRUCT timestamp{};
     };
     struct Parameter

@@ -74,10 +74,10 @@ void CViewCustomer::LoadCustomerList()
             statement, ProcedureCall(QStringLiteral("bp_SelectCustomer"))))) {
         while (statement.Fetch())
             m_wndCustomerList->AddRecord<CRecordCustomerInfo>(
-                statement.Long(1), statement.Text(2), statement.Text(3), statement.Long(4),
+                statement.Long(1), statement.TextView(2), statement.TextView(3), statement.Long(4),
                 statement.Long(5), statement.Long(6), DateOrNone(statement, 7),
-                DateOrNone(statement, 8), statement.Text(9), statement.Text(10),
-                statement.Text(11));
+                DateOrNone(statement, 8), statement.TextView(9), statement.TextView(10),
+                statement.TextView(11));
         statement.Close();
     }
     m_wndCustomerList->Populate();

@@ -148,10 +148,10 @@ void CViewShop::LoadShopList()
             statement, ProcedureCall(QStringLiteral("bp_SelectShopData"), {CategoryArgument()})))) {
         while (statement.Fetch())
             m_wndShopList->AddRecord<CRecordShopInfo>(
-                statement.Long(1), statement.Text(2), statement.Text(3), statement.Text(4),
-                statement.Text(5), statement.Long(6), statement.Long(7), statement.Long(8),
-                statement.Long(9), statement.Long(10), statement.Text(12), statement.Text(13),
-                statement.Text(14), statement.Text(15));
+                statement.Long(1), statement.TextView(2), statement.TextView(3),
+                statement.TextView(4), statement.TextView(5), statement.Long(6), statement.Long(7),
+                statement.Long(8), statement.Long(9), statement.Long(10), statement.TextView(12),
+                statement.TextView(13), statement.TextView(14), statement.TextView(15));
         statement.Close();
     }
     m_wndShopList->Populate();

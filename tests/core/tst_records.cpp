@@ -97,8 +97,8 @@ private Q_SLOTS:
             {"shop",
              [] {
                  return std::make_unique<CRecordShopInfo>(
-                     101, "맛있는 치킨", "김대표", "0212345678", "01012345678", 12, 1500, 1, 10, 0,
-                     "서울 중구", "메모", "광고", "http://shop");
+                     101, u"맛있는 치킨", u"김대표", u"0212345678", u"01012345678", 12, 1500, 1, 10,
+                     0, u"서울 중구", u"메모", u"광고", u"http://shop");
              },
              {"101", "맛있는 치킨", "김대표", "02-1234-5678", "010-1234-5678", "치킨", "1,500원",
               "10%", "서울 중구", "메모", "광고", "http://shop"},
@@ -110,8 +110,8 @@ private Q_SLOTS:
              }},
             {"shop, unknown category, odd unit flags",
              [] {
-                 return std::make_unique<CRecordShopInfo>(1, "", "", "", "", 999, -2000, -1, 0, 0,
-                                                          "", "", "", "");
+                 return std::make_unique<CRecordShopInfo>(1, u"", u"", u"", u"", 999, -2000, -1, 0,
+                                                          0, u"", u"", u"", u"");
              },
              {"1", "", "", "", "", "", "-2,000원", "0%", "", "", "", ""},
              "NTTTTTTTTTTT",
@@ -148,9 +148,9 @@ private Q_SLOTS:
              }},
             {"customer",
              [=] {
-                 return std::make_unique<CRecordCustomerInfo>(7, "홍길동", "01012345678", 0, 3,
+                 return std::make_unique<CRecordCustomerInfo>(7, u"홍길동", u"01012345678", 0, 3,
                                                               1500, start.date(), call.date(),
-                                                              "주소", "메모", "a@b.kr");
+                                                              u"주소", u"메모", u"a@b.kr");
              },
              {"7", "홍길동", "01012345678", "0", "3", "1500", "2024-03-01", "2024-05-06", "주소",
               "메모", "a@b.kr"},

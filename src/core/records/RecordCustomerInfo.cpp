@@ -2,12 +2,12 @@
 
 #include "core/records/RecordTexts.h"
 
-CRecordCustomerInfo::CRecordCustomerInfo(int nCustomerCode, const QString& strName,
-                                         const QString& strMobile, int nUseCount, int nCallCount,
+CRecordCustomerInfo::CRecordCustomerInfo(int nCustomerCode, QStringView strName,
+                                         QStringView strMobile, int nUseCount, int nCallCount,
                                          int nPoint, const QDate& registered, const QDate& lastUse,
-                                         const QString& strAddress, const QString& strMemo,
-                                         const QString& strEmail)
-    : m_nCustomerCode(nCustomerCode), m_strCustomerName(strName)
+                                         QStringView strAddress, QStringView strMemo,
+                                         QStringView strEmail)
+    : m_nCustomerCode(nCustomerCode), m_strCustomerName(strName.toString())
 {
     const QString registeredText = DateText(registered);
     const QString lastUseText = DateText(lastUse);

@@ -7,10 +7,10 @@ class CRecordCustomerInfo : public CReportRecord
 {
 public:
     CRecordCustomerInfo() = default;
-    CRecordCustomerInfo(int nCustomerCode, const QString& strName, const QString& strMobile,
+    CRecordCustomerInfo(int nCustomerCode, QStringView strName, QStringView strMobile,
                         int nUseCount, int nCallCount, int nPoint, const QDate& registered,
-                        const QDate& lastUse, const QString& strAddress, const QString& strMemo,
-                        const QString& strEmail);
+                        const QDate& lastUse, QStringView strAddress, QStringView strMemo,
+                        QStringView strEmail);
 
     int m_nCustomerCode = 0;
     QString m_strCustomerName;

@@ -4,12 +4,12 @@
 #include "core/Formatting.h"
 #include "core/records/RecordTexts.h"
 
-CRecordShopInfo::CRecordShopInfo(int nShopCode, const QString& strShopName, const QString& strOwner,
-                                 const QString& strPhone, const QString& strMobile,
-                                 int nCategoryCode, int nFee, int nFeeUnit, int nPoint,
-                                 int nPointUnit, const QString& strAddress, const QString& strMemo,
-                                 const QString& strAdText, const QString& strHomepage)
-    : m_nShopCode(nShopCode), m_strShopName(strShopName)
+CRecordShopInfo::CRecordShopInfo(int nShopCode, QStringView strShopName, QStringView strOwner,
+                                 QStringView strPhone, QStringView strMobile, int nCategoryCode,
+                                 int nFee, int nFeeUnit, int nPoint, int nPointUnit,
+                                 QStringView strAddress, QStringView strMemo, QStringView strAdText,
+                                 QStringView strHomepage)
+    : m_nShopCode(nShopCode), m_strShopName(strShopName.toString())
 {
     const QString phone = FormatPhoneNumber(strPhone);
     const QString mobile = FormatPhoneNumber(strMobile);

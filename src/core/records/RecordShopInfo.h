@@ -7,10 +7,10 @@ class CRecordShopInfo : public CReportRecord
 {
 public:
     CRecordShopInfo() = default;
-    CRecordShopInfo(int nShopCode, const QString& strShopName, const QString& strOwner,
-                    const QString& strPhone, const QString& strMobile, int nCategoryCode, int nFee,
-                    int nFeeUnit, int nPoint, int nPointUnit, const QString& strAddress,
-                    const QString& strMemo, const QString& strAdText, const QString& strHomepage);
+    CRecordShopInfo(int nShopCode, QStringView strShopName, QStringView strOwner,
+                    QStringView strPhone, QStringView strMobile, int nCategoryCode, int nFee,
+                    int nFeeUnit, int nPoint, int nPointUnit, QStringView strAddress,
+                    QStringView strMemo, QStringView strAdText, QStringView strHomepage);
 
     int m_nShopCode = 0;
     QString m_strShopName;

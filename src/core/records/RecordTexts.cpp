@@ -21,8 +21,7 @@ QString RateText(int nValue, int nUnitFlag)
         if (m.value == nValue && m.unit == unit && !m.text.isNull())
             return m.text;
     }
-    QString text = FormatThousands(nValue);
-    text.append(unit ? QChar(u'원') : QChar(u'%'));
+    QString text = FormatThousands(nValue, unit ? QChar(u'원') : QChar(u'%'));
     made[next] = {nValue, unit, text};
     next = (next + 1) % int(std::size(made));
     return text;
