@@ -2,9 +2,13 @@
 // every column bound (wide text) and fetched in row arrays, and nothing
 // else: no Qt, no strings, no records. What the console adds on top of this
 // is its own cost.
-//   bare_fetch CONNECTION-STRING shops|customers
-// prints "rows N", "load_ms T" (call to closed cursor) and "peak_kb K" (the
-// process's peak resident memory once the rows are read).
+//   bare_fetch CONNECTION-STRING shops|customers [cursor]
+// prints "rows N", "load_ms T" (call to closed cursor), "load_cpu_ms C" (the
+// processor time of this process's thread over the same span) and
+// "peak_kb K" (the process's peak resident memory once the rows are read).
+// With "cursor", the call is sent as the console sends it to PostgreSQL
+// (a plain query), and the connection string should ask for a cursor
+// (UseDeclareFetch): the driver then holds a few thousand rows, not all.
 #include <sql.h>
 #include <sqlext.h>
 
@@ -12,6 +16,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -60,13 +65,21 @@ bool Check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, const char* what)
     return false;
 }
 
+double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 ||
-        (std::strcmp(argv[2], "shops") != 0 && std::strcmp(argv[2], "customers") != 0)) {
-        std::fprintf(stderr, "usage: bare_fetch CONNECTION-STRING shops|customers\n");
+    if ((argc != 3 && argc != 4) ||
+        (std::strcmp(argv[2], "shops") != 0 && std::strcmp(argv[2], "customers") != 0) ||
+        (argc == 4 && std::strcmp(argv[3], "cursor") != 0)) {
+        std::fprintf(stderr, "usage: bare_fetch CONNECTION-STRING shops|customers [cursor]\n");
         return 2;
     }
     // psqlodbc converts wide text through the character locale.
@@ -80,7 +93,10 @@ int main(int argc, char** argv)
               : std::vector<Type>{Type::Long, Type::Text, Type::Text,      Type::Long,
                                   Type::Long, Type::Long, Type::Timestamp, Type::Timestamp,
                                   Type::Text, Type::Text, Type::Text};
-    const char* call = shops ? "{call bp_SelectShopData(?)}" : "{call bp_SelectCustomer}";
+    const char* call =
+        argc == 4
+            ? (shops ? "SELECT * FROM bp_SelectShopData(?)" : "SELECT * FROM bp_SelectCustomer()")
+            : (shops ? "{call bp_SelectShopData(?)}" : "{call bp_SelectCustomer}");
 
     SQLHENV env = SQL_NULL_HENV;
     SQLHDBC dbc = SQL_NULL_HDBC;
@@ -107,6 +123,7 @@ int main(int argc, char** argv)
     SQLLEN positionIndicator = 0;
 
     const auto start = std::chrono::steady_clock::now();
+    const double startCpu = ThreadCpuMs();
     if (shops)
         SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &position, 0,
                          &positionIndicator);
@@ -129,10 +146,11 @@ int main(int argc, char** argv)
         rows += long(fetched);
     SQLCloseCursor(stmt);
     const auto end = std::chrono::steady_clock::now();
+    const double cpu = ThreadCpuMs() - startCpu;
     const long peak = PeakKilobytes();
 
-    std::printf("rows %ld\nload_ms %.3f\npeak_kb %ld\n", rows,
-                std::chrono::duration<double, std::milli>(end - start).count(), peak);
+    std::printf("rows %ld\nload_ms %.3f\nload_cpu_ms %.3f\npeak_kb %ld\n", rows,
+                std::chrono::duration<double, std::milli>(end - start).count(), cpu, peak);
     SQLFreeHandle(SQL_HANDLE_STMT, stmt);
     SQLDisconnect(dbc);
     SQLFreeHandle(SQL_HANDLE_DBC, dbc);

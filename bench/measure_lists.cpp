@@ -4,8 +4,9 @@
 // to its floor in the same process:
 //   measure_lists shops|customers load|sort-number|sort-text|filter
 // The database is the one of the settings file in TOLVANE_BENCH_SETTINGS.
-// Prints "key value" lines: rows, load_ms, peak_kb (peak resident memory
-// right after the load), and for the action <action>_ms and
+// Prints "key value" lines: rows, load_ms, load_cpu_ms (the processor time
+// of the load in this thread), peak_kb (peak resident memory right after the
+// load), and for the action <action>_ms and
 // <action>_floor_ms. The floors: std::stable_sort of the column's raw keys
 // (ints, or the shown texts as QStrings) and a case-insensitive scan of the
 // rows' shown texts, made ready before the clock starts.
@@ -23,6 +24,7 @@
 #include <QHeaderView>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -38,6 +40,13 @@ long PeakKilobytes()
             return line.mid(6).trimmed().split(' ').front().toLong();
     }
     return -1;
+}
+
+double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 double TimeMs(const std::function<void()>& work)
@@ -155,7 +164,9 @@ int main(int argc, char** argv)
     // The process before the list: Qt, the driver, the views.
     Print("base_kb", double(PeakKilobytes()));
 
+    const double loadCpu = ThreadCpuMs();
     Print("load_ms", TimeMs(load));
+    Print("load_cpu_ms", ThreadCpuMs() - loadCpu);
     Print("peak_kb", double(PeakKilobytes()));
     CReportGrid* grid = list.grid;
     const CReportModel* model = grid->GetReportModel();

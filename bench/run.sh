@@ -87,6 +87,10 @@ for size in "${sizes[@]}"; do
         for ((rep = 1; rep <= reps; ++rep)); do
             "${private_env[@]}" "$build/bench/bare_fetch" "$connection" "$list" |
                 sed "s/^/$size $list floor /" >>"$samples"
+            # The same rows as the console reads them from PostgreSQL: through
+            # a cursor, a few thousand at a time.
+            "${private_env[@]}" "$build/bench/bare_fetch" "${connection}UseDeclareFetch=1;Fetch=4096;" \
+                "$list" cursor | sed "s/^/$size $list cursor /" >>"$samples"
             for action in sort-number sort-text filter; do
                 "${private_env[@]}" "$build/bench/measure_lists" "$list" "$action" 2>/dev/null |
                     sed "s/^/$size $list console /" >>"$samples"
@@ -107,12 +111,14 @@ for line in open(sys.argv[1]):
         rows[(int(size), lst)] = int(value)
     samples[(int(size), lst, side, key)].append(float(value))
 
-figures = [  # label, console key, floor key, target, cost unit
-    ("load (call, fetch, records, grid)", "load_ms", "load_ms", 1.3, "n"),
-    ("peak memory after the load (MB)", "peak_kb", "peak_kb", 1.5, None),
-    ("sort, number column (first click)", "sort-number_ms", "sort-number_floor_ms", 3.0, "nlogn"),
-    ("sort, text column (first click)", "sort-text_ms", "sort-text_floor_ms", 1.5, "nlogn"),
-    ("filter, one keystroke", "filter_ms", "filter_floor_ms", 1.3, "n"),
+figures = [  # label, console key, floor side, floor key, target, cost unit
+    ("load (call, fetch, records, grid)", "load_ms", "floor", "load_ms", 1.3, "n"),
+    ("load, processor time of the loading thread", "load_cpu_ms", "floor", "load_cpu_ms", None, "n"),
+    ("peak memory after the load (MB)", "peak_kb", "floor", "peak_kb", 1.5, None),
+    ("peak memory, floor read through a cursor (MB)", "peak_kb", "cursor", "peak_kb", None, None),
+    ("sort, number column (first click)", "sort-number_ms", "console", "sort-number_floor_ms", 3.0, "nlogn"),
+    ("sort, text column (first click)", "sort-text_ms", "console", "sort-text_floor_ms", 1.5, "nlogn"),
+    ("filter, one keystroke", "filter_ms", "console", "filter_floor_ms", 1.3, "n"),
 ]
 
 def fmt(values, memory):
@@ -129,20 +135,21 @@ print("| list | rows | figure | console | floor | ratio | target | cost |")
 print("|---|---|---|---|---|---|---|---|")
 for (size, lst) in sorted(rows, key=lambda k: (k[1] != "shops", k[1], k[0])):
     n = rows[(size, lst)]
-    for label, ckey, fkey, target, unit in figures:
+    for label, ckey, side, fkey, target, unit in figures:
         console = samples.get((size, lst, "console", ckey))
-        floor = samples.get((size, lst, "floor" if ckey in ("load_ms", "peak_kb") else "console", fkey))
+        floor = samples.get((size, lst, side, fkey))
         if not console or not floor:
             continue
         memory = ckey == "peak_kb"
         cmed, ctext = fmt(console, memory)
         fmed, ftext = fmt(floor, memory)
         ratio = cmed / fmed if fmed else float("inf")
-        mark = "" if ratio <= target else " ✗"
+        mark = "" if target is None or ratio <= target else " ✗"
         cost = ""
         if unit == "n":
             cost = f"{cmed * 1e6 / n:,.0f}"
         elif unit == "nlogn":
             cost = f"{cmed * 1e6 / (n * math.log2(n)):,.2f}"
-        print(f"| {lst} | {n:,} | {label} | {ctext} | {ftext} | {ratio:.2f}×{mark} | ≤ {target}× | {cost} |")
+        goal = "—" if target is None else f"≤ {target}×"
+        print(f"| {lst} | {n:,} | {label} | {ctext} | {ftext} | {ratio:.2f}×{mark} | {goal} | {cost} |")
 PY

@@ -6,25 +6,22 @@
 
 QString RateText(int nValue, int nUnitFlag)
 {
-    // A list shows few distinct rates: the last ones made are handed out
-    // again, shared, rather than made and kept once per row.
+    // A list shows few distinct rates (a fee and a point rate a shop): the
+    // texts made are handed out again, shared, from a small table indexed by
+    // the value, rather than made once per row.
     struct Made
     {
         int value;
         int unit;
         QString text;
     };
-    static thread_local Made made[8] = {};
-    static thread_local int next = 0;
+    static thread_local Made made[64] = {};
     const int unit = nUnitFlag != 0 ? 1 : 0;
-    for (const Made& m : made) {
-        if (m.value == nValue && m.unit == unit && !m.text.isNull())
-            return m.text;
-    }
-    QString text = FormatThousands(nValue, unit ? QChar(u'원') : QChar(u'%'));
-    made[next] = {nValue, unit, text};
-    next = (next + 1) % int(std::size(made));
-    return text;
+    Made& slot = made[(quint32(nValue) * 2654435761u + quint32(unit)) % std::size(made)];
+    if (slot.value == nValue && slot.unit == unit && !slot.text.isNull())
+        return slot.text;
+    slot = {nValue, unit, FormatThousands(nValue, unit ? QChar(u'원') : QChar(u'%'))};
+    return slot.text;
 }
 
 QString DateText(const QDateTime& dtValue)
