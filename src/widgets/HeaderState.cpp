@@ -63,23 +63,37 @@ bool IsSoundHeaderState(const QByteArray& state, int columnCount)
         !SoundOrders(visual, logical, columnCount))
         return false;
 
-    // The hidden sections by visual position, their former sizes by column.
+    // The hidden sections by visual position, and the former size of each,
+    // by column: exactly one for every hidden section.
     quint32 hiddenBits = 0;
     in >> hiddenBits;
     if (in.status() != QDataStream::Ok || (hiddenBits != 0 && hiddenBits != quint32(columnCount)))
         return false;
-    in.skipRawData(int((hiddenBits + 7) / 8));
+    QByteArray bits((hiddenBits + 7) / 8, Qt::Uninitialized);
+    if (in.readRawData(bits.data(), int(bits.size())) != bits.size())
+        return false;
+    std::vector<bool> hidden(size_t(columnCount), false); // by visual position
+    int hiddenCount = 0;
+    for (quint32 position = 0; position < hiddenBits; ++position) {
+        hidden[position] = (bits[position / 8] >> (position % 8)) & 1;
+        hiddenCount += hidden[position];
+    }
     quint32 hiddenSizes = 0;
     in >> hiddenSizes;
-    if (in.status() != QDataStream::Ok || hiddenSizes > quint32(columnCount))
+    if (in.status() != QDataStream::Ok || hiddenSizes != quint32(hiddenCount))
         return false;
+    std::vector<bool> sized(size_t(columnCount), false);
     for (quint32 i = 0; i < hiddenSizes; ++i) {
         qint32 column = -1, size = -1;
         in >> column >> size;
-        if (column < 0 || column >= columnCount || size < 0 || size > kMaximumSectionSize)
+        if (column < 0 || column >= columnCount || size < 0 || size > kMaximumSectionSize ||
+            sized[column])
             return false;
+        const int position = visual.empty() ? column : visual[column];
+        if (!hidden[position])
+            return false;
+        sized[column] = true;
     }
-
     qint32 length = -1, sectionCount = -1;
     in >> length >> sectionCount;
     bool flags[5];
@@ -105,7 +119,7 @@ bool IsSoundHeaderState(const QByteArray& state, int columnCount)
         qint32 size = -1, sections = 0, mode = -1;
         in >> size >> sections >> mode;
         if (in.status() != QDataStream::Ok || size < 0 || size > kMaximumSectionSize ||
-            sections != 1 || mode < 0 || mode > 3)
+            sections != 1 || mode < 0 || mode > 3 || (hidden[i] && size != 0))
             return false;
         total += size;
     }
