@@ -47,38 +47,42 @@ bool Narrows(const QStringList& oldWords, const QStringList& newWords)
     return true;
 }
 
-// Folds a text's case as QString::toCaseFolded does, quickly for the texts
-// of the console's lists: Hangul, CJK and ASCII are looked at here (only A–Z
-// fold), any other letter goes to Qt's Unicode tables. False, and `folded`
-// untouched, when nothing changes: most texts then cost one read and no copy.
-bool FoldCase(QStringView text, QString& folded)
+// Appends a text with its case folded as QString::toCaseFolded folds it,
+// quickly for the texts of the console's lists: Hangul, CJK and ASCII are
+// looked at here (only A–Z fold), any other letter goes to Qt's Unicode
+// tables.
+void AppendFolded(QStringView text, std::vector<char16_t>& out)
 {
-    const char16_t* begin = text.utf16();
-    const char16_t* end = begin + text.size();
-    const char16_t* upper = nullptr;
-    for (const char16_t* p = begin; p != end; ++p) {
-        const char16_t c = *p;
+    bool upper = false;
+    for (const QChar character : text) {
+        const char16_t c = character.unicode();
         if (c < 0x80) {
-            if (!upper && c >= u'A' && c <= u'Z')
-                upper = p;
+            upper = upper || (c >= u'A' && c <= u'Z');
         } else if (!(c >= 0xAC00 && c <= 0xD7A3) && !(c >= 0x3000 && c <= 0x9FFF) &&
                    !(c >= 0x1100 && c <= 0x11FF)) {
-            QString unicode = text.toString().toCaseFolded();
-            if (unicode == text)
-                return false;
-            folded = std::move(unicode);
-            return true;
+            const QString folded = text.toString().toCaseFolded();
+            out.insert(out.end(), folded.utf16(), folded.utf16() + folded.size());
+            return;
         }
     }
+    const size_t start = out.size();
+    out.insert(out.end(), text.utf16(), text.utf16() + text.size());
     if (!upper)
-        return false;
-    folded = text.toString();
-    auto* out = reinterpret_cast<char16_t*>(folded.data());
-    for (qsizetype i = upper - begin; i < folded.size(); ++i) {
+        return;
+    for (size_t i = start; i < out.size(); ++i) {
         if (out[i] >= u'A' && out[i] <= u'Z')
             out[i] = char16_t(out[i] + (u'a' - u'A'));
     }
-    return true;
+}
+
+// True when `word` can be part of the caption of a finite number, which
+// holds only digits and "-": other words skip number cells without
+// writing their captions.
+bool CouldBeInNumber(const QString& word)
+{
+    return std::all_of(word.begin(), word.end(), [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-');
+    });
 }
 
 // Stable sort of records by integer keys: a least-significant-digit radix
@@ -196,9 +200,17 @@ void CReportProxyModel::Rebuild()
     InvalidateInverse();
 }
 
-void CReportProxyModel::SetFilter(const QStringList& words, std::vector<int> searchedColumns)
+void CReportProxyModel::SetWords(const QStringList& words)
 {
     m_words = words;
+    m_wordsInNumbers.clear();
+    for (const QString& word : words)
+        m_wordsInNumbers.push_back(CouldBeInNumber(word));
+}
+
+void CReportProxyModel::SetFilter(const QStringList& words, std::vector<int> searchedColumns)
+{
+    SetWords(words);
     m_searchedColumns = std::move(searchedColumns);
 }
 
@@ -206,7 +218,7 @@ void CReportProxyModel::ApplyFilter(const QStringList& words, std::vector<int> s
 {
     const bool narrows = searchedColumns == m_searchedColumns && Narrows(m_words, words) &&
                          m_shown.size() == m_order.size();
-    m_words = words;
+    SetWords(words);
     m_searchedColumns = std::move(searchedColumns);
     if (m_order.size() != size_t(m_pModel->rowCount()))
         return; // the source's next reset filters
@@ -227,7 +239,8 @@ bool CReportProxyModel::Accepts(int record) const
         return false;
     char16_t buffer[24];
     QString fallback;
-    for (const QString& word : m_words) {
+    for (qsizetype w = 0; w < m_words.size(); ++w) {
+        const QString& word = m_words[w];
         bool found = false;
         for (int column : m_searchedColumns) {
             const CReportColumn* pColumn = m_pModel->GetColumn(column);
@@ -235,9 +248,11 @@ bool CReportProxyModel::Accepts(int record) const
                 pColumn ? pRecord->GetItem(pColumn->GetItemIndex()) : nullptr;
             if (!item)
                 continue;
-            const QStringView shown = item->GetKind() == CReportRecordItem::Kind::Number
-                                          ? NumberCaption(item->GetNumber(), buffer, fallback)
-                                          : QStringView(item->GetText());
+            const bool number = item->GetKind() == CReportRecordItem::Kind::Number;
+            if (number && !m_wordsInNumbers[size_t(w)] && std::isfinite(item->GetNumber()))
+                continue;
+            const QStringView shown =
+                number ? NumberCaption(item->GetNumber(), buffer, fallback) : item->GetText();
             if (shown.contains(word, Qt::CaseInsensitive)) {
                 found = true;
                 break;
@@ -284,22 +299,24 @@ const CReportProxyModel::ColumnKeys& CReportProxyModel::KeysOf(int column) const
     if (!first)
         return keys;
     if (first->GetKind() == CReportRecordItem::Kind::Text) {
-        keys.texts.resize(size_t(rows));
-        QString folded;
+        // The folded texts copied side by side in row order: a sort then
+        // compares texts in one block rather than all over the records.
+        std::vector<size_t> ends(static_cast<size_t>(rows));
+        keys.chars.reserve(size_t(rows) * 16);
         for (int row = 0; row < rows; ++row) {
             const CReportRecordItem* item = itemAt(row);
             if (!item || item->GetKind() != CReportRecordItem::Kind::Text) {
-                keys.texts.clear();
-                keys.folded.clear();
+                keys.chars = {};
                 return keys;
             }
-            const QStringView text = item->GetText();
-            if (FoldCase(text, folded)) {
-                keys.folded.push_back(std::move(folded));
-                keys.texts[size_t(row)] = keys.folded.back();
-            } else {
-                keys.texts[size_t(row)] = text;
-            }
+            AppendFolded(item->GetText(), keys.chars);
+            ends[size_t(row)] = keys.chars.size();
+        }
+        keys.texts.resize(size_t(rows));
+        size_t start = 0;
+        for (size_t row = 0; row < ends.size(); ++row) {
+            keys.texts[row] = QStringView(keys.chars.data() + start, qsizetype(ends[row] - start));
+            start = ends[row];
         }
         keys.kind = ColumnKeys::Kind::Text;
         return keys;

@@ -62,10 +62,9 @@ private:
         Kind kind = Kind::None;
         std::vector<qint64> integers;
         std::vector<double> numbers;
-        // Views of the items' own texts, or of `folded` where folding
-        // changed a text.
+        // Views of the folded texts, which lie in `chars` in row order.
         std::vector<QStringView> texts;
-        std::vector<QString> folded;
+        std::vector<char16_t> chars;
     };
 
     void OnSourceReset();
@@ -76,10 +75,12 @@ private:
     // Marks each in m_shown.
     std::vector<int> Filtered(const std::vector<int>& candidates);
     bool Accepts(int record) const;
+    void SetWords(const QStringList& words);
     void InvalidateInverse() { m_inverse.clear(); }
 
     CReportModel* m_pModel;
     QStringList m_words;
+    std::vector<char> m_wordsInNumbers; // per word: CouldBeInNumber
     std::vector<int> m_searchedColumns;
     int m_nSortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
