@@ -58,13 +58,14 @@ for target in "${targets[@]}"; do
     echo "== fuzz_$target for $seconds s (log: $log)"
     status=0
     "$build/fuzz/fuzz_$target" "${options[@]}" "$corpus" >"$log" 2>&1 || status=$?
-    # The last progress line carries the coverage; the final stats the
-    # executions.
+    # The last progress line carries the coverage and the corpus's size
+    # (the folder also keeps inputs libFuzzer has since replaced); the final
+    # stats the executions.
     progress="$(grep -E '^#[0-9]+' "$log" | tail -n 1 || true)"
     runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)"
     cov="$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$progress")"
     ft="$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$progress")"
-    size="$(find "$corpus" -type f | wc -l)"
+    size="$(sed -n 's/.* corp: \([0-9]*\).*/\1/p' <<<"$progress")"
     found="$(find "$findings" -type f | wc -l)"
     if [[ $status -ne 0 || $found -gt 0 ]]; then
         failed=1

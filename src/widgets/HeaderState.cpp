@@ -1,6 +1,7 @@
 #include "widgets/HeaderState.h"
 
 #include <QDataStream>
+#include <QHeaderView>
 #include <QIODevice>
 #include <QtGlobal>
 #include <vector>
@@ -42,8 +43,9 @@ bool SoundOrders(const std::vector<qint32>& visual, const std::vector<qint32>& l
 
 } // namespace
 
-bool IsSoundHeaderState(const QByteArray& state, int columnCount)
+bool IsSoundHeaderState(const QByteArray& state, const QHeaderView& header)
 {
+    const int columnCount = header.count();
     QDataStream in(state);
     // Written with Qt_5_0; the fields checked here read alike in Qt_6_0.
     in.setVersion(QDataStream::Qt_5_0);
@@ -96,9 +98,9 @@ bool IsSoundHeaderState(const QByteArray& state, int columnCount)
     }
     qint32 length = -1, sectionCount = -1;
     in >> length >> sectionCount;
-    bool flags[5];
-    for (bool& flag : flags)
-        in >> flag;
+    bool movable = false, clickable = false, highlight = false, stretchLast = false,
+         cascading = false;
+    in >> movable >> clickable >> highlight >> stretchLast >> cascading;
     qint32 stretchSections = 0, contentsSections = 0, defaultSize = 0, minimumSize = 0;
     qint32 alignment = 0, globalMode = 0;
     in >> stretchSections >> contentsSections >> defaultSize >> minimumSize >> alignment >>
@@ -106,6 +108,14 @@ bool IsSoundHeaderState(const QByteArray& state, int columnCount)
     if (in.status() != QDataStream::Ok || length < 0 || sectionCount != columnCount ||
         defaultSize < 0 || defaultSize > kMaximumSectionSize || minimumSize < -1 ||
         minimumSize > kMaximumSectionSize)
+        return false;
+    // How the header behaves is the view's own, not part of a layout: a
+    // stretched last section, for one, resizes the sections after the
+    // restore.
+    if (movable != header.sectionsMovable() || clickable != header.sectionsClickable() ||
+        highlight != header.highlightSections() || stretchLast != header.stretchLastSection() ||
+        cascading != header.cascadingSectionResizes() || stretchSections != 0 ||
+        contentsSections != 0 || globalMode != QHeaderView::Interactive)
         return false;
 
     // The sections in visual order: size, how many sections the entry
@@ -119,7 +129,7 @@ bool IsSoundHeaderState(const QByteArray& state, int columnCount)
         qint32 size = -1, sections = 0, mode = -1;
         in >> size >> sections >> mode;
         if (in.status() != QDataStream::Ok || size < 0 || size > kMaximumSectionSize ||
-            sections != 1 || mode < 0 || mode > 3 || (hidden[i] && size != 0))
+            sections != 1 || mode != QHeaderView::Interactive || (hidden[i] && size != 0))
             return false;
         total += size;
     }

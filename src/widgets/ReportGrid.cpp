@@ -213,7 +213,7 @@ bool CReportGrid::RestoreColumnLayout(const QByteArray& layout)
     QByteArray state;
     stream >> magic >> columnCount >> state;
     if (stream.status() != QDataStream::Ok || magic != kLayoutMagic ||
-        columnCount != GetColumnCount() || !IsSoundHeaderState(state, columnCount))
+        columnCount != GetColumnCount() || !IsSoundHeaderState(state, *horizontalHeader()))
         return false;
 
     QHeaderView* header = horizontalHeader();
