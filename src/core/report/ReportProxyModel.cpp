@@ -301,18 +301,25 @@ const CReportProxyModel::ColumnKeys& CReportProxyModel::KeysOf(int column) const
     if (first->GetKind() == CReportRecordItem::Kind::Text) {
         // The folded texts copied side by side in row order: a sort then
         // compares texts in one block rather than all over the records.
-        std::vector<size_t> ends(static_cast<size_t>(rows));
-        keys.chars.reserve(size_t(rows) * 16);
+        // First the texts' places alone, in a short loop whose rows the
+        // processor fetches from memory side by side; then their characters.
+        keys.texts.resize(size_t(rows));
+        size_t total = 0;
         for (int row = 0; row < rows; ++row) {
             const CReportRecordItem* item = itemAt(row);
             if (!item || item->GetKind() != CReportRecordItem::Kind::Text) {
-                keys.chars = {};
+                keys.texts = {};
                 return keys;
             }
-            AppendFolded(item->GetText(), keys.chars);
-            ends[size_t(row)] = keys.chars.size();
+            keys.texts[size_t(row)] = item->GetText();
+            total += size_t(item->GetText().size());
         }
-        keys.texts.resize(size_t(rows));
+        std::vector<size_t> ends(keys.texts.size());
+        keys.chars.reserve(total);
+        for (size_t row = 0; row < keys.texts.size(); ++row) {
+            AppendFolded(keys.texts[row], keys.chars);
+            ends[row] = keys.chars.size();
+        }
         size_t start = 0;
         for (size_t row = 0; row < ends.size(); ++row) {
             keys.texts[row] = QStringView(keys.chars.data() + start, qsizetype(ends[row] - start));
