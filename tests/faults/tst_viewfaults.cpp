@@ -11,8 +11,8 @@
 #include "core/records/RecordPowerLink.h"
 #include "core/records/RecordShopInfo.h"
 #include "support/AppFixture.h"
+#include "support/FaultServer.h"
 #include "support/ModalDriver.h"
-#include "support/PgCluster.h"
 #include "views/ViewAdbertising.h"
 #include "views/ViewCashSave.h"
 #include "views/ViewCustomer.h"
@@ -23,115 +23,12 @@
 #include <QDateTimeEdit>
 #include <QtTest>
 
-#include <csignal>
 #include <functional>
-#include <sys/types.h>
 
 namespace {
 
 const QString kDiagnosticsCaption = QStringLiteral("진단 정보");
 const QString kDeletionFailed = QStringLiteral("삭제하지 못했습니다. 목록을 다시 불러옵니다.");
-
-enum class Fault
-{
-    Stopped,   // the whole server stopped, started again afterwards
-    Restarted, // the whole server stopped and started while the console waited
-    Hung,      // the session's server process stopped answering
-};
-
-// The server under the console: a private cluster, so that stopping it
-// touches no other test program.
-class FaultServer
-{
-public:
-    bool Start()
-    {
-        return m_cluster.Start() && m_cluster.CreateReferenceDatabase(QStringLiteral("faults"));
-    }
-
-    ConnectionSettings Settings() const
-    {
-        ConnectionSettings settings;
-        settings.profile = ServerProfile::PostgreSql;
-        settings.driver = QStringLiteral("PostgreSQL Unicode");
-        settings.server = m_cluster.SocketDir();
-        settings.port = 5432;
-        settings.login = QStringLiteral("tolvane");
-        settings.database = QStringLiteral("faults");
-        // A hung call is given up after a second (and the session's grace).
-        settings.queryTimeout = 1;
-        return settings;
-    }
-
-    // Runs SQL as the database's owner; its rows go to `rows`, "|" between
-    // columns.
-    bool Exec(const QString& sql, QString* rows = nullptr) const
-    {
-        QProcess psql;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PGHOST"), m_cluster.SocketDir());
-        env.insert(QStringLiteral("PGPORT"), QStringLiteral("5432"));
-        env.insert(QStringLiteral("PGUSER"), QStringLiteral("tolvane"));
-        env.insert(QStringLiteral("PGDATABASE"), QStringLiteral("faults"));
-        psql.setProcessEnvironment(env);
-        psql.start(QStringLiteral("psql"),
-                   {QStringLiteral("-XAtq"), QStringLiteral("-v"),
-                    QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"), sql});
-        if (!psql.waitForFinished(60000) || psql.exitStatus() != QProcess::NormalExit ||
-            psql.exitCode() != 0) {
-            qWarning().noquote() << sql << psql.readAllStandardError();
-            return false;
-        }
-        if (rows)
-            *rows = QString::fromUtf8(psql.readAllStandardOutput()).trimmed();
-        return true;
-    }
-
-    int Number(const QString& sql) const
-    {
-        QString rows;
-        return Exec(sql, &rows) ? rows.toInt() : -1;
-    }
-
-    bool Begin(Fault fault)
-    {
-        m_fault = fault;
-        if (fault == Fault::Stopped)
-            return m_cluster.Stop();
-        if (fault == Fault::Restarted)
-            return m_cluster.Stop() && m_cluster.Start();
-        m_nHungPid = ExecuteProcedureReturn(ProcedureCall(QStringLiteral("pg_backend_pid")));
-        return m_nHungPid > 0 && kill(pid_t(m_nHungPid), SIGSTOP) == 0;
-    }
-
-    // Ends the fault; a hung server process is let go and waited for, so
-    // that whatever it still held has been carried out or dropped by then.
-    bool End()
-    {
-        if (m_fault == Fault::Stopped)
-            return m_cluster.Start();
-        if (m_fault == Fault::Restarted)
-            return true;
-        if (m_nHungPid <= 0)
-            return true;
-        kill(pid_t(m_nHungPid), SIGCONT);
-        const QString gone =
-            QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(m_nHungPid);
-        for (int attempt = 0; attempt < 400; ++attempt) {
-            if (Number(gone) == 0) {
-                m_nHungPid = 0;
-                return true;
-            }
-            QTest::qWait(25);
-        }
-        return false;
-    }
-
-private:
-    PgCluster m_cluster;
-    Fault m_fault = Fault::Stopped;
-    int m_nHungPid = 0;
-};
 
 CMainFrame* g_frame = nullptr;
 int g_nMenuShop = 0; // a shop with a menu

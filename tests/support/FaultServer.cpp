@@ -1,0 +1,94 @@
+#include "support/FaultServer.h"
+
+#include "db/DatabaseSession.h"
+#include "db/ProcedureCall.h"
+
+#include <QProcess>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/types.h>
+
+bool FaultServer::Start()
+{
+    return m_cluster.Start() && m_cluster.CreateReferenceDatabase(QStringLiteral("faults"));
+}
+
+ConnectionSettings FaultServer::Settings() const
+{
+    ConnectionSettings settings;
+    settings.profile = ServerProfile::PostgreSql;
+    settings.driver = QStringLiteral("PostgreSQL Unicode");
+    settings.server = m_cluster.SocketDir();
+    settings.port = 5432;
+    settings.login = QStringLiteral("tolvane");
+    settings.database = QStringLiteral("faults");
+    settings.queryTimeout = 1;
+    return settings;
+}
+
+bool FaultServer::Exec(const QString& sql, QString* rows) const
+{
+    QProcess psql;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PGHOST"), m_cluster.SocketDir());
+    env.insert(QStringLiteral("PGPORT"), QStringLiteral("5432"));
+    env.insert(QStringLiteral("PGUSER"), QStringLiteral("tolvane"));
+    env.insert(QStringLiteral("PGDATABASE"), QStringLiteral("faults"));
+    psql.setProcessEnvironment(env);
+    psql.start(QStringLiteral("psql"),
+               {QStringLiteral("-XAtq"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                QStringLiteral("-c"), sql});
+    if (!psql.waitForFinished(60000) || psql.exitStatus() != QProcess::NormalExit ||
+        psql.exitCode() != 0) {
+        qWarning().noquote() << sql << psql.readAllStandardError();
+        return false;
+    }
+    if (rows)
+        *rows = QString::fromUtf8(psql.readAllStandardOutput()).trimmed();
+    return true;
+}
+
+QString FaultServer::Query(const QString& sql) const
+{
+    QString rows;
+    return Exec(sql, &rows) ? rows : QString();
+}
+
+int FaultServer::Number(const QString& sql) const
+{
+    QString rows;
+    return Exec(sql, &rows) ? rows.toInt() : -1;
+}
+
+bool FaultServer::Begin(Fault fault)
+{
+    m_fault = fault;
+    if (fault == Fault::Stopped)
+        return m_cluster.Stop();
+    if (fault == Fault::Restarted)
+        return m_cluster.Stop() && m_cluster.Start();
+    m_nHungPid = ExecuteProcedureReturn(ProcedureCall(QStringLiteral("pg_backend_pid")));
+    return m_nHungPid > 0 && kill(pid_t(m_nHungPid), SIGSTOP) == 0;
+}
+
+bool FaultServer::End()
+{
+    if (m_fault == Fault::Stopped)
+        return m_cluster.Start();
+    if (m_fault == Fault::Restarted)
+        return true;
+    if (m_nHungPid <= 0)
+        return true;
+    kill(pid_t(m_nHungPid), SIGCONT);
+    const QString gone =
+        QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(m_nHungPid);
+    for (int attempt = 0; attempt < 400; ++attempt) {
+        if (Number(gone) == 0) {
+            m_nHungPid = 0;
+            return true;
+        }
+        QTest::qWait(25);
+    }
+    return false;
+}

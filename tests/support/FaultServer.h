@@ -1,0 +1,44 @@
+#pragma once
+
+#include "db/ConnectionSettings.h"
+#include "support/PgCluster.h"
+
+#include <QString>
+
+// The kinds of database fault the fault tests put under the console.
+enum class Fault
+{
+    Stopped,   // the whole server stopped, started again afterwards
+    Restarted, // the whole server stopped and started while the console waited
+    Hung,      // the session's server process stopped answering
+};
+
+// The server under the console: a private cluster with the reference
+// database "faults", so that stopping it touches no other test program.
+class FaultServer
+{
+public:
+    bool Start();
+    // The console's session on it; a hung call is given up after a second
+    // (and the session's grace).
+    ConnectionSettings Settings() const;
+
+    // Runs SQL as the database's owner; its rows go to `rows`, "|" between
+    // columns.
+    bool Exec(const QString& sql, QString* rows = nullptr) const;
+    // The rows of a query as text ("" when it fails), or as a number (-1).
+    QString Query(const QString& sql) const;
+    int Number(const QString& sql) const;
+
+    // Puts the fault under the process's session (Hung stops the session's
+    // own server process).
+    bool Begin(Fault fault);
+    // Ends the fault; a hung server process is let go and waited for, so
+    // that whatever it still held has been carried out or dropped by then.
+    bool End();
+
+private:
+    PgCluster m_cluster;
+    Fault m_fault = Fault::Stopped;
+    int m_nHungPid = 0;
+};
