@@ -4,6 +4,7 @@
 #include "db/Statement.h"
 #include "dialogs/DlgEvent.h"
 #include "support/AppFixture.h"
+#include "support/DialogItem.h"
 #include "support/FileServer.h"
 #include "support/TestDatabase.h"
 #include "widgets/FileDialog.h"
@@ -45,14 +46,6 @@ QMap<int, QString> Events()
         statement.Close();
     }
     return events;
-}
-
-template <class T> T* Item(const QWidget& dialog, int id)
-{
-    T* control = dialog.findChild<T*>(QString::number(id));
-    if (!control)
-        qFatal("no control %d", id);
-    return control;
 }
 
 // An editor for the stored advertisement `code`, as the view opens it.

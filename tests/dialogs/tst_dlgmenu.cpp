@@ -6,6 +6,7 @@
 #include "dialogs/DlgGroupName.h"
 #include "dialogs/DlgMenu.h"
 #include "support/AppFixture.h"
+#include "support/DialogItem.h"
 #include "support/FileServer.h"
 #include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
@@ -74,14 +75,6 @@ QMap<int, QString> Menus(int shopCode)
         statement.Close();
     }
     return menus;
-}
-
-template <class T> T* Item(const QWidget& dialog, int id)
-{
-    T* control = dialog.findChild<T*>(QString::number(id));
-    if (!control)
-        qFatal("no control %d", id);
-    return control;
 }
 
 void Type(const QWidget& dialog, int id, const QString& text)

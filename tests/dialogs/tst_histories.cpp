@@ -10,6 +10,7 @@
 #include "dialogs/DlgCustomerCallList.h"
 #include "dialogs/DlgCustomerCashList.h"
 #include "support/AppFixture.h"
+#include "support/DialogItem.h"
 #include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
 #include "widgets/MessageBox.h"
@@ -50,14 +51,6 @@ QStringList Captions(const CReportGrid* grid)
     for (int column = 0; column < grid->GetColumnCount(); ++column)
         captions << grid->GetColumn(column)->GetCaption();
     return captions;
-}
-
-template <class T> T* Item(const QWidget& dialog, int id)
-{
-    T* control = dialog.findChild<T*>(QString::number(id));
-    if (!control)
-        qFatal("no control %d", id);
-    return control;
 }
 
 QString Text(const QWidget& dialog, int id)

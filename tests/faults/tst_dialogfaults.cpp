@@ -18,6 +18,7 @@
 #include "dialogs/DlgMenu.h"
 #include "dialogs/DlgSetPowerLink.h"
 #include "support/AppFixture.h"
+#include "support/DialogItem.h"
 #include "support/FaultServer.h"
 #include "support/ModalDriver.h"
 #include "widgets/MessageBox.h"
@@ -35,8 +36,6 @@
 #include <memory>
 
 namespace {
-
-const QString kDiagnosticsCaption = QStringLiteral("진단 정보");
 
 // What the operator can type or choose in a dialog, by control.
 QStringList TypedFields(const QWidget* dialog)
@@ -59,14 +58,6 @@ QStringList TypedFields(const QWidget* dialog)
         }
     }
     return fields;
-}
-
-template <class T> T* Item(const QWidget* dialog, int id)
-{
-    T* control = dialog->findChild<T*>(QString::number(id));
-    if (!control)
-        qFatal("no control %d", id);
-    return control;
 }
 
 void Type(const QWidget* dialog, int id, const QString& text)
@@ -394,19 +385,6 @@ template <class Case> Case Find(const std::vector<Case>& cases, const QByteArray
         if (name == c.name)
             return c;
     qFatal("no case %s", name.constData());
-}
-
-// The boxes of an action during a fault: at least one, at most three with
-// the driver's diagnostics, and no flood of others.
-void CheckTold(const MessageBoxRecorder& boxes)
-{
-    int diagnostics = 0;
-    for (const MessageBoxRecorder::Box& box : boxes.Boxes())
-        if (box.caption == kDiagnosticsCaption && box.text.startsWith(QLatin1String("SQLSTATE")))
-            ++diagnostics;
-    QVERIFY2(!boxes.Boxes().empty(), "the operator was not told");
-    QVERIFY2(diagnostics <= 3, qPrintable(boxes.Texts().join(" / ")));
-    QVERIFY2(boxes.Boxes().size() <= 5, qPrintable(boxes.Texts().join(" / ")));
 }
 
 void AddFaultRows(const QStringList& names)

@@ -14,6 +14,7 @@
 #include "dialogs/DlgMenu.h"
 #include "dialogs/DlgSetPowerLink.h"
 #include "support/AppFixture.h"
+#include "support/DialogItem.h"
 #include "support/TestDatabase.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ReportGrid.h"
@@ -109,14 +110,6 @@ int Latest(Editor editor)
         statement.Close();
     }
     return code;
-}
-
-template <class T> T* Item(const QWidget& dialog, int id)
-{
-    T* control = dialog.findChild<T*>(QString::number(id));
-    if (!control)
-        qFatal("no control %d", id);
-    return control;
 }
 
 void Click(const QWidget& dialog, int id)

@@ -8,6 +8,7 @@
 #include "dialogs/DlgEvent.h"
 #include "dialogs/DlgMenu.h"
 #include "support/AppFixture.h"
+#include "support/DialogItem.h"
 #include "support/FileServer.h"
 #include "support/HttpsTestServer.h"
 #include "support/ModalDriver.h"
@@ -136,14 +137,6 @@ int LatestMenu()
         statement.Close();
     }
     return code;
-}
-
-template <class T> T* Item(const QWidget& dialog, int id)
-{
-    T* control = dialog.findChild<T*>(QString::number(id));
-    if (!control)
-        qFatal("no control %d", id);
-    return control;
 }
 
 // A new menu item of kShop with the picture at `path`, saved through the

@@ -27,7 +27,6 @@
 
 namespace {
 
-const QString kDiagnosticsCaption = QStringLiteral("진단 정보");
 const QString kDeletionFailed = QStringLiteral("삭제하지 못했습니다. 목록을 다시 불러옵니다.");
 
 CMainFrame* g_frame = nullptr;
@@ -227,19 +226,6 @@ FaultServer* g_server = nullptr;
 int ThrowawayCode(const QString& sql)
 {
     return g_server->Number(sql);
-}
-
-// The boxes of an action during a fault: at least one, at most three with
-// the driver's diagnostics, and no flood of others.
-void CheckTold(const MessageBoxRecorder& boxes)
-{
-    int diagnostics = 0;
-    for (const MessageBoxRecorder::Box& box : boxes.Boxes())
-        if (box.caption == kDiagnosticsCaption && box.text.startsWith(QLatin1String("SQLSTATE")))
-            ++diagnostics;
-    QVERIFY2(!boxes.Boxes().empty(), "the operator was not told");
-    QVERIFY2(diagnostics <= 3, qPrintable(boxes.Texts().join(" / ")));
-    QVERIFY2(boxes.Boxes().size() <= 5, qPrintable(boxes.Texts().join(" / ")));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "db/DatabaseSession.h"
 #include "db/ProcedureCall.h"
+#include "widgets/MessageBox.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -91,4 +92,15 @@ bool FaultServer::End()
         QTest::qWait(25);
     }
     return false;
+}
+
+void CheckTold(const MessageBoxRecorder& boxes)
+{
+    int diagnostics = 0;
+    for (const MessageBoxRecorder::Box& box : boxes.Boxes())
+        if (box.caption == kDiagnosticsCaption && box.text.startsWith(QLatin1String("SQLSTATE")))
+            ++diagnostics;
+    QVERIFY2(!boxes.Boxes().empty(), "the operator was not told");
+    QVERIFY2(diagnostics <= 3, qPrintable(boxes.Texts().join(" / ")));
+    QVERIFY2(boxes.Boxes().size() <= 5, qPrintable(boxes.Texts().join(" / ")));
 }

@@ -5,6 +5,16 @@
 
 #include <QString>
 
+class MessageBoxRecorder;
+
+// The caption of the boxes with the driver's diagnostics.
+inline const QString kDiagnosticsCaption = QStringLiteral("진단 정보");
+
+// The boxes of an action during a fault: at least one, at most three with
+// the driver's diagnostics, and no flood of others. Fails the current test
+// otherwise.
+void CheckTold(const MessageBoxRecorder& boxes);
+
 // The kinds of database fault the fault tests put under the console.
 enum class Fault
 {

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <QtGlobal>
+
+// A dialog's control by its id (the object name its template gives it). A
+// missing control ends the test program: the id is the test's mistake.
+template <class T> T* Item(const QWidget& dialog, int id)
+{
+    T* control = dialog.findChild<T*>(QString::number(id));
+    if (!control)
+        qFatal("no control %d", id);
+    return control;
+}
+
+template <class T> T* Item(const QWidget* dialog, int id)
+{
+    return Item<T>(*dialog, id);
+}
