@@ -57,24 +57,6 @@ double TimeMs(const std::function<void()>& work)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-struct ColumnSpec
-{
-    const char* caption;
-    int width;
-    Qt::Alignment alignment = Qt::AlignLeft;
-};
-
-// The views' own columns (their OnInitialUpdate also loads other lists,
-// which would blur the figures of this one).
-void AddColumns(CReportGrid* grid, std::initializer_list<ColumnSpec> columns)
-{
-    int index = 0;
-    for (const ColumnSpec& column : columns)
-        grid->AddColumn(index++, QString::fromUtf8(column.caption), column.width, true, true, true,
-                        column.alignment);
-    grid->Populate();
-}
-
 // The list's figures after the load.
 struct List
 {
@@ -131,32 +113,14 @@ int main(int argc, char** argv)
     List list;
     std::function<void()> load;
     if (shops) {
-        AddColumns(shopView.m_wndShopList, {{"코드", 40},
-                                            {"업체명", 70},
-                                            {"대표자", 60},
-                                            {"대표전화", 110},
-                                            {"휴대폰", 110},
-                                            {"카테고리", 50},
-                                            {"수수료", 50},
-                                            {"고객적립", 50},
-                                            {"주소", 140},
-                                            {"메모", 200},
-                                            {"광고문구", 200},
-                                            {"홈페이지", 200}});
+        // The views' own columns, without the other lists their first showing loads.
+        shopView.AddShopListColumns();
+        shopView.m_wndShopList->Populate();
         list = {shopView.m_wndShopList, 0, 1, QStringLiteral("김")};
         load = [&] { shopView.LoadShopList(); };
     } else {
-        AddColumns(customerView.m_wndCustomerList, {{"코드", 40},
-                                                    {"고객명", 70},
-                                                    {"휴대폰", 110},
-                                                    {"이용건수", 60, Qt::AlignRight},
-                                                    {"전화건수", 60, Qt::AlignRight},
-                                                    {"적립금", 50, Qt::AlignRight},
-                                                    {"등록일", 100, Qt::AlignRight},
-                                                    {"최근이용일", 100, Qt::AlignRight},
-                                                    {"주소", 140},
-                                                    {"메모", 200},
-                                                    {"이메일", 140}});
+        customerView.AddCustomerListColumns();
+        customerView.m_wndCustomerList->Populate();
         list = {customerView.m_wndCustomerList, 5, 1, QStringLiteral("김")};
         load = [&] { customerView.LoadCustomerList(); };
     }

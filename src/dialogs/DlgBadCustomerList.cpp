@@ -56,14 +56,6 @@ QWidget* MakeGrid(const ControlEntry&, QWidget* parent)
     return new CReportGrid(parent);
 }
 
-void AddColumns(CReportGrid* grid, std::initializer_list<std::pair<const char*, int>> columns)
-{
-    int index = 0;
-    for (const auto& column : columns)
-        grid->AddColumn(index++, QString::fromUtf8(column.first), column.second);
-    grid->Populate();
-}
-
 // Reads the rows of a customer list procedure (code, name, phone, memo or
 // reason, when) into a grid.
 void LoadCustomerRows(CReportGrid* grid, const ProcedureCall& call)
@@ -121,10 +113,12 @@ void CDlgBadCustomerList::DoDataExchange(CDataExchange& dx)
 void CDlgBadCustomerList::OnInitDialog()
 {
     UpdateData(false);
-    AddColumns(m_wndCustomerList,
-               {{"고객등록일", 120}, {"고객명", 80}, {"고객전화", 100}, {"메모", 150}});
-    AddColumns(m_wndBadCustomerList,
-               {{"등록일시", 120}, {"고객명", 80}, {"고객전화", 100}, {"등록사유", 150}});
+    m_wndCustomerList->AddColumns(
+        {{"고객등록일", 120}, {"고객명", 80}, {"고객전화", 100}, {"메모", 150}});
+    m_wndCustomerList->Populate();
+    m_wndBadCustomerList->AddColumns(
+        {{"등록일시", 120}, {"고객명", 80}, {"고객전화", 100}, {"등록사유", 150}});
+    m_wndBadCustomerList->Populate();
     m_cboSearchKind->setCurrentIndex(SearchByPhone);
     LoadBadCustomers();
 }

@@ -39,20 +39,15 @@ CViewAdbertising::CViewAdbertising(QWidget* parent)
 void CViewAdbertising::OnInitialUpdate()
 {
     FillKindChooser();
-    const struct
-    {
-        const char* caption;
-        int width;
-        Qt::Alignment alignment;
-    } columns[] = {{"코드", 60, Qt::AlignLeft},   {"제목", 120, Qt::AlignLeft},
-                   {"구분", 100, Qt::AlignLeft},  {"카테고리", 80, Qt::AlignLeft},
-                   {"지역", 100, Qt::AlignLeft},  {"시작일", 90, Qt::AlignLeft},
-                   {"종료일", 90, Qt::AlignLeft}, {"광고여부", 60, Qt::AlignHCenter},
-                   {"URL", 300, Qt::AlignLeft}};
-    int index = 0;
-    for (const auto& column : columns)
-        m_wndEventGrid->AddColumn(index++, QString::fromUtf8(column.caption), column.width, true,
-                                  true, true, column.alignment);
+    m_wndEventGrid->AddColumns({{"코드", 60},
+                                {"제목", 120},
+                                {"구분", 100},
+                                {"카테고리", 80},
+                                {"지역", 100},
+                                {"시작일", 90},
+                                {"종료일", 90},
+                                {"광고여부", 60, Qt::AlignHCenter},
+                                {"URL", 300}});
     m_wndEventGrid->Populate();
     LoadEventList();
 }

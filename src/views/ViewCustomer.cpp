@@ -20,13 +20,6 @@ namespace {
 // The search edit's own starting text: it is a prompt, not a search.
 const QString kSearchPrompt = QStringLiteral("검색어");
 
-struct ColumnSpec
-{
-    const char* caption;
-    int width;
-    Qt::Alignment alignment;
-};
-
 // A NULL date (a customer who never ordered) shows empty rather than as the
 // earliest date the console accepts.
 QDate DateOrNone(const CStatement& statement, int column)
@@ -43,20 +36,26 @@ CViewCustomer::CViewCustomer(QWidget* parent)
     m_wndCustomerList->SetExportName(QStringLiteral("고객목록"));
 }
 
+void CViewCustomer::AddCustomerListColumns()
+{
+    m_wndCustomerList->AddColumns({
+        {"코드", 40},
+        {"고객명", 70},
+        {"휴대폰", 110},
+        {"이용건수", 60, Qt::AlignRight},
+        {"전화건수", 60, Qt::AlignRight},
+        {"적립금", 50, Qt::AlignRight},
+        {"등록일", 100, Qt::AlignRight},
+        {"최근이용일", 100, Qt::AlignRight},
+        {"주소", 140},
+        {"메모", 200},
+        {"이메일", 140},
+    });
+}
+
 void CViewCustomer::OnInitialUpdate()
 {
-    const ColumnSpec columns[] = {
-        {"코드", 40, Qt::AlignLeft},      {"고객명", 70, Qt::AlignLeft},
-        {"휴대폰", 110, Qt::AlignLeft},   {"이용건수", 60, Qt::AlignRight},
-        {"전화건수", 60, Qt::AlignRight}, {"적립금", 50, Qt::AlignRight},
-        {"등록일", 100, Qt::AlignRight},  {"최근이용일", 100, Qt::AlignRight},
-        {"주소", 140, Qt::AlignLeft},     {"메모", 200, Qt::AlignLeft},
-        {"이메일", 140, Qt::AlignLeft},
-    };
-    int index = 0;
-    for (const ColumnSpec& column : columns)
-        m_wndCustomerList->AddColumn(index++, QString::fromUtf8(column.caption), column.width, true,
-                                     true, true, column.alignment);
+    AddCustomerListColumns();
     m_wndCustomerList->Populate();
     LoadCustomerList();
 }

@@ -25,6 +25,8 @@ public:
     bool OnCommand(int nId) override;
     void OnEditChange(int nId) override;
 
+    // The list's columns (the benchmark sets up the list alone).
+    void AddCustomerListColumns();
     // Reads the whole list again; the filter typed earlier still applies.
     void LoadCustomerList();
 

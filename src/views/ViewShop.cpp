@@ -28,21 +28,6 @@
 
 namespace {
 
-struct ColumnSpec
-{
-    const char* caption;
-    int width;
-    Qt::Alignment alignment = Qt::AlignLeft;
-};
-
-void AddColumns(CReportGrid* grid, std::initializer_list<ColumnSpec> columns)
-{
-    int index = 0;
-    for (const ColumnSpec& column : columns)
-        grid->AddColumn(index++, QString::fromUtf8(column.caption), column.width, true, true, true,
-                        column.alignment);
-}
-
 // A deletion the database did not carry out (the row was already gone, or
 // the deletion was refused); the list is read again after it.
 const QString kDeletionFailed = QStringLiteral("삭제하지 못했습니다. 목록을 다시 불러옵니다.");
@@ -72,9 +57,9 @@ CViewShop::CViewShop(QWidget* parent)
     connect(m_wndMenuList, &CReportGrid::RowDoubleClicked, this, &CViewShop::OnMenuDoubleClicked);
 }
 
-void CViewShop::OnInitialUpdate()
+void CViewShop::AddShopListColumns()
 {
-    AddColumns(m_wndShopList, {{"코드", 40},
+    m_wndShopList->AddColumns({{"코드", 40},
                                {"업체명", 70},
                                {"대표자", 60},
                                {"대표전화", 110},
@@ -86,9 +71,14 @@ void CViewShop::OnInitialUpdate()
                                {"메모", 200},
                                {"광고문구", 200},
                                {"홈페이지", 200}});
+}
+
+void CViewShop::OnInitialUpdate()
+{
+    AddShopListColumns();
     m_wndShopList->Populate();
 
-    AddColumns(m_wndPowerLinkList, {{"코드", 40},
+    m_wndPowerLinkList->AddColumns({{"코드", 40},
                                     {"업체명", 70},
                                     {"대표자", 60},
                                     {"카테고리", 50},
@@ -103,7 +93,7 @@ void CViewShop::OnInitialUpdate()
                                  QIcon(QStringLiteral(":/icons/camera-present.svg"))});
     // The menu keeps its columns' widths; it scrolls sideways when narrow.
     m_wndMenuList->SetAutoColumnSizing(false);
-    AddColumns(m_wndMenuList, {{"No", 40}, {"그룹명", 60}, {"메뉴명", 100}, {"금액", 100}});
+    m_wndMenuList->AddColumns({{"No", 40}, {"그룹명", 60}, {"메뉴명", 100}, {"금액", 100}});
     m_wndMenuList->Populate();
 
     RestoreShopListState();

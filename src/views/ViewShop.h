@@ -27,6 +27,8 @@ public:
     void OnInitialUpdate() override;
     bool OnCommand(int nId) override;
 
+    // The shop list's columns (the benchmark sets up the list alone).
+    void AddShopListColumns();
     void LoadShopList();
     void LoadPowerLinkList();
     void LoadMenuList(int nShopCode);

@@ -59,6 +59,13 @@ CReportGrid::CReportGrid(QWidget* parent)
 
 CReportGrid::~CReportGrid() = default;
 
+void CReportGrid::AddColumns(std::initializer_list<ColumnSpec> columns)
+{
+    for (const ColumnSpec& column : columns)
+        AddColumn(GetColumnCount(), QString::fromUtf8(column.caption), column.width, true, true,
+                  true, column.alignment);
+}
+
 CReportColumn* CReportGrid::AddColumn(int nItemIndex, const QString& strCaption, int nWidth,
                                       bool bAutoSize, bool bSortable, bool bVisible,
                                       Qt::Alignment alignment)

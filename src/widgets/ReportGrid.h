@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QList>
 #include <QTableView>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -41,6 +42,15 @@ public:
     CReportColumn* AddColumn(int nItemIndex, const QString& strCaption, int nWidth,
                              bool bAutoSize = true, bool bSortable = true, bool bVisible = true,
                              Qt::Alignment alignment = Qt::AlignLeft);
+    // Columns from a table, each showing the record item of its position:
+    // sized automatically, sortable and visible.
+    struct ColumnSpec
+    {
+        const char* caption; // UTF-8
+        int width;
+        Qt::Alignment alignment = Qt::AlignLeft;
+    };
+    void AddColumns(std::initializer_list<ColumnSpec> columns);
     void RemoveAllColumns();
     int GetColumnCount() const;
     CReportColumn* GetColumn(int nColumn) const;
