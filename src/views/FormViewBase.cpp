@@ -1,7 +1,23 @@
 #include "views/FormViewBase.h"
 
+#include "db/DatabaseSession.h"
+#include "db/ProcedureCall.h"
+#include "widgets/MessageBox.h"
+
 CFormViewBase::CFormViewBase(int nTemplateId, QWidget* parent)
     : QWidget(parent), m_nTemplateId(nTemplateId)
 {
     setObjectName(QString::number(nTemplateId));
+}
+
+bool CFormViewBase::ConfirmAndDelete(const QString& question, const QString& caption,
+                                     const ProcedureCall& deletion, const QString& done)
+{
+    if (ShowMessageBox(question, caption, MsgButtons::YesNo, MsgIcon::None, this) !=
+        QMessageBox::Yes)
+        return false;
+    const bool deleted = ExecuteProcedureReturn(deletion) > 0;
+    ShowMessageBox(deleted ? done : QStringLiteral("삭제하지 못했습니다. 목록을 다시 불러옵니다."),
+                   QString(), MsgButtons::Ok, MsgIcon::None, this);
+    return true;
 }

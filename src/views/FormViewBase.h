@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class ProcedureCall;
+
 // Base of the work views the main frame shows, one per ribbon tab. The frame
 // creates a view the first time its tab is chosen, runs OnInitialUpdate once,
 // and afterwards only shows and hides it; the ribbon's commands reach the
@@ -29,6 +31,14 @@ public:
 
     // The text of the ribbon edit nId changed while this view is shown.
     virtual void OnEditChange(int nId) { Q_UNUSED(nId) }
+
+protected:
+    // Asks `question` under `caption`; on Yes runs the deletion (a value
+    // above 0 means done) and says `done`, or that it failed. The caller
+    // reads its lists again either way: the row may have gone already.
+    // False when the operator said No.
+    bool ConfirmAndDelete(const QString& question, const QString& caption,
+                          const ProcedureCall& deletion, const QString& done);
 
 private:
     const int m_nTemplateId;

@@ -16,14 +16,6 @@
 #include <QComboBox>
 #include <QResizeEvent>
 
-namespace {
-
-// The database did not delete the advertisement (already gone, or refused);
-// the list is read again after it.
-const QString kDeletionFailed = QStringLiteral("삭제하지 못했습니다. 목록을 다시 불러옵니다.");
-
-} // namespace
-
 CViewAdbertising::CViewAdbertising(QWidget* parent)
     : CFormViewBase(IDD, parent), m_wndEventGrid(new CReportGrid(this)),
       m_wndBrowser(new CPicturePane(this))
@@ -151,16 +143,11 @@ void CViewAdbertising::OnDeleteEvent()
                        MsgIcon::None, this);
         return;
     }
-    if (ShowMessageBox(QStringLiteral("%1번 광고를 삭제하시겠습니까?").arg(event->m_nEventCode),
-                       QStringLiteral("광고삭제"), MsgButtons::YesNo, MsgIcon::None,
-                       this) != QMessageBox::Yes)
+    if (!ConfirmAndDelete(QStringLiteral("%1번 광고를 삭제하시겠습니까?").arg(event->m_nEventCode),
+                          QStringLiteral("광고삭제"),
+                          ProcedureCall(QStringLiteral("bp_DelEvent"), {event->m_nEventCode}),
+                          QStringLiteral("삭제처리 되었습니다.")))
         return;
-    if (ExecuteProcedureReturn(
-            ProcedureCall(QStringLiteral("bp_DelEvent"), {event->m_nEventCode})) > 0)
-        ShowMessageBox(QStringLiteral("삭제처리 되었습니다."), QString(), MsgButtons::Ok,
-                       MsgIcon::None, this);
-    else
-        ShowMessageBox(kDeletionFailed, QString(), MsgButtons::Ok, MsgIcon::None, this);
     LoadEventList();
 }
 

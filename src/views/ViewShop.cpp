@@ -28,10 +28,6 @@
 
 namespace {
 
-// A deletion the database did not carry out (the row was already gone, or
-// the deletion was refused); the list is read again after it.
-const QString kDeletionFailed = QStringLiteral("삭제하지 못했습니다. 목록을 다시 불러옵니다.");
-
 CReportGrid* MakeGrid(int id, QWidget* parent)
 {
     auto* grid = new CReportGrid(parent);
@@ -263,15 +259,12 @@ void CViewShop::OnDeleteShop()
         Message(QStringLiteral("선택된 회사가 없습니다."));
         return;
     }
-    if (ShowMessageBox(QStringLiteral("%1 회사를 삭제하시겠습니까?").arg(shop->m_strShopName),
-                       QStringLiteral("회사삭제"), MsgButtons::YesNo, MsgIcon::None,
-                       this) != QMessageBox::Yes)
-        return;
     const int shopCode = shop->m_nShopCode;
-    if (ExecuteProcedureReturn(ProcedureCall(QStringLiteral("bp_DelShop"), {shopCode})) > 0)
-        Message(QStringLiteral("삭제처리 되었습니다."));
-    else
-        Message(kDeletionFailed);
+    if (!ConfirmAndDelete(QStringLiteral("%1 회사를 삭제하시겠습니까?").arg(shop->m_strShopName),
+                          QStringLiteral("회사삭제"),
+                          ProcedureCall(QStringLiteral("bp_DelShop"), {shopCode}),
+                          QStringLiteral("삭제처리 되었습니다.")))
+        return;
     // The shop's power links and menu go with it, also when another operator
     // deleted it first: every list that may show them is read again.
     LoadShopList();
@@ -318,16 +311,12 @@ void CViewShop::OnDeletePowerLink()
         Message(QStringLiteral("선택된 회사가 없습니다."));
         return;
     }
-    if (ShowMessageBox(
+    if (!ConfirmAndDelete(
             QStringLiteral("%1회사의 파워링크를 삭제하시겠습니까?").arg(link->m_strShopName),
-            QStringLiteral("파워링크 삭제"), MsgButtons::YesNo, MsgIcon::None,
-            this) != QMessageBox::Yes)
+            QStringLiteral("파워링크 삭제"),
+            ProcedureCall(QStringLiteral("bp_DelPowerLink"), {link->m_nPowerLinkCode}),
+            QStringLiteral("삭제되었습니다.")))
         return;
-    if (ExecuteProcedureReturn(
-            ProcedureCall(QStringLiteral("bp_DelPowerLink"), {link->m_nPowerLinkCode})) > 0)
-        Message(QStringLiteral("삭제되었습니다."));
-    else
-        Message(kDeletionFailed);
     LoadPowerLinkList();
 }
 
@@ -380,16 +369,13 @@ void CViewShop::OnDeleteMenu()
         Message(QStringLiteral("선택된 메뉴가 없습니다."));
         return;
     }
-    if (ShowMessageBox(QStringLiteral("%1 메뉴를 삭제하시겠습니까?").arg(menu->m_strMenuName),
-                       QStringLiteral("메뉴 삭제"), MsgButtons::YesNo, MsgIcon::None,
-                       this) != QMessageBox::Yes)
-        return;
     const int shopCode = menu->m_nShopCode;
-    if (ExecuteProcedureReturn(ProcedureCall(QStringLiteral("bp_DelMenu"),
-                                             {menu->m_nMenuCode, menu->m_nShopCode})) > 0)
-        Message(QStringLiteral("삭제되었습니다."));
-    else
-        Message(kDeletionFailed);
+    if (!ConfirmAndDelete(
+            QStringLiteral("%1 메뉴를 삭제하시겠습니까?").arg(menu->m_strMenuName),
+            QStringLiteral("메뉴 삭제"),
+            ProcedureCall(QStringLiteral("bp_DelMenu"), {menu->m_nMenuCode, menu->m_nShopCode}),
+            QStringLiteral("삭제되었습니다.")))
+        return;
     LoadMenuList(shopCode);
 }
 
