@@ -22,6 +22,34 @@ QWidget* MakeCashGrid(const ControlEntry&, QWidget* parent)
 
 } // namespace
 
+DialogTemplate CCashListDialog::CashListTemplate(int id, const QString& caption,
+                                                 const QString& nameLabel,
+                                                 const QString& balanceLabel,
+                                                 const QString& chargeGroup, int amountTop)
+{
+    return {
+        id,
+        caption,
+        322,
+        387,
+        {
+            {-1, ControlKind::GroupBox, QStringLiteral("조회"), 1, 0, 318, 41},
+            {-1, ControlKind::Static, nameLabel, 7, 9, 23, 8},
+            {IDC_NAME, ControlKind::Edit, QString(), 60, 7, 103, 14, StyleReadOnly},
+            {-1, ControlKind::Static, balanceLabel, 7, 26, 40, 8},
+            {IDC_BALANCE, ControlKind::Edit, QString(), 60, 22, 103, 14, StyleReadOnly},
+            {IDC_SEARCH, ControlKind::DefPushButton, QStringLiteral("조회"), 207, 7, 50, 29},
+            {IDC_CLOSE, ControlKind::PushButton, QStringLiteral("닫기"), 265, 7, 50, 29},
+            {-1, ControlKind::GroupBox, chargeGroup, 1, 42, 318, 50},
+            {-1, ControlKind::Static, QStringLiteral("충전금액"), 9, 53, 30, 8},
+            {IDC_AMOUNT, ControlKind::Edit, QString(), 47, amountTop, 79, 14, StyleNumber},
+            {IDC_CHARGE, ControlKind::PushButton, QStringLiteral("충전"), 265, 49, 50, 14},
+            {-1, ControlKind::Static, QStringLiteral("메모"), 17, 74, 16, 8},
+            {IDC_MEMO, ControlKind::Edit, QString(), 47, 66, 268, 22, StyleMultiLine},
+            {IDC_CASH_LIST, ControlKind::Custom, QStringLiteral("ShopReport"), 7, 100, 308, 280},
+        }};
+}
+
 CCashListDialog::CCashListDialog(const DialogTemplate& dialogTemplate, QString listProcedure,
                                  QString chargeProcedure, QString amountCaption, QWidget* parent)
     : CDialogBase(dialogTemplate, parent, &MakeCashGrid),

@@ -39,6 +39,12 @@ protected:
     CCashListDialog(const DialogTemplate& dialogTemplate, QString listProcedure,
                     QString chargeProcedure, QString amountCaption, QWidget* parent);
 
+    // The form both balances share; the texts naming whose balance it is,
+    // and the amount edit's top (a unit apart in the two forms), differ.
+    static DialogTemplate CashListTemplate(int id, const QString& caption, const QString& nameLabel,
+                                           const QString& balanceLabel, const QString& chargeGroup,
+                                           int amountTop);
+
     // The shop's or the customer's code and name, set by the opener.
     virtual int ListCode() const = 0;
     virtual QString& ListName() = 0;
