@@ -216,7 +216,7 @@ void CDlgCompanyInfo::OnFindAddress()
 
 void CDlgCompanyInfo::OnFindFile()
 {
-    ChoosePicture(IDC_IMAGE_PATH, m_strImagePath, m_picture, m_bImageLoaded);
+    ChoosePicture(IDC_IMAGE_PATH, m_strImagePath);
 }
 
 QRect CDlgCompanyInfo::PreviewBox() const
@@ -224,14 +224,4 @@ QRect CDlgCompanyInfo::PreviewBox() const
     const QWidget* save = GetDlgItem<QWidget>(IDC_SAVE);
     const int left = save->geometry().right() + 12;
     return QRect(left, 10, std::min(300, width() - left - 10), std::min(300, height() - 20));
-}
-
-void CDlgCompanyInfo::paintEvent(QPaintEvent* event)
-{
-    CEditorDialog::paintEvent(event);
-    if (!m_bImageLoaded)
-        return;
-    QPainter painter(this);
-    const QRect box = PreviewBox();
-    DrawPreview(painter, m_picture, box.x(), box.y(), box.width(), box.height());
 }

@@ -55,8 +55,6 @@ public:
     int m_nMapX = 0;
     QString m_strImagePath;
     QString m_strImageUrl;
-    bool m_bImageLoaded = false;
-    QImage m_picture;
 
     // Reads the shop m_nShopCode into the form; false when it could not be
     // read (a failed call, or no such shop any more).
@@ -64,12 +62,11 @@ public:
     void SelectCategory(int nCode);
 
     // Where the preview goes: the free area right of the buttons.
-    QRect PreviewBox() const;
+    QRect PreviewBox() const override;
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;
     void OnInitDialog() override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void OnSave();

@@ -135,7 +135,7 @@ void CDlgEvent::OnInitDialog()
 
 void CDlgEvent::OnFindFile()
 {
-    ChoosePicture(IDC_IMAGE_PATH, m_strImagePath, m_picture, m_bImageLoaded);
+    ChoosePicture(IDC_IMAGE_PATH, m_strImagePath);
 }
 
 void CDlgEvent::OnSave()
@@ -177,14 +177,4 @@ QRect CDlgEvent::PreviewBox() const
         right = std::max(right, control->geometry().right());
     const int left = std::max(450, right + 12);
     return QRect(left, 10, std::min(400, width() - left - 10), std::min(300, height() - 20));
-}
-
-void CDlgEvent::paintEvent(QPaintEvent* event)
-{
-    CEditorDialog::paintEvent(event);
-    if (!m_bImageLoaded)
-        return;
-    QPainter painter(this);
-    const QRect box = PreviewBox();
-    DrawPreview(painter, m_picture, box.x(), box.y(), box.width(), box.height());
 }

@@ -49,8 +49,6 @@ public:
     int m_nKind = 0; // index into the kind list
     int m_nCategoryCode = 0;
     int m_nEventCode = 0; // 0 for a new advertisement
-    bool m_bImageLoaded = false;
-    QImage m_picture;
     QBrush m_brBackground;
     QCheckBox* m_chkAdvertise;
     QComboBox* m_cboRegion;
@@ -58,12 +56,11 @@ public:
 
     // Where the banner's preview goes: from (450, 10) at most 400 × 300,
     // kept clear of the controls.
-    QRect PreviewBox() const;
+    QRect PreviewBox() const override;
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;
     void OnInitDialog() override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void OnSave();

@@ -131,7 +131,7 @@ void CDlgMenu::OnAddGroup()
 
 void CDlgMenu::OnPhoto()
 {
-    ChoosePicture(IDC_IMAGE_PATH, m_strImagePath, m_picture, m_bImageLoaded);
+    ChoosePicture(IDC_IMAGE_PATH, m_strImagePath);
 }
 
 void CDlgMenu::OnSave()
@@ -177,14 +177,4 @@ QRect CDlgMenu::PreviewBox() const
         right = std::max(right, control->geometry().right());
     const int left = right + 12;
     return QRect(left, 10, std::min(300, width() - left - 10), std::min(300, height() - 20));
-}
-
-void CDlgMenu::paintEvent(QPaintEvent* event)
-{
-    CEditorDialog::paintEvent(event);
-    if (!m_bImageLoaded)
-        return;
-    QPainter painter(this);
-    const QRect box = PreviewBox();
-    DrawPreview(painter, m_picture, box.x(), box.y(), box.width(), box.height());
 }

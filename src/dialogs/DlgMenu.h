@@ -37,8 +37,6 @@ public:
     int m_nPrice = 0;
     QBrush m_brBackground;
     QString m_strImagePath;
-    bool m_bImageLoaded = false;
-    QImage m_picture;
     QString m_strImageUrl; // the stored picture's address, shown only
     int m_nGroupCode = 0;
 
@@ -50,12 +48,11 @@ public:
     void SelectGroup();
 
     // Where the preview goes: the free area right of the controls.
-    QRect PreviewBox() const;
+    QRect PreviewBox() const override;
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;
     void OnInitDialog() override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void OnSave();

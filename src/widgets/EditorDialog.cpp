@@ -24,6 +24,10 @@ void CEditorDialog::paintEvent(QPaintEvent* event)
     Q_UNUSED(event)
     QPainter painter(this);
     PaintEditorBackground(painter, rect());
+    if (!m_bImageLoaded)
+        return;
+    const QRect box = PreviewBox();
+    DrawPreview(painter, m_picture, box.x(), box.y(), box.width(), box.height());
 }
 
 bool CEditorDialog::eventFilter(QObject* watched, QEvent* event)
@@ -47,7 +51,7 @@ bool CEditorDialog::OnEnter(QWidget* control)
     return true;
 }
 
-bool CEditorDialog::ChoosePicture(int nPathId, QString& strPath, QImage& picture, bool& bLoaded)
+bool CEditorDialog::ChoosePicture(int nPathId, QString& strPath)
 {
     const QString path = ChooseImageFile(this);
     if (path.isEmpty())
@@ -55,8 +59,8 @@ bool CEditorDialog::ChoosePicture(int nPathId, QString& strPath, QImage& picture
     strPath = path;
     CDataExchange(this, false).Text(nPathId, strPath);
     const std::optional<QImage> loaded = LoadPreviewPicture(path);
-    bLoaded = loaded.has_value();
-    picture = loaded.value_or(QImage());
+    m_bImageLoaded = loaded.has_value();
+    m_picture = loaded.value_or(QImage());
     update();
     return true;
 }

@@ -15,12 +15,19 @@ public:
     explicit CEditorDialog(const DialogTemplate& dialogTemplate, QWidget* parent = nullptr,
                            const ControlFactory& factory = {});
 
+    // The picture chosen with the picture button, drawn in PreviewBox()
+    // when it was one.
+    bool m_bImageLoaded = false;
+    QImage m_picture;
+
+    // Where the preview goes; editors with a picture button say where.
+    virtual QRect PreviewBox() const { return QRect(); }
+
 protected:
     // The editors' picture button: the chosen file's path goes to strPath and
     // to the control nPathId (nothing else typed is touched), its picture to
-    // picture, with bLoaded telling whether it was one. False when the
-    // operator cancelled.
-    bool ChoosePicture(int nPathId, QString& strPath, QImage& picture, bool& bLoaded);
+    // the preview. False when the operator cancelled.
+    bool ChoosePicture(int nPathId, QString& strPath);
 
     // Enter in these controls is theirs (the save button is pressed).
     void KeepEnterIn(QWidget* control) { m_enterKeepers << control; }
