@@ -1,6 +1,7 @@
 #include "app/RibbonBar.h"
 
 #include "app/RibbonTab.h"
+#include "widgets/OnePress.h"
 
 #include <QBoxLayout>
 #include <QMenu>
@@ -120,7 +121,10 @@ QToolButton* CRibbonBar::AddTabRowButton(int nId, const QString& strCaption, QMe
         button->setMenu(pMenu);
         button->setPopupMode(QToolButton::InstantPopup);
     } else {
-        connect(button, &QToolButton::clicked, this, [this, nId] { Q_EMIT commandTriggered(nId); });
+        connect(button, &QToolButton::clicked, this, [this, nId] {
+            Q_EMIT commandTriggered(nId);
+            DropQueuedPresses();
+        });
     }
     m_pTabRowLayout->addWidget(button, 0, Qt::AlignVCenter);
     return button;

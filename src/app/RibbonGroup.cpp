@@ -1,6 +1,7 @@
 #include "app/RibbonGroup.h"
 
 #include "app/RibbonCommandText.h"
+#include "widgets/OnePress.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -60,7 +61,10 @@ CRibbonButton* CRibbonGroup::AddButton(int nId, const QString& strEntry, ERibbon
     const RibbonCommandText text = RibbonCommandText::Parse(strEntry);
     auto* button = new CRibbonButton(nId, text.strCaption, style, nWidth, icon, m_pControlArea);
     button->setToolTip(text.ToolTip());
-    connect(button, &QToolButton::clicked, this, [this, nId] { Q_EMIT commandTriggered(nId); });
+    connect(button, &QToolButton::clicked, this, [this, nId] {
+        Q_EMIT commandTriggered(nId);
+        DropQueuedPresses();
+    });
     if (style == ERibbonButtonStyle::IconAndCaptionBelow) {
         m_pSmallColumn = nullptr;
         m_pControls->addWidget(button);
@@ -80,7 +84,10 @@ QComboBox* CRibbonGroup::AddComboBox(int nId, const QString& strEntry, int nWidt
     combo->setFixedWidth(nWidth);
     // Only the operator's choice is a command; the view filling the chooser
     // is not.
-    connect(combo, &QComboBox::activated, this, [this, nId] { Q_EMIT commandTriggered(nId); });
+    connect(combo, &QComboBox::activated, this, [this, nId] {
+        Q_EMIT commandTriggered(nId);
+        DropQueuedPresses();
+    });
 
     auto* label = new QLabel(text.strCaption, m_pControlArea);
     label->setBuddy(combo);
@@ -98,7 +105,10 @@ QLineEdit* CRibbonGroup::AddEdit(int nId, const QString& strInitialText, int nWi
     edit->setObjectName(QString::number(nId));
     edit->setFixedWidth(nWidth);
     connect(edit, &QLineEdit::textChanged, this, [this, nId] { Q_EMIT editChanged(nId); });
-    connect(edit, &QLineEdit::returnPressed, this, [this, nId] { Q_EMIT commandTriggered(nId); });
+    connect(edit, &QLineEdit::returnPressed, this, [this, nId] {
+        Q_EMIT commandTriggered(nId);
+        DropQueuedPresses();
+    });
     SmallColumn()->addWidget(edit);
     return edit;
 }

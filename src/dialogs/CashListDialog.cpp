@@ -6,6 +6,7 @@
 #include "db/DatabaseSession.h"
 #include "db/Statement.h"
 #include "widgets/MessageBox.h"
+#include "widgets/OnePress.h"
 #include "widgets/ReportGrid.h"
 #include "widgets/WaitCursor.h"
 
@@ -60,8 +61,7 @@ CCashListDialog::CCashListDialog(const DialogTemplate& dialogTemplate, QString l
     connect(GetDlgItem<QPushButton>(IDC_SEARCH), &QPushButton::clicked, this,
             &CCashListDialog::LoadCashList);
     connect(GetDlgItem<QPushButton>(IDC_CLOSE), &QPushButton::clicked, this, &QDialog::reject);
-    connect(GetDlgItem<QPushButton>(IDC_CHARGE), &QPushButton::clicked, this,
-            &CCashListDialog::OnCharge);
+    ConnectOnePress(GetDlgItem<QPushButton>(IDC_CHARGE), this, &CCashListDialog::OnCharge);
     GetDlgItem<QPlainTextEdit>(IDC_MEMO)->installEventFilter(this);
 }
 

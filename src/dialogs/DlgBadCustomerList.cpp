@@ -5,6 +5,7 @@
 #include "db/DatabaseSession.h"
 #include "db/Statement.h"
 #include "widgets/MessageBox.h"
+#include "widgets/OnePress.h"
 #include "widgets/ReportGrid.h"
 #include "widgets/WaitCursor.h"
 
@@ -94,10 +95,10 @@ CDlgBadCustomerList::CDlgBadCustomerList(QWidget* parent)
             &CDlgBadCustomerList::SearchCustomers);
     connect(GetDlgItem<QPushButton>(IDC_RELOAD), &QPushButton::clicked, this,
             &CDlgBadCustomerList::LoadBadCustomers);
-    connect(GetDlgItem<QPushButton>(IDC_REGISTER), &QPushButton::clicked, this,
-            &CDlgBadCustomerList::RegisterBadCustomer);
-    connect(GetDlgItem<QPushButton>(IDC_RELEASE), &QPushButton::clicked, this,
-            &CDlgBadCustomerList::ReleaseBadCustomer);
+    ConnectOnePress(GetDlgItem<QPushButton>(IDC_REGISTER), this,
+                    &CDlgBadCustomerList::RegisterBadCustomer);
+    ConnectOnePress(GetDlgItem<QPushButton>(IDC_RELEASE), this,
+                    &CDlgBadCustomerList::ReleaseBadCustomer);
 }
 
 void CDlgBadCustomerList::DoDataExchange(CDataExchange& dx)

@@ -6,6 +6,7 @@
 #include "widgets/CategoryChooser.h"
 #include "widgets/ImagePreview.h"
 #include "widgets/MessageBox.h"
+#include "widgets/OnePress.h"
 #include "widgets/WaitCursor.h"
 
 #include <QComboBox>
@@ -78,7 +79,7 @@ CDlgCompanyInfo::CDlgCompanyInfo(QWidget* parent) : CEditorDialog(kTemplate, par
         GetDlgItem<QComboBox>(unit)->addItems({QStringLiteral("%"), QStringLiteral("원")});
     auto* save = GetDlgItem<QPushButton>(IDC_SAVE);
     KeepEnterIn(save);
-    connect(save, &QPushButton::clicked, this, &CDlgCompanyInfo::OnSave);
+    ConnectOnePress(save, this, &CDlgCompanyInfo::OnSave);
     connect(GetDlgItem<QPushButton>(IDC_CANCEL), &QPushButton::clicked, this, &QDialog::reject);
     connect(GetDlgItem<QPushButton>(IDC_FIND_ADDRESS), &QPushButton::clicked, this,
             &CDlgCompanyInfo::OnFindAddress);

@@ -9,6 +9,7 @@
 #include "widgets/ImagePreview.h"
 #include "widgets/ImageUpload.h"
 #include "widgets/MessageBox.h"
+#include "widgets/OnePress.h"
 #include "widgets/WaitCursor.h"
 
 #include <QCheckBox>
@@ -63,7 +64,7 @@ CDlgEvent::CDlgEvent(QWidget* parent)
 {
     auto* save = GetDlgItem<QPushButton>(IDC_SAVE);
     KeepEnterIn(save);
-    connect(save, &QPushButton::clicked, this, &CDlgEvent::OnSave);
+    ConnectOnePress(save, this, &CDlgEvent::OnSave);
     connect(GetDlgItem<QPushButton>(IDC_CANCEL), &QPushButton::clicked, this, &QDialog::reject);
     connect(GetDlgItem<QPushButton>(IDC_FIND_FILE), &QPushButton::clicked, this,
             &CDlgEvent::OnFindFile);

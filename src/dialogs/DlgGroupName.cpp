@@ -4,6 +4,7 @@
 #include "db/DatabaseSession.h"
 #include "db/Statement.h"
 #include "widgets/MessageBox.h"
+#include "widgets/OnePress.h"
 #include "widgets/ReportGrid.h"
 #include "widgets/WaitCursor.h"
 
@@ -49,12 +50,9 @@ CDlgGroupName::CDlgGroupName(QWidget* parent)
       m_wndGroupGrid(GetDlgItem<CReportGrid>(IDC_GROUP_LIST))
 {
     connect(m_wndGroupGrid, &CReportGrid::RowClicked, this, &CDlgGroupName::OnGroupClicked);
-    connect(GetDlgItem<QPushButton>(IDC_ADD), &QPushButton::clicked, this,
-            [this] { Apply(ModeAdd); });
-    connect(GetDlgItem<QPushButton>(IDC_CHANGE), &QPushButton::clicked, this,
-            [this] { Apply(ModeChange); });
-    connect(GetDlgItem<QPushButton>(IDC_DELETE), &QPushButton::clicked, this,
-            &CDlgGroupName::OnDelete);
+    ConnectOnePress(GetDlgItem<QPushButton>(IDC_ADD), this, [this] { Apply(ModeAdd); });
+    ConnectOnePress(GetDlgItem<QPushButton>(IDC_CHANGE), this, [this] { Apply(ModeChange); });
+    ConnectOnePress(GetDlgItem<QPushButton>(IDC_DELETE), this, &CDlgGroupName::OnDelete);
 }
 
 void CDlgGroupName::DoDataExchange(CDataExchange& dx)

@@ -8,6 +8,7 @@
 #include "widgets/ImagePreview.h"
 #include "widgets/ImageUpload.h"
 #include "widgets/MessageBox.h"
+#include "widgets/OnePress.h"
 #include "widgets/WaitCursor.h"
 
 #include <QComboBox>
@@ -52,7 +53,7 @@ CDlgMenu::CDlgMenu(QWidget* parent)
 {
     auto* save = GetDlgItem<QPushButton>(IDC_SAVE);
     KeepEnterIn(save);
-    connect(save, &QPushButton::clicked, this, &CDlgMenu::OnSave);
+    ConnectOnePress(save, this, &CDlgMenu::OnSave);
     connect(GetDlgItem<QPushButton>(IDC_CANCEL), &QPushButton::clicked, this, &QDialog::reject);
     connect(GetDlgItem<QPushButton>(IDC_PHOTO), &QPushButton::clicked, this, &CDlgMenu::OnPhoto);
     connect(GetDlgItem<QPushButton>(IDC_ADD_GROUP), &QPushButton::clicked, this,

@@ -3,6 +3,7 @@
 
 #include "db/DatabaseSession.h"
 #include "widgets/MessageBox.h"
+#include "widgets/OnePress.h"
 
 #include <QDateTimeEdit>
 #include <QPushButton>
@@ -46,7 +47,7 @@ CDlgSetPowerLink::CDlgSetPowerLink(QWidget* parent)
 {
     auto* save = GetDlgItem<QPushButton>(IDC_SAVE);
     KeepEnterIn(save);
-    connect(save, &QPushButton::clicked, this, &CDlgSetPowerLink::OnSave);
+    ConnectOnePress(save, this, &CDlgSetPowerLink::OnSave);
     connect(GetDlgItem<QPushButton>(IDC_CANCEL), &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QAbstractButton>
+
+// The console works on the window's thread: while a button's handler runs a
+// procedure call the window takes no input, and what the operator pressed
+// meanwhile (the second click of a double-click, a click or an Enter made
+// while a save runs) waits in the queue. Carried out afterwards, it would
+// write a second time. One press is one action.
+
+// Lets through what queued up for the console's windows, without the presses
+// in it: mouse buttons, and Enter, Return and Space, the keys that press a
+// button. Typed characters and everything else still arrive.
+void DropQueuedPresses();
+
+// Connects a button that writes: `handler` runs once per press, and what was
+// pressed while it ran is dropped.
+template <class Handler>
+void ConnectOnePress(QAbstractButton* button, QObject* context, Handler handler)
+{
+    QObject::connect(button, &QAbstractButton::clicked, context, [handler] {
+        handler();
+        DropQueuedPresses();
+    });
+}
+
+template <class Owner, class Base>
+void ConnectOnePress(QAbstractButton* button, Owner* owner, void (Base::*slot)())
+{
+    ConnectOnePress(button, owner, [owner, slot] { (owner->*slot)(); });
+}
