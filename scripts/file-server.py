@@ -13,8 +13,15 @@ under a temporary name first), so a caller can wait for either. Port 0 picks
 a free port.
 
 With --events, every FTP connection appends "CONNECT <address>" to that
-file before the server greets the client, and every stored file
-"STORED <path>", so a caller can tell what reached the server.
+file before the server greets the client, every stored file
+"STORED <path>", every file renamed "RENAMED <new path>" and every file
+deleted "DELETED <path>", so a caller can tell what reached the server.
+
+--renames says how the server answers a rename (RNFR and RNTO): "allow"
+(the default) replaces an existing file of the new name, as POSIX servers
+do; "refuse" refuses every rename (550), as a server whose users may store
+but not rename; "no-replace" refuses a rename onto an existing file, as
+many Windows servers do.
 
 The console uses active mode: it sends PORT with its own loopback address
 and the server connects back from the address the client reached it on.
@@ -126,6 +133,22 @@ def make_handler(options, events):
             if options.login_dir:
                 self.fs.cwd = "/" + options.login_dir.strip("/")
 
+        def ftp_RNTO(self, path):
+            if options.renames == "no-replace" and self._rnfr and self.fs.lexists(path):
+                self._rnfr = None
+                self.respond("550 Cannot create a file when that file already exists.")
+                return None
+            renamed = super().ftp_RNTO(path)
+            if renamed:
+                events.write("RENAMED %s" % renamed[1])
+            return renamed
+
+        def ftp_DELE(self, path):
+            deleted = super().ftp_DELE(path)
+            if deleted:
+                events.write("DELETED %s" % deleted)
+            return deleted
+
         def on_file_received(self, file):
             events.write("STORED %s" % file)
 
@@ -136,7 +159,10 @@ def make_handler(options, events):
     warnings.filterwarnings("ignore", message="write permissions assigned to anonymous")
     authorizer = DummyAuthorizer()
     if fault != "deny-login":
-        authorizer.add_anonymous(options.root, perm="elr" if options.read_only else "elradfmw")
+        perm = "elr" if options.read_only else "elradfmw"
+        if options.renames == "refuse":
+            perm = perm.replace("f", "")
+        authorizer.add_anonymous(options.root, perm=perm)
     else:
         Handler.auth_failed_timeout = 0  # the 530 at once
     Handler.authorizer = authorizer
@@ -199,6 +225,8 @@ def main():
                         help="anonymous FTP may list and read but not store")
     parser.add_argument("--tls-cert", help="explicit FTP over TLS with this certificate (PEM)")
     parser.add_argument("--tls-key", help="private key of --tls-cert (PEM)")
+    parser.add_argument("--renames", choices=("allow", "refuse", "no-replace"), default="allow",
+                        help="how a rename is answered (tests)")
     parser.add_argument("--login-dir", help="folder below the root where a login starts")
     parser.add_argument("--fault", type=parse_fault_option,
                         help="refuse | deny-login | no-data | drop-after:N | stall-after:N (tests)")

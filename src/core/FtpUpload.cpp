@@ -1,8 +1,11 @@
 #include "core/FtpUpload.h"
 
+#include "core/Log.h"
+
 #include <QDir>
 #include <QFile>
 #include <QList>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <curl/curl.h>
@@ -119,6 +122,16 @@ bool IsPlainFileName(const QString& name)
             c.unicode() == 0x7f)
             return false;
     return true;
+}
+
+// A name of its own beside the record's, for one upload: two consoles
+// replacing the same picture at once do not write into each other's file.
+QByteArray TemporaryName(const QString& name)
+{
+    return name.toUtf8() + '.' +
+           QByteArray::number(QRandomGenerator::global()->generate64(), 16)
+               .rightJustified(16, '0') +
+           ".part";
 }
 
 FtpUploadResult Failed(FtpUploadResult::Outcome outcome, const QString& reason)
@@ -271,25 +284,99 @@ FtpUploadResult UploadFileByFtp(const FileServerSettings& server, const QString&
         return result;
     }
 
-    // "/<reported directory>/<name>", every byte of it escaped so that
-    // libcurl sends it unchanged (it refuses control characters).
-    const QByteArray remotePath = '/' + *directory + '/' + strRemoteFileName.toUtf8();
+    // The rename commands carry the paths as they are: a directory with a
+    // line break in it could not be named in them (nor in a URL).
+    if (directory->contains('\r') || directory->contains('\n') || directory->contains('\0')) {
+        result.m_outcome = Outcome::TransferFailed;
+        result.m_strReason = QStringLiteral("파일 서버가 알려 준 폴더 이름을 쓸 수 없습니다.");
+        return result;
+    }
+    const QByteArray folder = '/' + *directory + '/';
+    const QByteArray remotePath = folder + strRemoteFileName.toUtf8();
+    const QByteArray partPath = folder + TemporaryName(strRemoteFileName);
     result.m_strRemotePath = QString::fromUtf8(remotePath);
-    const QByteArray url = base + remotePath.toPercentEncoding();
-    replies.clear();
+
     curl_easy_setopt(handle, CURLOPT_QUOTE, nullptr);
-    curl_easy_setopt(handle, CURLOPT_NOBODY, 0L);
-    curl_easy_setopt(handle, CURLOPT_URL, url.constData());
-    curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(handle, CURLOPT_TRANSFERTEXT, 0L);
     curl_easy_setopt(handle, CURLOPT_READFUNCTION, &ReadLocalFile);
     curl_easy_setopt(handle, CURLOPT_READDATA, &file);
     curl_easy_setopt(handle, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
-    code = curl_easy_perform(handle);
     long response = 0;
-    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response);
-    if (code != CURLE_OK || response / 100 != 2)
-        return fail(Outcome::TransferFailed, code == CURLE_OK ? CURLE_UPLOAD_FAILED : code);
+    // Stores the file under `path` ("/<reported directory>/<name>", every
+    // byte of it escaped so that libcurl sends it unchanged: it refuses
+    // control characters), then runs `after` once it arrived whole.
+    auto store = [&](const QByteArray& path, curl_slist* after) {
+        replies.clear();
+        if (!file.seek(0))
+            return CURLE_READ_ERROR;
+        const QByteArray url = base + path.toPercentEncoding();
+        curl_easy_setopt(handle, CURLOPT_URL, url.constData());
+        curl_easy_setopt(handle, CURLOPT_NOBODY, 0L);
+        curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(handle, CURLOPT_POSTQUOTE, after);
+        const CURLcode stored = curl_easy_perform(handle);
+        curl_easy_setopt(handle, CURLOPT_POSTQUOTE, nullptr);
+        response = 0;
+        curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response);
+        return stored;
+    };
+    // Removes the temporary file; the one the record names is never touched.
+    auto removePart = [&] {
+        replies.clear();
+        std::unique_ptr<curl_slist, ListDeleter> remove(
+            curl_slist_append(nullptr, QByteArray("DELE " + partPath).constData()));
+        if (!remove)
+            return;
+        curl_easy_setopt(handle, CURLOPT_URL, base.constData());
+        curl_easy_setopt(handle, CURLOPT_UPLOAD, 0L);
+        curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(handle, CURLOPT_QUOTE, remove.get());
+        const CURLcode removed = curl_easy_perform(handle);
+        curl_easy_setopt(handle, CURLOPT_QUOTE, nullptr);
+        if (removed != CURLE_OK) {
+            const QString reply = LastErrorReply(replies);
+            qCWarning(lcUpload).noquote()
+                << QStringLiteral("%1 stays on the file server: %2")
+                       .arg(QString::fromUtf8(partPath),
+                            reply.isEmpty() ? QString::fromUtf8(curl_easy_strerror(removed))
+                                            : reply);
+        }
+    };
+
+    // The file arrives under a temporary name in the same folder and is
+    // renamed over the record's file once it is whole, so that a transfer
+    // cut off midway leaves the picture the record already names.
+    std::unique_ptr<curl_slist, ListDeleter> rename(
+        curl_slist_append(nullptr, QByteArray("RNFR " + partPath).constData()));
+    if (!rename || !curl_slist_append(rename.get(), QByteArray("RNTO " + remotePath).constData()))
+        return Failed(Outcome::NotConnected, QStringLiteral("out of memory"));
+    code = store(partPath, rename.get());
+    if (code == CURLE_QUOTE_ERROR) {
+        // The file arrived, but the server does not rename (or not over an
+        // existing file): it is written under its own name as it always
+        // was, at the risk a broken transfer then brings to the old one.
+        qCWarning(lcUpload).noquote()
+            << QStringLiteral("the file server refused to rename %1 to %2 (%3); writing it "
+                              "under its own name")
+                   .arg(QString::fromUtf8(partPath), QString::fromUtf8(remotePath),
+                        LastErrorReply(replies));
+        code = store(remotePath, nullptr);
+        if (code != CURLE_OK || response / 100 != 2) {
+            const FtpUploadResult failed =
+                fail(Outcome::TransferFailed, code == CURLE_OK ? CURLE_UPLOAD_FAILED : code);
+            removePart();
+            return failed;
+        }
+        removePart();
+    } else if (code != CURLE_OK || response / 100 != 2) {
+        const FtpUploadResult failed =
+            fail(Outcome::TransferFailed, code == CURLE_OK ? CURLE_UPLOAD_FAILED : code);
+        // A store the server refused made no file; one that broke off may
+        // have left part of one.
+        if (code != CURLE_UPLOAD_FAILED)
+            removePart();
+        return failed;
+    }
     result.m_outcome = Outcome::Uploaded;
     return result;
 }

@@ -58,8 +58,12 @@ struct FtpUploadResult
 // Puts a local file on the server: connects and logs in anonymously, changes
 // into the picture folder, reads the current directory the server reports,
 // then stores the file in binary under "/<reported directory>/<name>",
-// replacing a file of that name. Blocks until done; connection, reply and
-// stalled-transfer timeouts keep that to seconds when the server does not
-// answer. Every connection is closed before it returns.
+// replacing a file of that name. The file goes up under a temporary name in
+// that folder and is renamed into place once whole, so a broken transfer
+// leaves the file it would have replaced; a temporary file left by one is
+// deleted where the server allows. A server that refuses the rename gets the
+// file under its own name directly (logged). Blocks until done; connection,
+// reply and stalled-transfer timeouts keep that to seconds when the server
+// does not answer. Every connection is closed before it returns.
 FtpUploadResult UploadFileByFtp(const FileServerSettings& server, const QString& strLocalPath,
                                 const QString& strRemoteFileName);

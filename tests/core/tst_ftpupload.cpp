@@ -24,6 +24,12 @@ QByteArray WritePicture(const QString& path, const QSize& size, Qt::GlobalColor 
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 } // namespace
 
 class TestFtpUpload : public QObject
@@ -124,6 +130,82 @@ private Q_SLOTS:
                  qPrintable(second.m_strReason));
         QCOMPARE(m_server.StoredFile(QStringLiteral("Menu_7_12.jpg")), small);
         QCOMPARE(m_server.HttpGet(QStringLiteral("RavuROV/Menu_7_12.jpg")), small);
+    }
+
+    // A replacement goes up under a name of its own in the same folder and
+    // takes the old file's place whole; a server that will not rename gets
+    // it directly, and says so in the log.
+    void replacementTakesTheOldPlace_data()
+    {
+        QTest::addColumn<int>("renames");
+        QTest::addColumn<bool>("renamed");
+        QTest::newRow("renamed into place") << int(FileTestServer::Renames::Allowed) << true;
+        QTest::newRow("renames refused") << int(FileTestServer::Renames::Refused) << false;
+        QTest::newRow("no rename over a file") << int(FileTestServer::Renames::NoReplace) << false;
+    }
+
+    void replacementTakesTheOldPlace()
+    {
+        QFETCH(int, renames);
+        QFETCH(bool, renamed);
+        FileTestServer server;
+        server.SetRenames(FileTestServer::Renames(renames));
+        QString error;
+        QVERIFY2(server.Start(&error), qPrintable(error));
+        const QString name = QStringLiteral("Menu_7_12.jpg");
+        QVERIFY(WriteFile(server.PictureFolder() + QLatin1Char('/') + name, "old picture"));
+        if (!renamed)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral(
+                                     "refused to rename //RavuROV/Menu_7_12\\.jpg\\.[0-9a-f]{16}"
+                                     "\\.part to //RavuROV/Menu_7_12\\.jpg \\(550 ")));
+
+        const FtpUploadResult result = UploadFileByFtp(server.Settings(), m_strPhoto, name);
+        QVERIFY2(result.m_outcome == FtpUploadResult::Outcome::Uploaded,
+                 qPrintable(result.m_strReason));
+        QCOMPARE(result.m_strRemotePath, QStringLiteral("//RavuROV/Menu_7_12.jpg"));
+        QCOMPARE(server.StoredFile(name), m_photo);
+        QCOMPARE(server.PictureFiles(), QStringList{name});
+
+        // First stored beside the old file, in the same folder.
+        const QStringList stored = server.Events(QStringLiteral("STORED"));
+        QCOMPARE(stored.size(), renamed ? 1 : 2);
+        const QFileInfo part(stored.front());
+        QCOMPARE(part.absolutePath(), server.PictureFolder());
+        QVERIFY2(part.fileName().startsWith(name + QLatin1Char('.')), qPrintable(part.fileName()));
+        if (renamed) {
+            QCOMPARE(server.Events(QStringLiteral("RENAMED")),
+                     QStringList{server.PictureFolder() + QLatin1Char('/') + name});
+            QCOMPARE(server.Events(QStringLiteral("DELETED")), QStringList());
+        } else {
+            QCOMPARE(server.Events(QStringLiteral("RENAMED")), QStringList());
+            QCOMPARE(server.Events(QStringLiteral("DELETED")), QStringList{stored.front()});
+        }
+    }
+
+    // Cut off midway, a replacement leaves the old picture as it was and
+    // nothing beside it.
+    void brokenReplacementKeepsTheOldPicture()
+    {
+        FileTestServer server;
+        server.SetFault(QStringLiteral("drop-after:100000"));
+        QString error;
+        QVERIFY2(server.Start(&error), qPrintable(error));
+        const QString name = QStringLiteral("MainEvent_35.jpg");
+        const QByteArray old =
+            WritePicture(server.PictureFolder() + QLatin1Char('/') + name, {16, 16}, Qt::green);
+        QVERIFY(!old.isEmpty());
+        const QString large = m_local.filePath(QStringLiteral("large.bin"));
+        QByteArray bytes(400000, Qt::Uninitialized);
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            bytes[i] = char((i * 7919) >> 3);
+        QVERIFY(WriteFile(large, bytes));
+
+        const FtpUploadResult result = UploadFileByFtp(server.Settings(), large, name);
+        QCOMPARE(int(result.m_outcome), int(FtpUploadResult::Outcome::TransferFailed));
+        QCOMPARE(server.Events(QStringLiteral("FAULT")).size(), 1);
+        QCOMPARE(server.StoredFile(name), old);
+        QCOMPARE(server.PictureFiles(), QStringList{name});
     }
 
     // A server whose login starts below its root reports a directory the

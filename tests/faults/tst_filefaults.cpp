@@ -258,6 +258,8 @@ private Q_SLOTS:
         QCOMPARE(StoredPictureName(QStringLiteral("menus"), code), QString());
         QVERIFY(server.StoredFile(QStringLiteral("Menu_%1_%2.jpg").arg(kShop).arg(code)) != bytes);
         QVERIFY(server.Events(QStringLiteral("STORED")).isEmpty());
+        // Whatever part of the file arrived is gone again.
+        QCOMPARE(server.PictureFiles(), QStringList());
     }
 
     // The operator gets the hung server going again while the question is
@@ -292,8 +294,7 @@ private Q_SLOTS:
 
     // An advertisement that has a picture gets a new one, and the transfer
     // breaks: the operator is told, and the advertisement keeps the name it
-    // had. (The server keeps what arrived under that name: plain FTP cannot
-    // replace a file in one step.)
+    // had and the server the picture under it, with nothing left beside it.
     void brokenReplacementIsTold()
     {
         const int event = 506; // a category pop-up
@@ -307,6 +308,7 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(server.Start(&error), qPrintable(error));
         SetFileServer(Impatient(server));
+        QCOMPARE(WriteFile(server.PictureFolder() + QLatin1Char('/') + file, m_photo), m_photo);
 
         MessageBoxRecorder boxes;
         FileDialogRecorder chooser;
@@ -323,7 +325,9 @@ private Q_SLOTS:
         QVERIFY2(boxes.Texts().front().startsWith(kNotUploaded), qPrintable(boxes.Texts().front()));
         QCOMPARE(boxes.Boxes().front().owner, &editor);
         QCOMPARE(StoredPictureName(QStringLiteral("events"), event), file);
-        QVERIFY(server.StoredFile(file) != m_large);
+        QCOMPARE(server.Events(QStringLiteral("FAULT")).size(), 1);
+        QCOMPARE(server.StoredFile(file), m_photo);
+        QCOMPARE(server.PictureFiles(), QStringList{file});
     }
 
     // Broken picture addresses: the pane says so in a short text and the

@@ -114,6 +114,10 @@ bool FileTestServer::Start(QString* error)
         arguments << QStringLiteral("--login-dir") << m_strLoginDir;
     if (!m_strFault.isEmpty())
         arguments << QStringLiteral("--fault") << m_strFault;
+    if (m_renames != Renames::Allowed)
+        arguments << QStringLiteral("--renames")
+                  << (m_renames == Renames::Refused ? QStringLiteral("refuse")
+                                                    : QStringLiteral("no-replace"));
     if (m_bTls) {
         if (!MakeCertificates(error))
             return false;
@@ -215,12 +219,22 @@ FileServerSettings FileTestServer::Settings() const
     return settings;
 }
 
-QByteArray FileTestServer::StoredFile(const QString& name) const
+QString FileTestServer::PictureFolder() const
 {
     QString folder = Root();
     if (!m_strLoginDir.isEmpty())
         folder += QLatin1Char('/') + m_strLoginDir;
-    QFile file(folder + QLatin1Char('/') + QLatin1String(kPictureFolder) + QLatin1Char('/') + name);
+    return folder + QLatin1Char('/') + QLatin1String(kPictureFolder);
+}
+
+QStringList FileTestServer::PictureFiles() const
+{
+    return QDir(PictureFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+QByteArray FileTestServer::StoredFile(const QString& name) const
+{
+    QFile file(PictureFolder() + QLatin1Char('/') + name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 

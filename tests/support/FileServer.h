@@ -34,6 +34,14 @@ public:
     void SetTls(bool tls) { m_bTls = tls; }
     // A login starts in this folder below the root instead of the root.
     void SetLoginDir(const QString& folder) { m_strLoginDir = folder; }
+    // How a rename is answered (scripts/file-server.py --renames).
+    enum class Renames
+    {
+        Allowed,   // replacing a file of the new name
+        Refused,   // every rename refused with 550
+        NoReplace, // a rename onto an existing file refused with 550
+    };
+    void SetRenames(Renames renames) { m_renames = renames; }
     // A broken server (scripts/file-server.py --fault): "refuse",
     // "deny-login", "no-data", "drop-after:<bytes>", "stall-after:<bytes>";
     // empty for none.
@@ -64,11 +72,15 @@ public:
     // The contents of RavuROV/<name> below the root (below the login folder
     // when one is set); empty when there is no such file.
     QByteArray StoredFile(const QString& name) const;
+    // That folder, and the names of the files in it.
+    QString PictureFolder() const;
+    QStringList PictureFiles() const;
     // FTP connections the server accepted since this object was made; each
     // is counted before the server greets the client.
     int Connections() const;
     // The paths of the events file's lines of this kind ("STORED",
-    // "INCOMPLETE", "FAULT"), oldest first.
+    // "INCOMPLETE", "FAULT", "RENAMED" with the new path, "DELETED"), oldest
+    // first.
     QStringList Events(const QString& kind) const;
     // GET HttpBase() + path; the body of a 200 answer, otherwise empty with
     // *status telling what came back (0: no answer).
@@ -88,4 +100,5 @@ private:
     bool m_bPaused = false;
     QString m_strLoginDir;
     QString m_strFault;
+    Renames m_renames = Renames::Allowed;
 };
