@@ -38,7 +38,18 @@ void UploadImage(QWidget* pOwner, const QString& strLocalPath, const QString& st
         return;
     }
 
-    // The return value says nothing the operator could act on.
-    const CWaitCursor wait;
-    ExecuteProcedureReturn(ProcedureCall(strRecordProcedure, {nRecordCode, strRemoteFileName}));
+    // The return value says nothing the operator could act on; a call that
+    // did not run leaves the record without the picture just stored.
+    bool recorded = false;
+    {
+        const CWaitCursor wait;
+        CDatabaseSession& session = ApplicationSession();
+        session.ExecuteProcedureReturn(
+            ProcedureCall(strRecordProcedure, {nRecordCode, strRemoteFileName}));
+        recorded = !session.LastCallFailed();
+    }
+    if (!recorded)
+        ShowMessageBox(QStringLiteral("이미지를 파일 서버에 올렸지만 이미지 이름을 기록하지 "
+                                      "못했습니다.\n이미지를 다시 등록해 주십시오."),
+                       QString(), MsgButtons::Ok, MsgIcon::None, pOwner);
 }

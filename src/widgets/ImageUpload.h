@@ -12,7 +12,8 @@ class QWidget;
 // - no connection: the operator is asked whether to try again (the whole
 //   connection), in a box owned by pOwner;
 // - the server refused or broke off the transfer: the operator is told, with
-//   the server's reply, and nothing is recorded.
+//   the server's reply, and nothing is recorded;
+// - the name could not be recorded (the call failed): the operator is told.
 // A failed upload never undoes the saved record.
 void UploadImage(QWidget* pOwner, const QString& strLocalPath, const QString& strRemoteFileName,
                  const QString& strRecordProcedure, int nRecordCode);

@@ -23,6 +23,8 @@ namespace {
 const QString kRetryQuestion =
     QStringLiteral("이미지등록 중 오류가 발생했습니다. 다시시도 하시겠습니까?");
 const QString kRecordProcedure = QStringLiteral("test_set_url");
+const QString kNotRecorded = QStringLiteral("이미지를 파일 서버에 올렸지만 이미지 이름을 기록하지 "
+                                            "못했습니다.\n이미지를 다시 등록해 주십시오.");
 
 // The file names recorded so far, by record code, read through the
 // console's own session.
@@ -62,7 +64,10 @@ private Q_SLOTS:
             " LANGUAGE sql AS $$ INSERT INTO test_image_urls VALUES (p_code, p_name)"
             " ON CONFLICT (code) DO UPDATE SET name = excluded.name RETURNING 1 $$;"
             "CREATE FUNCTION test_recorded_urls() RETURNS TABLE (code integer, name text)"
-            " LANGUAGE sql AS $$ SELECT code, name FROM test_image_urls ORDER BY code $$;")));
+            " LANGUAGE sql AS $$ SELECT code, name FROM test_image_urls ORDER BY code $$;"
+            "CREATE FUNCTION test_set_url_refused(p_code integer, p_name text) RETURNS integer"
+            " LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'record % is locked', p_code; END "
+            "$$;")));
 
         QString error;
         QVERIFY2(m_server.Start(&error), qPrintable(error));
@@ -167,6 +172,21 @@ private Q_SLOTS:
         QVERIFY(!busyCursor); // the operator is not told to wait while asked
         QCOMPARE(m_server.StoredFile(QStringLiteral("Menu_7_21.jpg")), m_photo);
         QCOMPARE(Recorded().value(21), QStringLiteral("Menu_7_21.jpg"));
+    }
+
+    // The picture arrived but the record does not name it: the operator is
+    // told, as for a transfer that failed.
+    void failedRecordingIsTold()
+    {
+        MessageBoxRecorder boxes;
+        UploadImage(&m_owner, m_strPhoto, QStringLiteral("Menu_7_40.jpg"),
+                    QStringLiteral("test_set_url_refused"), 40);
+        QCOMPARE(m_server.StoredFile(QStringLiteral("Menu_7_40.jpg")), m_photo);
+        QCOMPARE(boxes.Texts(), QStringList{kNotRecorded});
+        QCOMPARE(boxes.Boxes().front().caption, ApplicationTitle());
+        QCOMPARE(boxes.Boxes().front().owner, &m_owner);
+        QVERIFY(!Recorded().contains(40));
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     // The record keeps the picture it had, and the operator learns why.
