@@ -61,10 +61,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TOLVANE_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # The libraries the program links come from dpkg-shlibdeps; the plugins Qt
-# loads at run time (SVG icons, picture formats) and the Korean font it must
-# have are named here. The database drivers are the operator's choice.
+# loads at run time (SVG icons, picture formats), the Korean font it must have
+# and Qt's own Korean texts are named here. The database drivers are the
+# operator's choice.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, qt6-image-formats-plugins, fonts-nanum")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libqt6svg6, qt6-image-formats-plugins, fonts-nanum, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "odbc-postgresql")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "tdsodbc")
 include(CPack)

@@ -1,6 +1,7 @@
 #include "app/TolvaneApp.h"
 
 #include "app/Appearance.h"
+#include "app/KoreanLanguage.h"
 #include "app/CommandLine.h"
 #include "app/MainFrame.h"
 #include "app/SiblingUpdate.h"
@@ -68,6 +69,7 @@ bool CTolvaneApp::InitInstance()
     // Common controls and OLE have no counterpart here; the console's font,
     // style and character locale are what the widgets and drivers need.
     ApplyConsoleAppearance();
+    InstallKoreanLanguage();
     EnsureUtf8CharacterLocale();
 
     // Network transfers (FTP upload, map search) need the socket library.

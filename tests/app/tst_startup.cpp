@@ -4,13 +4,23 @@
 #include "dialogs/DlgLogin.h"
 #include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
+#include "widgets/FileDialog.h"
 #include "widgets/MessageBox.h"
 
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
+
+// "예(&Y)" as the operator reads it: "예".
+QString WithoutMnemonic(QString text)
+{
+    text.remove(QRegularExpression(QStringLiteral("\\(&.\\)$")));
+    return text.remove(QLatin1Char('&'));
+}
 
 void TypeLogin(QDialog* dialog, const QString& id, const QString& password)
 {
@@ -53,6 +63,49 @@ private Q_SLOTS:
         QCOMPARE(theApp.m_pMainFrame->normalGeometry(),
                  theApp.m_pMainFrame->screen()->availableGeometry());
         QCOMPARE(theApp.m_pMainFrame->windowTitle(), QStringLiteral("Brisvale 관리자"));
+    }
+
+    // Qt's own texts are Korean after start-up, whatever the machine's
+    // language: a question box's buttons and the file dialog's labels.
+    void qtTextsAreKorean()
+    {
+        theApp.m_strSettingsFile =
+            WriteSettingsFile(m_dir.path(), TestDatabase::Instance().Settings());
+        ModalDriver driver;
+        driver.handlers["CDlgLogin"] = [](QDialog* d) { TypeLogin(d, "demo", "demo1234"); };
+        QStringList buttons;
+        QStringList labels;
+        const auto shown = [](const QList<QAbstractButton*>& found) {
+            QStringList texts;
+            for (const QAbstractButton* button : found)
+                if (button->isVisible())
+                    texts << WithoutMnemonic(button->text());
+            texts.sort();
+            return texts;
+        };
+        driver.handlers["QMessageBox"] = [&](QDialog* d) {
+            buttons = shown(d->findChildren<QAbstractButton*>());
+            d->reject();
+        };
+        driver.handlers["QFileDialog"] = [&](QDialog* d) {
+            for (const QLabel* label : d->findChildren<QLabel*>())
+                if (label->isVisible() && !label->text().isEmpty())
+                    labels << WithoutMnemonic(label->text());
+            labels << shown(
+                d->findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly));
+            for (const QDialogButtonBox* box : d->findChildren<QDialogButtonBox*>())
+                labels << shown(box->buttons());
+            d->reject();
+        };
+        QVERIFY(theApp.InitInstance());
+        ShowMessageBox(QStringLiteral("진행하시겠습니까?"), QString(), MsgButtons::YesNoCancel,
+                       MsgIcon::Exclamation, theApp.m_pMainFrame);
+        QCOMPARE(buttons, (QStringList{"아니요", "예", "취소"}));
+        ChooseOpenFile(theApp.m_pMainFrame, {QStringLiteral("JPG (*.jpg)")}, QString());
+        for (const char* english : {"Look in:", "File name:", "Files of type:", "Cancel", "Open"})
+            QVERIFY2(!labels.contains(QLatin1String(english)), qPrintable(labels.join('|')));
+        QVERIFY2(labels.contains(QStringLiteral("취소")), qPrintable(labels.join('|')));
+        QCOMPARE(QLocale().language(), QLocale::Korean);
     }
 
     void mismatchThenCancelEndsStartUp()

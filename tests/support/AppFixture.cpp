@@ -1,6 +1,7 @@
 #include "support/AppFixture.h"
 
 #include "app/Appearance.h"
+#include "app/KoreanLanguage.h"
 #include "app/TolvaneApp.h"
 #include "support/TestDatabase.h"
 
@@ -11,6 +12,7 @@
 bool ConnectApplication()
 {
     ApplyConsoleAppearance();
+    InstallKoreanLanguage();
     EnsureUtf8CharacterLocale();
     theApp.DisconnectDatabase();
     theApp.SetConnectionSettings(TestDatabase::Instance().Settings());
