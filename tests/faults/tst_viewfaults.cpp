@@ -143,7 +143,8 @@ std::vector<ViewCase> ViewCases()
              view->OnCommand(ID_SHOP_DELETE);
          },
          [] { return ShopView()->m_wndShopList->GetRowCount(); },
-         QStringLiteral("SELECT count(*) FROM shops WHERE shop_name = '지울 가게'"),
+         QStringLiteral("SELECT count(*) FROM shops WHERE shop_name = '지울 가게' "
+                        "AND deleted_at IS NULL"),
          kDeletionFailed, QStringLiteral("삭제처리 되었습니다.")},
         {"shops: delete a power link", [] { ShopView()->OnCommand(ID_SHOP_SEARCH); },
          [] {

@@ -313,8 +313,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("command");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("removeElsewhere");
-        QTest::newRow("shop") << int(ID_SHOP_DELETE) << "할매순대국"
-                              << "DELETE FROM shops WHERE shop_name = '할매순대국'";
+        QTest::newRow("shop")
+            << int(ID_SHOP_DELETE) << "할매순대국"
+            << "SELECT bp_DelShop(shop_code) FROM shops WHERE shop_name = '할매순대국'";
         QTest::newRow("power link")
             << int(ID_POWERLINK_DELETE) << "양념반 후라이드반"
             << "DELETE FROM power_links WHERE shop_code = "

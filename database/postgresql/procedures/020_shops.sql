@@ -1,4 +1,5 @@
--- Shop list, shop editor, power links and menu lists.
+-- Shop list, shop editor, power links and menu lists. A deleted shop
+-- (deleted_at set) is found by none of them.
 
 -- The category at a position of bp_InitCategory's order (1 is the first);
 -- 0 stands for every category and gives NULL.
@@ -22,7 +23,8 @@ LANGUAGE sql STABLE AS $$
            s.fee_unit, s.points, s.points_unit, s.content_fee, s.address, s.memo, s.ad_text,
            s.homepage
       FROM shops s
-     WHERE p_position = 0 OR s.category_code = category_at(p_position)
+     WHERE s.deleted_at IS NULL
+       AND (p_position = 0 OR s.category_code = category_at(p_position))
      ORDER BY s.shop_code;
 $$;
 
@@ -34,7 +36,8 @@ LANGUAGE sql STABLE AS $$
     SELECT p.power_link_code, s.shop_code, s.shop_name, s.owner, s.category_code, p.start_at,
            p.end_at, p.advertise, p.ad_order
       FROM power_links p JOIN shops s USING (shop_code)
-     WHERE p_position = 0 OR s.category_code = category_at(p_position)
+     WHERE s.deleted_at IS NULL
+       AND (p_position = 0 OR s.category_code = category_at(p_position))
      ORDER BY p.ad_order, p.power_link_code;
 $$;
 
@@ -55,11 +58,33 @@ LANGUAGE sql STABLE AS $$
 $$;
 
 -- Deletions return how many rows went: 1, or 0 when there was none.
+
+-- A shop is marked deleted rather than removed, so that its payments, calls
+-- and balance movements, and every statistics figure made of them, stay.
+-- Its power links, menu groups and menu items go with it.
 CREATE OR REPLACE FUNCTION bp_DelShop(p_shop_code integer)
 RETURNS integer
+LANGUAGE plpgsql AS $$
+BEGIN
+    UPDATE shops s SET deleted_at = localtimestamp(0)
+     WHERE s.shop_code = p_shop_code AND s.deleted_at IS NULL;
+    IF NOT FOUND THEN
+        RETURN 0;
+    END IF;
+    DELETE FROM power_links p WHERE p.shop_code = p_shop_code;
+    DELETE FROM menus m WHERE m.shop_code = p_shop_code;
+    DELETE FROM menu_groups g WHERE g.shop_code = p_shop_code;
+    RETURN 1;
+END $$;
+
+-- Whether a shop is live, holding it so until the caller's transaction ends:
+-- a deletion then waits for what the caller adds to the shop, and removes it.
+CREATE OR REPLACE FUNCTION lock_live_shop(p_shop_code integer)
+RETURNS boolean
 LANGUAGE sql AS $$
-    WITH gone AS (DELETE FROM shops WHERE shop_code = p_shop_code RETURNING 1)
-    SELECT count(*)::integer FROM gone;
+    SELECT EXISTS (SELECT 1 FROM shops s
+                    WHERE s.shop_code = p_shop_code AND s.deleted_at IS NULL
+                      FOR SHARE);
 $$;
 
 CREATE OR REPLACE FUNCTION bp_DelPowerLink(p_power_link_code integer)
@@ -87,11 +112,11 @@ LANGUAGE sql STABLE AS $$
            s.fee_unit::smallint, s.points, s.points_unit, s.content_fee, s.address, s.memo,
            s.ad_text, s.homepage, s.image_url, s.map_y, s.map_x
       FROM shops s
-     WHERE s.shop_code = p_shop_code;
+     WHERE s.shop_code = p_shop_code AND s.deleted_at IS NULL;
 $$;
 
 -- Registers a shop (p_shop_code 0) or updates one; returns the shop's code,
--- 0 when the shop to update does not exist.
+-- 0 when the shop to update does not exist or was deleted.
 CREATE OR REPLACE FUNCTION bp_SaveShopInfo(
     p_shop_code integer, p_shop_name text, p_owner text, p_phone text, p_mobile text,
     p_category_code integer, p_fee integer, p_fee_unit integer, p_points integer,
@@ -118,7 +143,7 @@ BEGIN
            points = p_points, points_unit = p_points_unit, content_fee = p_content_fee,
            address = p_address, memo = p_memo, ad_text = p_ad_text, homepage = p_homepage,
            map_y = p_map_y, map_x = p_map_x, updated_at = localtimestamp(0)
-     WHERE shop_code = p_shop_code
+     WHERE shop_code = p_shop_code AND deleted_at IS NULL
     RETURNING shop_code INTO code;
     RETURN coalesce(code, 0);
 END $$;
@@ -139,15 +164,16 @@ DECLARE
 BEGIN
     IF code = 0 THEN
         SELECT max(shop_code) INTO code FROM shops
-         WHERE shop_name = p_shop_name AND phone = p_phone;
+         WHERE shop_name = p_shop_name AND phone = p_phone AND deleted_at IS NULL;
     END IF;
-    UPDATE shops SET updated_at = localtimestamp(0) WHERE shop_code = code;
+    UPDATE shops SET updated_at = localtimestamp(0)
+     WHERE shop_code = code AND deleted_at IS NULL;
     RETURN CASE WHEN FOUND THEN code ELSE 0 END;
 END $$;
 
 -- Creates (p_power_link_code 0) or updates a power link; the dates arrive
 -- as "YYYY-MM-DD HH24:MI:SS". Returns the power link's code, 0 when the one
--- to update does not exist.
+-- to update does not exist or the shop is not a live one.
 CREATE OR REPLACE FUNCTION bp_SavePowerLink(
     p_power_link_code integer, p_shop_code integer, p_start text, p_end text,
     p_advertise integer, p_ad_order integer)
@@ -160,6 +186,9 @@ DECLARE
     v_start timestamp(0) := p_start::timestamp(0);
     v_end timestamp(0) := p_end::timestamp(0);
 BEGIN
+    IF NOT lock_live_shop(p_shop_code) THEN
+        RETURN 0;
+    END IF;
     IF p_power_link_code = 0 THEN
         INSERT INTO power_links (shop_code, start_at, end_at, advertise, ad_order)
         VALUES (p_shop_code, v_start, v_end, p_advertise, p_ad_order)

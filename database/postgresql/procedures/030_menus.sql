@@ -18,8 +18,8 @@ END $$;
 
 -- Adds (mode 0), changes (1) or deletes (2) a shop's menu group. Returns the
 -- group's code; -1 when another group of the shop already has the name; 0
--- when the group to change or delete is not the shop's; -2 for an unknown
--- mode. Deleting a group deletes its menu items.
+-- when the group to change or delete is not the shop's, or the shop is not a
+-- live one; -2 for an unknown mode. Deleting a group deletes its menu items.
 CREATE OR REPLACE FUNCTION bp_SetGroupMenu(
     p_shop_code integer, p_mode integer, p_group_code integer, p_order integer, p_name text)
 RETURNS integer
@@ -34,7 +34,7 @@ BEGIN
         RETURN -1;
     END IF;
     IF p_mode = 0 THEN
-        IF NOT EXISTS (SELECT 1 FROM shops WHERE shop_code = p_shop_code) THEN
+        IF NOT lock_live_shop(p_shop_code) THEN
             RETURN 0;
         END IF;
         INSERT INTO menu_groups (shop_code, group_name, group_order)
@@ -58,8 +58,8 @@ BEGIN
 END $$;
 
 -- Registers (p_menu_code 0) or changes a menu item of a shop. Returns the
--- item's code; 0 when the item to change is not the shop's, or the group is
--- not one of the shop's groups.
+-- item's code; 0 when the item to change is not the shop's, the group is
+-- not one of the shop's groups, or the shop is not a live one.
 CREATE OR REPLACE FUNCTION bp_RegMenu(
     p_menu_code integer, p_shop_code integer, p_order integer, p_name text, p_price integer,
     p_group_code integer)
@@ -68,8 +68,9 @@ LANGUAGE plpgsql AS $$
 DECLARE
     code integer;
 BEGIN
-    IF NOT EXISTS (SELECT 1 FROM menu_groups g
-                    WHERE g.group_code = p_group_code AND g.shop_code = p_shop_code) THEN
+    IF NOT lock_live_shop(p_shop_code)
+       OR NOT EXISTS (SELECT 1 FROM menu_groups g
+                       WHERE g.group_code = p_group_code AND g.shop_code = p_shop_code) THEN
         RETURN 0;
     END IF;
     IF p_menu_code = 0 THEN

@@ -1,5 +1,8 @@
 -- Customers, points and shop balances, calls, and the bad-customer
--- registers. Histories come newest first.
+-- registers. Histories come newest first. A deleted shop's histories and
+-- register stay in the database but are found only through its customers'
+-- call histories (and the statistics): the shop's own dialogs treat it as
+-- unknown.
 
 -- Every customer with the number of calls recorded for them.
 CREATE OR REPLACE FUNCTION bp_SelectCustomer()
@@ -34,19 +37,20 @@ BEGIN
 END $$;
 
 -- A shop's balance movements, newest first. Publishes the shop's current
--- balance (0 for an unknown shop), with or without movements.
+-- balance (0 for an unknown or deleted shop), with or without movements.
 CREATE OR REPLACE FUNCTION bp_SelectCashList(p_shop_code integer)
 RETURNS TABLE (amount integer, balance integer, memo text, moved_at timestamp(0))
 LANGUAGE plpgsql AS $$
 BEGIN
     RETURN QUERY
         SELECT m.amount, m.balance, m.memo, m.moved_at
-          FROM cash_movements m
-         WHERE m.shop_code = p_shop_code
+          FROM cash_movements m JOIN shops s USING (shop_code)
+         WHERE m.shop_code = p_shop_code AND s.deleted_at IS NULL
          ORDER BY m.movement_code DESC;
     PERFORM set_config('tolvane.return_value',
                        coalesce((SELECT s.cash_balance FROM shops s
-                                  WHERE s.shop_code = p_shop_code), 0)::text,
+                                  WHERE s.shop_code = p_shop_code
+                                    AND s.deleted_at IS NULL), 0)::text,
                        false);
 END $$;
 
@@ -77,7 +81,7 @@ BEGIN
     RETURN code;
 END $$;
 
--- The same for a shop's prepaid balance.
+-- The same for a shop's prepaid balance; 0 for a deleted shop too.
 CREATE OR REPLACE FUNCTION bp_SetCompanyCash(p_shop_code integer, p_amount integer,
                                              p_memo text)
 RETURNS integer
@@ -88,7 +92,7 @@ DECLARE
 BEGIN
     SELECT s.cash_balance::bigint + p_amount INTO v_balance
       FROM shops s
-     WHERE s.shop_code = p_shop_code
+     WHERE s.shop_code = p_shop_code AND s.deleted_at IS NULL
        FOR UPDATE;
     IF v_balance IS NULL OR v_balance NOT BETWEEN -2147483648 AND 2147483647 THEN
         RETURN 0;
@@ -100,18 +104,20 @@ BEGIN
     RETURN code;
 END $$;
 
--- The calls to a shop, newest first, with the caller's current name.
+-- The calls to a live shop, newest first, with the caller's current name.
 CREATE OR REPLACE FUNCTION bp_SelectCallList(p_shop_code integer)
 RETURNS TABLE (customer_code integer, customer_name text, customer_phone text,
                shop_phone text, called_at timestamp(0))
 LANGUAGE sql STABLE AS $$
     SELECT k.customer_code, c.customer_name, k.customer_phone, k.shop_phone, k.called_at
       FROM calls k JOIN customers c USING (customer_code)
+      JOIN shops s ON s.shop_code = k.shop_code AND s.deleted_at IS NULL
      WHERE k.shop_code = p_shop_code
      ORDER BY k.called_at DESC, k.call_code DESC;
 $$;
 
--- A customer's calls, newest first, with the shop's code and current name.
+-- A customer's calls, newest first, with the shop's code and current name;
+-- calls to a shop deleted since are the customer's history too.
 CREATE OR REPLACE FUNCTION bp_SelectCustomerCallList(p_customer_code integer)
 RETURNS TABLE (shop_code integer, shop_name text, customer_phone text, shop_phone text,
                called_at timestamp(0))
@@ -154,8 +160,8 @@ BEGIN
     PERFORM set_config('tolvane.return_value', found_count::text, false);
 END $$;
 
--- A shop's registered (not released) bad customers, latest registration
--- first. Publishes their number.
+-- A live shop's registered (not released) bad customers, latest
+-- registration first. Publishes their number.
 CREATE OR REPLACE FUNCTION bp_SelectBadCustomer(p_shop_code integer)
 RETURNS TABLE (customer_code integer, customer_name text, mobile text, reason text,
                registered_at timestamp(0))
@@ -166,6 +172,7 @@ BEGIN
     RETURN QUERY
         SELECT b.customer_code, c.customer_name, c.mobile, b.reason, b.registered_at
           FROM bad_customers b JOIN customers c ON c.customer_code = b.customer_code
+          JOIN shops s ON s.shop_code = b.shop_code AND s.deleted_at IS NULL
          WHERE b.shop_code = p_shop_code AND b.released_at IS NULL
          ORDER BY b.registered_at DESC, b.registration_code DESC;
     GET DIAGNOSTICS found_count = ROW_COUNT;
@@ -175,7 +182,7 @@ END $$;
 -- Registers a customer as a bad customer of a shop. Returns the
 -- registration's code; -1 when the customer is registered there already
 -- (also when another operator registered them a moment earlier); 0 for an
--- unknown shop or customer.
+-- unknown or deleted shop, or an unknown customer.
 CREATE OR REPLACE FUNCTION bp_RegBadCustomer(p_shop_code integer, p_customer_code integer,
                                              p_reason text)
 RETURNS integer
@@ -183,7 +190,8 @@ LANGUAGE plpgsql AS $$
 DECLARE
     code integer;
 BEGIN
-    IF NOT EXISTS (SELECT 1 FROM shops s WHERE s.shop_code = p_shop_code)
+    IF NOT EXISTS (SELECT 1 FROM shops s
+                    WHERE s.shop_code = p_shop_code AND s.deleted_at IS NULL)
        OR NOT EXISTS (SELECT 1 FROM customers c WHERE c.customer_code = p_customer_code) THEN
         RETURN 0;
     END IF;
@@ -198,11 +206,15 @@ END $$;
 
 -- Releases a customer from a shop's register. Returns 1; 0 when every
 -- registration of the customer at the shop is released already; -1 when the
--- customer was never registered there.
+-- customer was never registered there, or the shop was deleted.
 CREATE OR REPLACE FUNCTION bp_CancelBadCustomer(p_shop_code integer, p_customer_code integer)
 RETURNS integer
 LANGUAGE plpgsql AS $$
 BEGIN
+    IF NOT EXISTS (SELECT 1 FROM shops s
+                    WHERE s.shop_code = p_shop_code AND s.deleted_at IS NULL) THEN
+        RETURN -1;
+    END IF;
     UPDATE bad_customers b SET released_at = localtimestamp(0)
      WHERE b.shop_code = p_shop_code AND b.customer_code = p_customer_code
        AND b.released_at IS NULL;

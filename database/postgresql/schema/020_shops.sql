@@ -1,5 +1,8 @@
 -- Shops, their paid power-link listings, and their menus.
 
+-- A deleted shop keeps its row, marked with the time of its deletion: its
+-- payments, calls and balance movements still name it, and the statistics
+-- still count them under its category. Every list and editor leaves it out.
 CREATE TABLE shops (
     shop_code     serial PRIMARY KEY,
     shop_name     text NOT NULL DEFAULT '',
@@ -20,7 +23,8 @@ CREATE TABLE shops (
     map_y         integer NOT NULL DEFAULT 0,   -- latitude in millionths of a degree
     map_x         integer NOT NULL DEFAULT 0,   -- longitude in millionths of a degree
     registered_at timestamp(0) NOT NULL DEFAULT localtimestamp(0),
-    updated_at    timestamp(0) NOT NULL DEFAULT localtimestamp(0)
+    updated_at    timestamp(0) NOT NULL DEFAULT localtimestamp(0),
+    deleted_at    timestamp(0)                  -- NULL while the shop is live
 );
 CREATE INDEX shops_category ON shops (category_code);
 

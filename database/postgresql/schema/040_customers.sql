@@ -1,6 +1,7 @@
 -- Customers and their points (적립금), the shops' prepaid balances (충전금),
 -- the calls customers place to shops through the service, and each shop's
--- register of bad customers.
+-- register of bad customers. A shop is never deleted from under them (see
+-- shops.deleted_at): a deletion that would take them along is refused.
 
 CREATE TABLE customers (
     customer_code serial PRIMARY KEY,
@@ -36,7 +37,7 @@ ALTER TABLE shops ADD COLUMN cash_balance integer NOT NULL DEFAULT 0;
 
 CREATE TABLE cash_movements (
     movement_code serial PRIMARY KEY,
-    shop_code     integer NOT NULL REFERENCES shops ON DELETE CASCADE,
+    shop_code     integer NOT NULL REFERENCES shops,
     amount        integer NOT NULL,
     balance       integer NOT NULL,
     memo          text NOT NULL DEFAULT '',
@@ -49,7 +50,7 @@ CREATE INDEX cash_movements_shop ON cash_movements (shop_code, movement_code);
 CREATE TABLE calls (
     call_code      serial PRIMARY KEY,
     customer_code  integer NOT NULL REFERENCES customers ON DELETE CASCADE,
-    shop_code      integer NOT NULL REFERENCES shops ON DELETE CASCADE,
+    shop_code      integer NOT NULL REFERENCES shops,
     customer_phone text NOT NULL DEFAULT '',
     shop_phone     text NOT NULL DEFAULT '',
     called_at      timestamp(0) NOT NULL DEFAULT localtimestamp(0)
@@ -59,9 +60,12 @@ CREATE INDEX calls_customer ON calls (customer_code, called_at);
 
 -- A shop's bad customers. A release keeps the registration with its time;
 -- a customer may be registered again afterwards, but only once at a time.
+-- A deleted shop's register stays as it was, out of sight and unchangeable:
+-- a complaint and its reason are worth keeping, and they bar nothing once
+-- the shop takes no orders.
 CREATE TABLE bad_customers (
     registration_code serial PRIMARY KEY,
-    shop_code         integer NOT NULL REFERENCES shops ON DELETE CASCADE,
+    shop_code         integer NOT NULL REFERENCES shops,
     customer_code     integer NOT NULL REFERENCES customers ON DELETE CASCADE,
     reason            text NOT NULL DEFAULT '',
     registered_at     timestamp(0) NOT NULL DEFAULT localtimestamp(0),

@@ -1,8 +1,8 @@
 -- Payments made through the service, by shop; the statistics count them by
--- the shop's category.
+-- the shop's category, a deleted shop's too.
 CREATE TABLE payments (
     payment_code serial PRIMARY KEY,
-    shop_code    integer NOT NULL REFERENCES shops ON DELETE CASCADE,
+    shop_code    integer NOT NULL REFERENCES shops,
     amount       integer NOT NULL,
     paid_at      timestamp(0) NOT NULL DEFAULT localtimestamp(0)
 );
