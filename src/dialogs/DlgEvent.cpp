@@ -80,7 +80,11 @@ void CDlgEvent::DoDataExchange(CDataExchange& dx)
     dx.DateTime(IDC_START, m_dtStart);
     dx.DateTime(IDC_END, m_dtEnd);
     if (dx.IsSaving()) {
-        m_nKind = m_cboKind->currentIndex();
+        // A kind the chooser cannot show (another program's) leaves it
+        // without a selection: the advertisement keeps its kind until the
+        // operator chooses one.
+        if (m_cboKind->currentIndex() >= 0)
+            m_nKind = m_cboKind->currentIndex();
         m_strRegion = m_cboRegion->currentText();
     } else {
         m_cboKind->setCurrentIndex(m_nKind);
@@ -105,6 +109,8 @@ void CDlgEvent::OnInitDialog()
     if (isNew)
         m_nKind = 2; // a category pop-up
     m_cboKind->setCurrentIndex(m_nKind);
+    if (m_cboKind->currentIndex() != m_nKind)
+        m_cboKind->setPlaceholderText(QStringLiteral("알 수 없는 구분 (%1)").arg(m_nKind));
 
     FillCategoryChooser(*m_cboCategory, QStringLiteral("선택"));
     m_cboRegion->clear();

@@ -13,8 +13,10 @@ class QDateTimeEdit;
 // Registers an advertisement or event (m_nEventCode 0) or changes one: title,
 // kind, category, region, period, the advertising flag, and a banner that
 // goes to the file server once it is saved. Main advertisements and main
-// pop-ups keep their kind, category and region. Ends with OK only once the
-// advertisement was saved; a failed save keeps everything the operator typed.
+// pop-ups keep their kind, category and region; a kind the chooser cannot
+// show is kept as it is until the operator chooses one. Ends with OK only
+// once the advertisement was saved; a failed save keeps everything the
+// operator typed.
 class CDlgEvent : public CEditorDialog
 {
     Q_OBJECT

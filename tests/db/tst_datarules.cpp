@@ -1,5 +1,6 @@
 // What the reference database keeps and what it refuses, called through the
-// console's own session: a deleted shop's money and history.
+// console's own session: a deleted shop's money and history, advertisement
+// kinds.
 #include "core/Timestamps.h"
 #include "db/DatabaseSession.h"
 #include "db/Statement.h"
@@ -215,6 +216,49 @@ private Q_SLOTS:
         QVERIFY(!TestDatabase::Instance().Exec(
             QStringLiteral("DELETE FROM shops WHERE shop_code = %1").arg(shop)));
         QCOMPARE(Reports(), reports);
+    }
+
+    // Only the three kinds are stored: through the editor's procedure (which
+    // answers with a failure) and from any other writer.
+    void advertisementKindOutsideTheThreeIsRefused_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("-1, what a chooser without a selection gives") << -1;
+        QTest::newRow("3, a kind this console does not know") << 3;
+    }
+
+    void advertisementKindOutsideTheThreeIsRefused()
+    {
+        QFETCH(int, kind);
+        const auto kindOf = [this](int code) {
+            for (const QStringList& row : Call(m_session, ProcedureCall("bp_SelectEvent", {0}),
+                                               {L, T, T, T, D, D, L, L, L, L, T})
+                                              .rows)
+                if (row.first() == QString::number(code))
+                    return row.at(8);
+            return QString();
+        };
+        const QString day = QStringLiteral("2024-01-01");
+        const QString title = QStringLiteral("이상한 구분");
+        const int latest =
+            Call(m_session, ProcedureCall("bp_SelectEvent", {0}), {L, T, T, T, D, D, L, L, L, L, T})
+                .rows.first()
+                .first()
+                .toInt();
+
+        QVERIFY(Return("bp_SetEvent", {0, kind, 0, 1, day, day, title, QStringLiteral("전체")}) <=
+                0);
+        QVERIFY(Return("bp_SetEvent", {505, kind, 0, 1, day, day, title, QStringLiteral("전체")}) <=
+                0);
+        QCOMPARE(kindOf(505), QStringLiteral("2"));
+        QCOMPARE(kindOf(latest + 1), QString());
+        QVERIFY(!TestDatabase::Instance().Exec(
+            QStringLiteral("INSERT INTO events (title, start_at, end_at, kind) "
+                           "VALUES ('다른 프로그램', now(), now(), %1)")
+                .arg(kind)));
+        QVERIFY(!TestDatabase::Instance().Exec(
+            QStringLiteral("UPDATE events SET kind = %1 WHERE event_code = 505").arg(kind)));
+        QCOMPARE(kindOf(505), QStringLiteral("2"));
     }
 };
 

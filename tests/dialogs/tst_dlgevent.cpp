@@ -194,6 +194,47 @@ private Q_SLOTS:
         QVERIFY(saved[7].endsWith(name));
     }
 
+    // An advertisement of a kind this console does not know, stored before
+    // the database refused such kinds (another program's): it opens with no
+    // kind chosen and keeps its kind. Saving it unchanged is the database's
+    // call (the reference database refuses, and that is told); once the
+    // operator chooses a kind, it is saved with that one.
+    void unknownKindIsKept()
+    {
+        const int code = 506;
+        QVERIFY(TestDatabase::Instance().Exec(
+            "ALTER TABLE events DROP CONSTRAINT IF EXISTS events_kind_known;"
+            "UPDATE events SET kind = 3 WHERE event_code = 506;"
+            "ALTER TABLE events ADD CONSTRAINT events_kind_known "
+            "CHECK (kind BETWEEN 0 AND 2) NOT VALID"));
+        const QString stored = Events()[code];
+        MessageBoxRecorder boxes;
+        CDlgEvent editor;
+        LoadInto(editor, code);
+        QCOMPARE(editor.m_nKind, 3);
+        editor.show();
+        QCOMPARE(editor.m_cboKind->currentIndex(), -1);
+        QVERIFY(editor.m_cboKind->isEnabled());
+
+        auto* title = Item<QLineEdit>(editor, CDlgEvent::IDC_TITLE);
+        title->setText(QStringLiteral("구분을 모르는 광고"));
+        Item<QPushButton>(editor, CDlgEvent::IDC_SAVE)->click();
+        QCOMPARE(editor.m_nKind, 3);
+        QCOMPARE(boxes.Texts(), QStringList{"등록 중 오류가 발생했습니다."});
+        QVERIFY(editor.isVisible());
+        QCOMPARE(Events()[code], stored);
+
+        editor.m_cboKind->setCurrentIndex(1);
+        Q_EMIT editor.m_cboKind->activated(1);
+        boxes.Clear();
+        Item<QPushButton>(editor, CDlgEvent::IDC_SAVE)->click();
+        QCOMPARE(boxes.Texts(), QStringList());
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+        const QStringList saved = Events()[code].split('|');
+        QCOMPARE(saved[0], QStringLiteral("1"));
+        QCOMPARE(saved[5], QStringLiteral("구분을 모르는 광고"));
+    }
+
     // A save the database refuses is told; everything typed stays.
     void failedSaveKeepsTheDialogOpen()
     {

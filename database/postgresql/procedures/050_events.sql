@@ -31,7 +31,8 @@ $$;
 -- Registers (p_event_code 0) or changes an advertisement. The dates arrive
 -- as "YYYY-MM-DD"; the period runs from the start of the first day to the
 -- end of the last. Returns the advertisement's code, 0 when the one to
--- change does not exist.
+-- change does not exist, -1 for a kind other than the three (nothing is
+-- stored: its banner would have no name the customer app looks for).
 CREATE OR REPLACE FUNCTION bp_SetEvent(
     p_event_code integer, p_kind integer, p_category_code integer, p_advertise integer,
     p_start text, p_end text, p_title text, p_region text)
@@ -42,6 +43,9 @@ DECLARE
     v_start timestamp(0) := p_start::date::timestamp(0);
     v_end timestamp(0) := p_end::date::timestamp(0) + interval '1 day' - interval '1 second';
 BEGIN
+    IF p_kind IS NULL OR p_kind NOT BETWEEN 0 AND 2 THEN
+        RETURN -1;
+    END IF;
     IF p_event_code = 0 THEN
         INSERT INTO events (title, start_at, end_at, advertise, category_code, kind, region)
         VALUES (p_title, v_start, v_end, p_advertise, p_category_code, p_kind, p_region)

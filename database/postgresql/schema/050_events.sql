@@ -9,7 +9,8 @@ CREATE TABLE events (
     end_at        timestamp(0) NOT NULL,
     advertise     integer NOT NULL DEFAULT 0, -- 1 shows it
     category_code integer NOT NULL DEFAULT 0, -- 0: every category
-    kind          integer NOT NULL DEFAULT 0,
+    kind          integer NOT NULL DEFAULT 0
+                  CONSTRAINT events_kind_known CHECK (kind BETWEEN 0 AND 2),
     priority      integer NOT NULL DEFAULT 0, -- kept for the customer app
     region        text NOT NULL DEFAULT '전체'
 );
