@@ -113,6 +113,14 @@ void CDlgGroupName::Apply(Mode mode)
 {
     if (!UpdateData(true))
         return;
+    // A bare Enter must not store a nameless group; a deletion goes by the
+    // group's code and needs no name.
+    if (mode != ModeDelete && m_strGroupName.trimmed().isEmpty()) {
+        ShowMessageBox(QStringLiteral("그룹명을 입력하세요."), QString(), MsgButtons::Ok,
+                       MsgIcon::None, this);
+        GetDlgItem<QWidget>(IDC_GROUP_NAME)->setFocus();
+        return;
+    }
     const CWaitCursor wait;
     const int result = ExecuteProcedureReturn(
         ProcedureCall(QStringLiteral("bp_SetGroupMenu"),

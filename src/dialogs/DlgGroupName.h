@@ -39,7 +39,9 @@ public:
 
     void LoadGroups();
     // Stores the edits' group by bp_SetGroupMenu in this mode and tells the
-    // operator the outcome; the list is read again after a success.
+    // operator the outcome; the list is read again after a success. Adding or
+    // renaming without a name (empty or blanks) is refused before anything
+    // is sent.
     void Apply(Mode mode);
 
 protected:

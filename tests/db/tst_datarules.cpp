@@ -1,11 +1,12 @@
 // What the reference database keeps and what it refuses, called through the
 // console's own session: a deleted shop's money and history, advertisement
-// kinds.
+// kinds, menu group names.
 #include "core/Timestamps.h"
 #include "db/DatabaseSession.h"
 #include "db/Statement.h"
 #include "support/TestDatabase.h"
 
+#include <QProcess>
 #include <QtTest>
 
 #include <climits>
@@ -99,6 +100,52 @@ QStringList Codes(const Result& result)
     return codes;
 }
 
+// Runs one SQL statement from a connection of its own, in the background:
+// a second console working at the same moment as the test's.
+class SecondConsole
+{
+public:
+    void Start(const QString& sql)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PGHOST"), TestDatabase::Instance().SocketDir());
+        env.insert(QStringLiteral("PGPORT"), QStringLiteral("5432"));
+        env.insert(QStringLiteral("PGUSER"), QStringLiteral("tolvane"));
+        env.insert(QStringLiteral("PGDATABASE"), TestDatabase::Instance().Name());
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(QStringLiteral("psql"),
+                        {QStringLiteral("-XqAt"), QStringLiteral("-v"),
+                         QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"), sql});
+    }
+
+    // Until the statement waits for a lock, or a few seconds when it never
+    // does (the outcome then tells what went wrong).
+    static bool WaitForLock()
+    {
+        return TestDatabase::Instance().Exec(QStringLiteral(R"SQL(
+DO $$ BEGIN
+    FOR i IN 1 .. 500 LOOP
+        PERFORM pg_stat_clear_snapshot();
+        EXIT WHEN EXISTS (SELECT 1 FROM pg_stat_activity
+                           WHERE datname = current_database() AND wait_event_type = 'Lock');
+        PERFORM pg_sleep(0.01);
+    END LOOP;
+END $$)SQL"));
+    }
+
+    // What the statement printed, once it is done.
+    QString Output()
+    {
+        if (!m_process.waitForFinished(120000))
+            return QStringLiteral("(still running)");
+        return QString::fromUtf8(m_process.readAll()).trimmed();
+    }
+
+private:
+    QProcess m_process;
+};
+
 } // namespace
 
 class TestDataRules : public QObject
@@ -121,6 +168,15 @@ private:
         const QVariant end = QStringLiteral("2020-05-31 23:59:59");
         return Call(m_session, ProcedureCall("bp_ReportCallList", {start, end}), {L, T, T}).rows +
                Call(m_session, ProcedureCall("bp_ReportCashList", {start, end}), {L, T, T, T}).rows;
+    }
+
+    QStringList GroupNames(int shopCode)
+    {
+        QStringList names;
+        for (const QStringList& row :
+             Call(m_session, ProcedureCall("bp_SelectMenuGroup", {shopCode}), {L, T, L}).rows)
+            names << row.at(1);
+        return names;
     }
 
 private Q_SLOTS:
@@ -259,6 +315,76 @@ private Q_SLOTS:
         QVERIFY(!TestDatabase::Instance().Exec(
             QStringLiteral("UPDATE events SET kind = %1 WHERE event_code = 505").arg(kind)));
         QCOMPARE(kindOf(505), QStringLiteral("2"));
+    }
+
+    // A group name must hold more than blanks; a deletion does not look at
+    // the name.
+    void blankGroupNameIsRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("blanks") << QStringLiteral("   ");
+        QTest::newRow("tab and line break") << QStringLiteral("\t\r\n");
+        QTest::newRow("full-width blank") << QStringLiteral("\u3000\u3000");
+        QTest::newRow("no-break blank") << QStringLiteral("\u00a0");
+    }
+
+    void blankGroupNameIsRefused()
+    {
+        QFETCH(QString, name);
+        const int shop = 9102;
+        const QString named = QStringLiteral("이름 있는 그룹 (%1)").arg(QTest::currentDataTag());
+        const int group = Return("bp_SetGroupMenu", {shop, 0, 0, 1, named});
+        QVERIFY(group > 0);
+        const QStringList before = GroupNames(shop);
+
+        // Neither stored nor taken for a duplicate or a missing group.
+        QVERIFY(Return("bp_SetGroupMenu", {shop, 0, 0, 2, name}) < -1);
+        QVERIFY(Return("bp_SetGroupMenu", {shop, 1, group, 2, name}) < -1);
+        QCOMPARE(GroupNames(shop), before);
+        QVERIFY(!TestDatabase::Instance().Exec(
+            QStringLiteral("INSERT INTO menu_groups (shop_code, group_name) VALUES (%1, '%2')")
+                .arg(shop)
+                .arg(name)));
+
+        QCOMPARE(Return("bp_SetGroupMenu", {shop, 2, group, 0, name}), group);
+        QVERIFY(!GroupNames(shop).contains(named));
+    }
+
+    // A name is one group's per shop, even when two consoles add it at the
+    // same moment; another shop may use it.
+    void groupNameIsUniquePerShop()
+    {
+        const QString name = QStringLiteral("동시에 만든 그룹");
+        CDatabaseSession first;
+        first.SetConnectionSettings(TestDatabase::Instance().Settings());
+        first.m_bConnected = first.ConnectDatabase();
+        QVERIFY(first.m_bConnected);
+        QVERIFY(SQL_SUCCEEDED(SQLSetConnectAttr(first.m_hDbc, SQL_ATTR_AUTOCOMMIT,
+                                                reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF),
+                                                SQL_IS_UINTEGER)));
+        const int added =
+            first.ExecuteProcedureReturn(ProcedureCall("bp_SetGroupMenu", {9102, 0, 0, 5, name}));
+        QVERIFY(added > 0);
+
+        // The second console looks before the first one has committed.
+        SecondConsole second;
+        second.Start(QStringLiteral("SELECT bp_SetGroupMenu(9102, 0, 0, 6, '%1')").arg(name));
+        QVERIFY(SecondConsole::WaitForLock());
+        QVERIFY(SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, first.m_hDbc, SQL_COMMIT)));
+        QCOMPARE(second.Output(), QStringLiteral("-1"));
+        QCOMPARE(GroupNames(9102).count(name), 1);
+
+        // A rename onto it loses the same way.
+        const int other = Return("bp_SetGroupMenu", {9102, 0, 0, 7, QStringLiteral("다른 그룹")});
+        QVERIFY(other > 0);
+        QCOMPARE(Return("bp_SetGroupMenu", {9102, 1, other, 7, name}), -1);
+        QVERIFY(!TestDatabase::Instance().Exec(
+            QStringLiteral("INSERT INTO menu_groups (shop_code, group_name) VALUES (9102, '%1')")
+                .arg(name)));
+        QCOMPARE(GroupNames(9102).count(name), 1);
+
+        QVERIFY(Return("bp_SetGroupMenu", {1, 0, 0, 5, name}) > 0);
     }
 };
 

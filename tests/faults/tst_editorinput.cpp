@@ -303,8 +303,12 @@ private Q_SLOTS:
             {"blanks around", QStringLiteral("  앞뒤 공백  ")},
         };
         for (int editor = 0; editor < int(Editor::PowerLink); ++editor) {
-            for (const auto& input : inputs)
+            for (const auto& input : inputs) {
+                // A group needs a name: the group editor refuses these itself.
+                if (Editor(editor) == Editor::GroupName && input.text.trimmed().isEmpty())
+                    continue;
                 QTest::addRow("%s: %s", kEditorNames[editor], input.name) << editor << input.text;
+            }
             // Only a multi-line memo can hold more than one line.
             if (Editor(editor) == Editor::ShopCashMemo || Editor(editor) == Editor::PointsMemo)
                 QTest::addRow("%s: lines", kEditorNames[editor])

@@ -17,9 +17,12 @@ BEGIN
 END $$;
 
 -- Adds (mode 0), changes (1) or deletes (2) a shop's menu group. Returns the
--- group's code; -1 when another group of the shop already has the name; 0
--- when the group to change or delete is not the shop's, or the shop is not a
--- live one; -2 for an unknown mode. Deleting a group deletes its menu items.
+-- group's code; -1 when another group of the shop already has the name
+-- (also when another console stored it a moment earlier); 0 when the group
+-- to change or delete is not the shop's, or the shop is not a live one; -2
+-- for an unknown mode; -3 for a name that is empty or only blanks (a
+-- deletion does not look at the name). Deleting a group deletes its menu
+-- items.
 CREATE OR REPLACE FUNCTION bp_SetGroupMenu(
     p_shop_code integer, p_mode integer, p_group_code integer, p_order integer, p_name text)
 RETURNS integer
@@ -27,6 +30,9 @@ LANGUAGE plpgsql AS $$
 DECLARE
     code integer;
 BEGIN
+    IF p_mode IN (0, 1) AND NOT coalesce(has_text(p_name), false) THEN
+        RETURN -3;
+    END IF;
     IF p_mode IN (0, 1) AND EXISTS (
         SELECT 1 FROM menu_groups g
          WHERE g.shop_code = p_shop_code AND g.group_name = p_name
@@ -55,6 +61,9 @@ BEGIN
         RETURN coalesce(code, 0);
     END IF;
     RETURN -2;
+EXCEPTION
+    WHEN unique_violation THEN
+        RETURN -1;
 END $$;
 
 -- Registers (p_menu_code 0) or changes a menu item of a shop. Returns the

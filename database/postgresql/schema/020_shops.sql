@@ -1,5 +1,13 @@
 -- Shops, their paid power-link listings, and their menus.
 
+-- True when a name holds something besides blanks (the full-width blank of
+-- Korean input and the other Unicode ones included).
+CREATE OR REPLACE FUNCTION has_text(p_text text)
+RETURNS boolean
+LANGUAGE sql IMMUTABLE STRICT AS $$
+    SELECT p_text ~ '[^\s\u0085\u00a0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000\ufeff]';
+$$;
+
 -- A deleted shop keeps its row, marked with the time of its deletion: its
 -- payments, calls and balance movements still name it, and the statistics
 -- still count them under its category. Every list and editor leaves it out.
@@ -41,10 +49,11 @@ CREATE INDEX power_links_shop ON power_links (shop_code);
 CREATE TABLE menu_groups (
     group_code  serial PRIMARY KEY,
     shop_code   integer NOT NULL REFERENCES shops ON DELETE CASCADE,
-    group_name  text NOT NULL,
+    group_name  text NOT NULL CONSTRAINT menu_groups_name_given CHECK (has_text(group_name)),
     group_order integer NOT NULL DEFAULT 0
 );
-CREATE INDEX menu_groups_shop ON menu_groups (shop_code);
+-- One group of a name per shop, also when two consoles add it at once.
+CREATE UNIQUE INDEX menu_groups_shop_name ON menu_groups (shop_code, group_name);
 
 CREATE TABLE menus (
     menu_code   serial PRIMARY KEY,
