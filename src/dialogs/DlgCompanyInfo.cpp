@@ -78,6 +78,7 @@ CDlgCompanyInfo::CDlgCompanyInfo(QWidget* parent) : CEditorDialog(kTemplate, par
     for (int unit : {IDC_FEE_UNIT, IDC_POINTS_UNIT})
         GetDlgItem<QComboBox>(unit)->addItems({QStringLiteral("%"), QStringLiteral("원")});
     auto* save = GetDlgItem<QPushButton>(IDC_SAVE);
+    TurnEnterIntoTab();
     KeepEnterIn(save);
     ConnectOnePress(save, this, &CDlgCompanyInfo::OnSave);
     connect(GetDlgItem<QPushButton>(IDC_CANCEL), &QPushButton::clicked, this, &QDialog::reject);

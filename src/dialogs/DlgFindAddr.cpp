@@ -71,6 +71,7 @@ CDlgFindAddr::CDlgFindAddr(MapSearchService service, QWidget* parent)
     connect(GetDlgItem<QPushButton>(IDC_APPLY), &QPushButton::clicked, this,
             &CDlgFindAddr::OnApply);
     connect(GetDlgItem<QPushButton>(IDC_CANCEL), &QPushButton::clicked, this, &QDialog::reject);
+    TurnEnterIntoTab();
 
     UpdateData(false);
 }

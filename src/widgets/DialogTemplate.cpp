@@ -67,7 +67,9 @@ QWidget* MakeControl(const ControlEntry& entry, QWidget* host, QButtonGroup*& ra
     case ControlKind::DefPushButton:
     case ControlKind::PushButton: {
         auto* button = new QPushButton(entry.text, host);
-        button->setAutoDefault(false);
+        // As on the desktop: Enter on a focused button presses that button;
+        // elsewhere it presses the dialog's default button.
+        button->setAutoDefault(true);
         button->setDefault(entry.kind == ControlKind::DefPushButton);
         return button;
     }

@@ -5,9 +5,11 @@
 #include <QImage>
 #include <QList>
 
-// The editors' look and keys: the shared gradient background behind
-// transparent labels, and Enter moving the focus on like Tab everywhere but
-// in the controls that act on it (the save button, a search edit).
+// The editors' look: the shared gradient background behind transparent
+// labels. Their keys are the desktop's unless an editor turns Enter into Tab
+// (the shop editor, the address search): then Enter moves the focus on
+// everywhere but in the controls that act on it (the save button, a search
+// edit).
 class CEditorDialog : public CDialogBase
 {
     Q_OBJECT
@@ -29,6 +31,9 @@ protected:
     // the preview. False when the operator cancelled.
     bool ChoosePicture(int nPathId, QString& strPath);
 
+    // From now on Enter moves the focus on like Tab, but in the controls
+    // that keep it.
+    void TurnEnterIntoTab() { m_bEnterIsTab = true; }
     // Enter in these controls is theirs (the save button is pressed).
     void KeepEnterIn(QWidget* control) { m_enterKeepers << control; }
     // Enter pressed in `control`: true when the dialog dealt with it. By
@@ -40,5 +45,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool m_bEnterIsTab = false;
     QList<QWidget*> m_enterKeepers;
 };

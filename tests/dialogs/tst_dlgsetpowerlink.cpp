@@ -214,21 +214,6 @@ private Q_SLOTS:
         QCOMPARE(dialog.GetDlgItem<QLineEdit>(CDlgSetPowerLink::IDC_AD_ORDER)->text(), "3");
         QVERIFY(theApp.m_bConnected);
     }
-
-    void enterMovesFocusInsteadOfSaving()
-    {
-        MessageBoxRecorder boxes;
-        CDlgSetPowerLink dialog;
-        dialog.m_nShopCode = 2;
-        QVERIFY(ShowActive(&dialog));
-        auto* order = dialog.GetDlgItem<QLineEdit>(CDlgSetPowerLink::IDC_AD_ORDER);
-        order->setFocus();
-        QTest::keyClick(order, Qt::Key_Return);
-        QVERIFY(dialog.isVisible());
-        QVERIFY(boxes.Boxes().empty());
-        QCOMPARE(QApplication::focusWidget(),
-                 dialog.GetDlgItem<QWidget>(CDlgSetPowerLink::IDC_SAVE));
-    }
 };
 
 QTEST_MAIN(TestDlgSetPowerLink)

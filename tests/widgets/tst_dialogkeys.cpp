@@ -1,0 +1,116 @@
+// Enter in the dialogs, as on the desktop: on a focused button it presses
+// that button; in an edit it presses the dialog's default button, except in
+// the editors whose own rule turns it into Tab.
+#include "dialogs/DlgCompanyInfo.h"
+#include "dialogs/DlgEvent.h"
+#include "dialogs/DlgGroupName.h"
+#include "dialogs/DlgMenu.h"
+#include "dialogs/DlgSetPowerLink.h"
+#include "support/AppFixture.h"
+#include "support/DialogItem.h"
+#include "support/ModalDriver.h"
+#include "widgets/MessageBox.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+constexpr int kShopWithGroups = 1;
+
+std::unique_ptr<CDialogBase> MakeDialog(const QString& name)
+{
+    if (name == QLatin1String("group")) {
+        auto dialog = std::make_unique<CDlgGroupName>();
+        dialog->m_nShopCode = kShopWithGroups;
+        return dialog;
+    }
+    if (name == QLatin1String("menu")) {
+        auto dialog = std::make_unique<CDlgMenu>();
+        dialog->m_nShopCode = kShopWithGroups;
+        return dialog;
+    }
+    if (name == QLatin1String("powerlink")) {
+        auto dialog = std::make_unique<CDlgSetPowerLink>();
+        dialog->m_nShopCode = kShopWithGroups;
+        return dialog;
+    }
+    if (name == QLatin1String("shop"))
+        return std::make_unique<CDlgCompanyInfo>();
+    return std::make_unique<CDlgEvent>();
+}
+
+} // namespace
+
+class TestDialogKeys : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(ConnectApplication()); }
+
+    void enter_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<int>("focus");
+        QTest::addColumn<int>("pressed"); // 0: none, the focus moves on
+        QTest::newRow("group editor, on 수정")
+            << "group" << int(CDlgGroupName::IDC_CHANGE) << int(CDlgGroupName::IDC_CHANGE);
+        QTest::newRow("group editor, on 삭제")
+            << "group" << int(CDlgGroupName::IDC_DELETE) << int(CDlgGroupName::IDC_DELETE);
+        QTest::newRow("group editor, in the name")
+            << "group" << int(CDlgGroupName::IDC_GROUP_NAME) << int(CDlgGroupName::IDC_ADD);
+        QTest::newRow("menu editor, in the price")
+            << "menu" << int(CDlgMenu::IDC_PRICE) << int(CDlgMenu::IDC_SAVE);
+        QTest::newRow("menu editor, on 취소")
+            << "menu" << int(CDlgMenu::IDC_CANCEL) << int(CDlgMenu::IDC_CANCEL);
+        QTest::newRow("menu editor, on 그룹명 추가")
+            << "menu" << int(CDlgMenu::IDC_ADD_GROUP) << int(CDlgMenu::IDC_ADD_GROUP);
+        QTest::newRow("advertisement editor, in the title")
+            << "event" << int(CDlgEvent::IDC_TITLE) << int(CDlgEvent::IDC_SAVE);
+        QTest::newRow("power-link editor, in the order")
+            << "powerlink" << int(CDlgSetPowerLink::IDC_AD_ORDER)
+            << int(CDlgSetPowerLink::IDC_SAVE);
+        // The shop editor keeps its own rule: Enter moves on, saving only
+        // on the save button.
+        QTest::newRow("shop editor, in the name")
+            << "shop" << int(CDlgCompanyInfo::IDC_SHOP_NAME) << 0;
+        QTest::newRow("shop editor, on the save button")
+            << "shop" << int(CDlgCompanyInfo::IDC_SAVE) << int(CDlgCompanyInfo::IDC_SAVE);
+    }
+
+    void enter()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(int, focus);
+        QFETCH(int, pressed);
+        MessageBoxRecorder boxes;
+        ModalDriver driver;
+        const std::unique_ptr<CDialogBase> window = MakeDialog(dialog);
+        QVERIFY(ShowActive(window.get()));
+
+        // Only which button Enter pressed is looked at, not what it does.
+        std::map<int, std::unique_ptr<QSignalSpy>> spies;
+        for (QPushButton* button : window->findChildren<QPushButton*>()) {
+            QObject::disconnect(button, &QPushButton::clicked, nullptr, nullptr);
+            spies[button->objectName().toInt()] =
+                std::make_unique<QSignalSpy>(button, &QPushButton::clicked);
+        }
+        QWidget* control = Item<QWidget>(*window, focus);
+        control->setFocus();
+        QCOMPARE(QApplication::focusWidget(), control);
+        QTest::keyClick(control, Qt::Key_Return);
+
+        for (const auto& [id, spy] : spies)
+            QVERIFY2(
+                spy->count() == (id == pressed ? 1 : 0),
+                qPrintable(QStringLiteral("button %1 pressed %2 times").arg(id).arg(spy->count())));
+        if (pressed == 0)
+            QVERIFY(QApplication::focusWidget() != control);
+    }
+};
+
+QTEST_MAIN(TestDialogKeys)
+#include "tst_dialogkeys.moc"
