@@ -123,11 +123,22 @@ void CDlgMenu::SelectGroup()
 
 void CDlgMenu::OnAddGroup()
 {
+    // The groups as listed before and after: whatever the group editor
+    // applied shows in their codes, names or order.
+    auto listed = [chooser = GetDlgItem<QComboBox>(IDC_GROUP)] {
+        QStringList groups;
+        for (int i = 1; i < chooser->count(); ++i)
+            groups << chooser->itemData(i).toString() + QLatin1Char(' ') + chooser->itemText(i);
+        return groups;
+    };
+    const QStringList before = listed();
     CDlgGroupName groups(this);
     groups.m_nShopCode = m_nShopCode;
     groups.m_nGroupCode = m_nGroupCode;
     groups.exec();
     FillGroupChooser(); // back on "선택": the operator chooses the group again
+    if (listed() != before)
+        m_bGroupsChanged = true;
 }
 
 void CDlgMenu::OnPhoto()

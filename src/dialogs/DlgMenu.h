@@ -39,6 +39,10 @@ public:
     QString m_strImagePath;
     QString m_strImageUrl; // the stored picture's address, shown only
     int m_nGroupCode = 0;
+    // The group editor, opened from here, changed the shop's groups (their
+    // names, order or number; deleting one deletes its items): the menu
+    // shown by the opener is out of date even when this editor is cancelled.
+    bool m_bGroupsChanged = false;
 
     // Refills the group chooser: "선택", then the shop's groups; stands on
     // "선택". Returns the number of groups, -1 when they could not be read.

@@ -181,6 +181,23 @@ void CViewShop::LoadMenuList(int nShopCode)
         statement.Close();
     }
     m_wndMenuList->Populate();
+    FitMenuNumberColumn();
+}
+
+void CViewShop::FitMenuNumberColumn()
+{
+    // The number shares its cell with the camera icon, and the width the
+    // column starts with leaves room for one digit beside it: a longer
+    // number would be elided to nothing. The column grows (never shrinks)
+    // to what its widest cell needs.
+    const QAbstractItemModel* rows = m_wndMenuList->model();
+    int needed = 0;
+    for (int row = 0; row < rows->rowCount(); ++row)
+        needed = std::max(needed, m_wndMenuList->sizeHintForIndex(rows->index(row, 0)).width());
+    if (m_wndMenuList->showGrid())
+        needed += 1; // the grid line is drawn inside the column
+    if (needed > m_wndMenuList->columnWidth(0))
+        m_wndMenuList->setColumnWidth(0, needed);
 }
 
 bool CViewShop::OnCommand(int nId)
@@ -330,7 +347,8 @@ void CViewShop::OnAddMenu()
     const int shopCode = shop->m_nShopCode;
     CDlgMenu editor(this);
     editor.m_nShopCode = shopCode;
-    if (editor.exec() == QDialog::Accepted)
+    // Groups changed in the editor change the menu, saved item or not.
+    if (editor.exec() == QDialog::Accepted || editor.m_bGroupsChanged)
         LoadMenuList(shopCode);
 }
 
@@ -358,7 +376,7 @@ void CViewShop::OnMenuDoubleClicked(CReportRecord* pRecord, int nColumn)
     editor.m_nPrice = menu->m_nPrice;
     editor.m_strImageUrl = menu->m_strImageUrl;
     editor.m_nOrder = menu->m_nMenuNumber;
-    if (editor.exec() == QDialog::Accepted)
+    if (editor.exec() == QDialog::Accepted || editor.m_bGroupsChanged)
         LoadMenuList(shopCode);
 }
 

@@ -53,6 +53,7 @@ protected:
 
 private:
     int CategoryArgument() const;
+    void FitMenuNumberColumn();
     void OnShopClicked(CReportRecord* pRecord, int nColumn);
     void OnShopDoubleClicked(CReportRecord* pRecord, int nColumn);
     void OnPowerLinkDoubleClicked(CReportRecord* pRecord, int nColumn);

@@ -12,6 +12,7 @@
 #include "dialogs/DlgCompanyCallList.h"
 #include "dialogs/DlgCompanyCashList.h"
 #include "dialogs/DlgCompanyInfo.h"
+#include "dialogs/DlgGroupName.h"
 #include "dialogs/DlgMenu.h"
 #include "dialogs/DlgSetPowerLink.h"
 #include "support/AppFixture.h"
@@ -26,6 +27,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QtTest>
 
@@ -421,13 +423,17 @@ private Q_SLOTS:
         CReportGrid* menu = m_view->m_wndMenuList;
         QVERIFY(!menu->IsAutoColumnSizing());
         QVERIFY(m_view->m_wndShopList->IsAutoColumnSizing());
+        const int numberWidth = menu->columnWidth(0);
+        QVERIFY(numberWidth >= 40);
         for (int width : {245, 600, 120}) {
             menu->resize(width, 300);
             QCoreApplication::processEvents();
             QList<int> widths;
-            for (int column = 0; column < menu->GetColumnCount(); ++column)
+            for (int column = 1; column < menu->GetColumnCount(); ++column)
                 widths << menu->columnWidth(column);
-            QCOMPARE(widths, (QList<int>{40, 60, 100, 100}));
+            QCOMPARE(widths, (QList<int>{60, 100, 100}));
+            // "No" starts at 40 and grows with the numbers listed, not the list.
+            QCOMPARE(menu->columnWidth(0), numberWidth);
         }
         m_view->resize(m_view->size() + QSize(1, 0)); // the view's layout again
     }
@@ -552,6 +558,96 @@ private Q_SLOTS:
         QCOMPARE(driver.seen, QStringList{"CDlgMenu"});
         QCOMPARE(passed, expected);
         QVERIFY(RowOf(menu, QStringLiteral("치즈볼 곱빼기")) >= 0);
+    }
+
+    // A menu number of any length shows whole beside its camera: each cell
+    // looks as it does in a column wide enough for anything.
+    void menuNumbersShowWhole()
+    {
+        QVERIFY(TestDatabase::Instance().Exec(
+            "INSERT INTO menus (shop_code, menu_number, group_code, menu_name, price, image_file)"
+            " SELECT 6, v.n, (SELECT min(group_code) FROM menu_groups WHERE shop_code = 6),"
+            "        '번호 ' || v.n, 1000, v.file"
+            "   FROM (VALUES (10, ''), (99, 'Menu_6_99.jpg'), (1234, '')) AS v(n, file)"));
+        m_view->LoadMenuList(6);
+        CReportGrid* menu = m_view->m_wndMenuList;
+        menu->setCurrentIndex(QModelIndex());
+        menu->clearSelection();
+        const int width = menu->columnWidth(0);
+        auto cell = [menu, width](int row) {
+            const QModelIndex index = menu->model()->index(row, 0);
+            menu->scrollTo(index);
+            QRect rect = menu->visualRect(index);
+            rect.setWidth(width - 1); // without the grid line
+            return menu->viewport()->grab(rect).toImage();
+        };
+        QList<QImage> shown;
+        for (int row = 0; row < menu->GetRowCount(); ++row)
+            shown << cell(row);
+        QCOMPARE(shown.size(), 12);
+
+        menu->setColumnWidth(0, 300);
+        for (int row = 0; row < menu->GetRowCount(); ++row)
+            QVERIFY2(cell(row) == shown.at(row),
+                     qPrintable(menu->GetRowRecord(row)->GetItem(0)->GetCaption()));
+        menu->setColumnWidth(0, width);
+    }
+
+    // The group editor, opened from the menu editor, deletes a group and
+    // the menu editor is then cancelled: the menu lists none of the
+    // group's items, which are gone with it.
+    void groupChangesReloadTheMenu()
+    {
+        const int shop = 8; // groups 대표메뉴, 사이드, 음료
+        m_view->LoadMenuList(shop);
+        CReportGrid* menu = m_view->m_wndMenuList;
+        const int water = RowOf(menu, QStringLiteral("생수"));
+        QVERIFY(water >= 0 && RowOf(menu, QStringLiteral("감자튀김")) >= 0);
+        const int drinks = static_cast<CRecordMenu*>(menu->GetRowRecord(water))->m_nGroupCode;
+        const int before = menu->GetRowCount();
+
+        // The menu editor opens the group editor, then is cancelled.
+        auto menuEditor = [](QDialog* d) {
+            // Out of the driver's own call, so that it sees the group editor.
+            QTimer::singleShot(0, d, [d] {
+                d->findChild<QPushButton*>(QString::number(CDlgMenu::IDC_ADD_GROUP))->click();
+                d->reject();
+            });
+        };
+        auto editFries = [menu] {
+            const int row = RowOf(menu, QStringLiteral("감자튀김"));
+            ShowRow(menu, row);
+            QTest::mouseDClick(menu->viewport(), Qt::LeftButton, {},
+                               menu->visualRect(menu->model()->index(row, 2)).center());
+        };
+        {
+            ModalDriver driver;
+            MessageBoxRecorder boxes;
+            driver.handlers["CDlgMenu"] = menuEditor;
+            driver.handlers["CDlgGroupName"] = [drinks](QDialog* d) {
+                static_cast<CDlgGroupName*>(d)->m_nGroupCode = drinks;
+                d->findChild<QPushButton*>(QString::number(CDlgGroupName::IDC_DELETE))->click();
+                d->reject();
+            };
+            editFries();
+            QCOMPARE(driver.seen, (QStringList{"CDlgMenu", "CDlgGroupName"}));
+            QCOMPARE(boxes.Texts().back(), QStringLiteral("적용되었습니다!"));
+        }
+        QCOMPARE(menu->GetRowCount(), before - 3);
+        QCOMPARE(RowOf(menu, QStringLiteral("생수")), -1);
+        QVERIFY(RowOf(menu, QStringLiteral("감자튀김")) >= 0);
+
+        // Nothing applied in the group editor: the cancelled menu editor
+        // reads nothing again.
+        QVERIFY(TestDatabase::Instance().Exec(
+            QStringLiteral("UPDATE menus SET menu_name = '감자튀김 L' WHERE shop_code = %1 AND "
+                           "menu_name = '감자튀김'")
+                .arg(shop)));
+        ModalDriver driver; // closes the group editor untouched
+        driver.handlers["CDlgMenu"] = menuEditor;
+        editFries();
+        QCOMPARE(driver.seen, (QStringList{"CDlgMenu", "CDlgGroupName"}));
+        QVERIFY(RowOf(menu, QStringLiteral("감자튀김")) >= 0);
     }
 
     void commandsNeedASelectedShop()
