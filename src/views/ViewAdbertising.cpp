@@ -14,7 +14,9 @@
 #include "widgets/WaitCursor.h"
 
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 
 CViewAdbertising::CViewAdbertising(QWidget* parent)
     : CFormViewBase(IDD, parent), m_wndEventGrid(new CReportGrid(this)),
@@ -26,6 +28,13 @@ CViewAdbertising::CViewAdbertising(QWidget* parent)
     connect(m_wndEventGrid, &CReportGrid::RowClicked, this, &CViewAdbertising::OnEventClicked);
     connect(m_wndEventGrid, &CReportGrid::RowDoubleClicked, this,
             &CViewAdbertising::OnEventDoubleClicked);
+    // The pane follows the current row wherever it moves (arrow keys, page
+    // keys, a click).
+    connect(m_wndEventGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] {
+                if (!m_bRestoringRow)
+                    ShowCurrentPicture();
+            });
 }
 
 void CViewAdbertising::OnInitialUpdate()
@@ -67,6 +76,9 @@ int CViewAdbertising::KindArgument() const
 void CViewAdbertising::LoadEventList()
 {
     const CWaitCursor wait;
+    // The rows go and come back: no current row of the meantime is shown.
+    const QScopedValueRollback<bool> restoring(m_bRestoringRow, true);
+    const int shownCode = m_nShownEventCode;
     m_wndEventGrid->ResetContent();
     CStatement statement(theApp);
     statement.BindColumns({ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Text,
@@ -83,6 +95,29 @@ void CViewAdbertising::LoadEventList()
         statement.Close();
     }
     m_wndEventGrid->Populate();
+
+    // The advertisement shown before stays current, its picture read again
+    // (a new banner keeps its address); one that is gone, deleted or
+    // filtered out, takes its picture with it.
+    int row = m_wndEventGrid->GetRowCount() - 1;
+    while (
+        row >= 0 &&
+        (shownCode == 0 ||
+         static_cast<CRecordEvent*>(m_wndEventGrid->GetRowRecord(row))->m_nEventCode != shownCode))
+        --row;
+    if (row >= 0)
+        m_wndEventGrid->setCurrentIndex(m_wndEventGrid->model()->index(row, 0));
+    ShowCurrentPicture();
+}
+
+void CViewAdbertising::ShowCurrentPicture()
+{
+    const QModelIndex current = m_wndEventGrid->currentIndex();
+    const auto* event =
+        current.isValid() ? dynamic_cast<CRecordEvent*>(m_wndEventGrid->GetRowRecord(current.row()))
+                          : nullptr;
+    m_nShownEventCode = event ? event->m_nEventCode : 0;
+    m_wndBrowser->Navigate(event ? event->m_strUrl : QString());
 }
 
 bool CViewAdbertising::OnCommand(int nId)
@@ -106,8 +141,17 @@ bool CViewAdbertising::OnCommand(int nId)
 void CViewAdbertising::OnEventClicked(CReportRecord* pRecord, int nColumn)
 {
     Q_UNUSED(nColumn)
-    if (auto* event = dynamic_cast<CRecordEvent*>(pRecord))
-        m_wndBrowser->Navigate(event->m_strUrl);
+    auto* event = dynamic_cast<CRecordEvent*>(pRecord);
+    if (!event)
+        return;
+    // The press made the row current and started its picture already; a
+    // click on the row shown loads it again.
+    if (event->m_nEventCode == m_nShownEventCode &&
+        m_wndBrowser->GetState() == CPicturePane::State::Loading &&
+        m_wndBrowser->GetUrl() == event->m_strUrl)
+        return;
+    m_nShownEventCode = event->m_nEventCode;
+    m_wndBrowser->Navigate(event->m_strUrl);
 }
 
 void CViewAdbertising::OnEventDoubleClicked(CReportRecord* pRecord, int nColumn)

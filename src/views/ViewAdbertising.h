@@ -9,9 +9,9 @@ class CReportGrid;
 class CReportRecord;
 
 // The work view of the event tab ("이벤트관리"): the advertisements and
-// events of the kind chosen in the ribbon, and the picture of the one last
-// clicked beside the list. The ribbon's commands add and delete; a
-// double-click edits.
+// events of the kind chosen in the ribbon, and the picture of the current
+// one beside the list (clicked, or reached with the keyboard). The ribbon's
+// commands add and delete; a double-click edits.
 class CViewAdbertising : public CFormViewBase
 {
     Q_OBJECT
@@ -47,8 +47,16 @@ protected:
 
 private:
     int KindArgument() const;
+    // Shows the picture of the current row (nothing when there is none),
+    // loaded again even when its address is the one shown.
+    void ShowCurrentPicture();
     void OnEventClicked(CReportRecord* pRecord, int nColumn);
     void OnEventDoubleClicked(CReportRecord* pRecord, int nColumn);
     void OnAddEvent();
     void OnDeleteEvent();
+
+    // The advertisement whose picture the pane shows, 0 for none: a reload
+    // of the list makes its row current again, or empties the pane.
+    int m_nShownEventCode = 0;
+    bool m_bRestoringRow = false;
 };

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QtTest>
@@ -275,6 +276,67 @@ private Q_SLOTS:
             QCOMPARE(pane->GetText(), QString::fromUtf8(f.text));
         }
         pane->SetSizeLimit(16 * 1024 * 1024);
+        QVERIFY(TestDatabase::Instance().Exec(
+            "DELETE FROM console_settings WHERE key = 'image_base_url'"));
+    }
+
+    // The pane shows the current row's banner wherever the current row goes:
+    // moved with the keyboard, read again after a save (a replaced banner
+    // keeps its address), gone with a deleted advertisement.
+    void paneFollowsTheCurrentRow()
+    {
+        FileTestServer files;
+        QString error;
+        QVERIFY2(files.Start(&error), qPrintable(error));
+        QDir().mkpath(files.Root() + "/RavuROV");
+        auto banner = [&](const QString& name, Qt::GlobalColor colour) {
+            QImage image(60, 20, QImage::Format_RGB32);
+            image.fill(colour);
+            return image.save(files.Root() + "/RavuROV/" + name, "PNG");
+        };
+        QVERIFY(TestDatabase::Instance().Exec(
+            QStringLiteral("INSERT INTO console_settings VALUES ('image_base_url', '%1RavuROV/') "
+                           "ON CONFLICT (key) DO UPDATE SET value = excluded.value")
+                .arg(files.HttpBase())));
+        QVERIFY(TestDatabase::Instance().Exec(
+            "UPDATE events SET image_file = 'Banner_' || event_code || '.jpg'"));
+        ChooseKind(0);
+        for (int row = 0; row < Grid()->GetRowCount(); ++row)
+            QVERIFY(
+                banner(QStringLiteral("Banner_%1.jpg").arg(Events(Grid()).at(row)->m_nEventCode),
+                       row % 2 ? Qt::blue : Qt::yellow));
+        CPicturePane* pane = m_view->m_wndBrowser;
+        QSignalSpy finished(pane, &CPicturePane::Finished);
+        auto shownColour = [&] {
+            if (pane->GetState() == CPicturePane::State::Loading)
+                finished.wait(10000);
+            return pane->GetPicture().isNull() ? QColor() : QColor(pane->GetPicture().pixel(5, 5));
+        };
+
+        ClickRow(Grid(), 0);
+        QCOMPARE(shownColour(), QColor(Qt::yellow));
+        Grid()->setFocus();
+        QTest::keyClick(Grid(), Qt::Key_Down);
+        const CRecordEvent* second = Events(Grid()).at(1);
+        QCOMPARE(pane->GetUrl(), second->m_strUrl);
+        QCOMPARE(shownColour(), QColor(Qt::blue));
+
+        // Saved with a new banner under the same name: the list is read
+        // again and so is the picture.
+        const int code = second->m_nEventCode;
+        QVERIFY(banner(QStringLiteral("Banner_%1.jpg").arg(code), Qt::green));
+        m_view->LoadEventList();
+        QVERIFY(Grid()->currentIndex().isValid());
+        QCOMPARE(Events(Grid()).at(Grid()->currentIndex().row())->m_nEventCode, code);
+        QCOMPARE(shownColour(), QColor(Qt::green));
+
+        MessageBoxRecorder boxes;
+        QVERIFY(m_view->OnCommand(ID_AD_DELETE)); // Yes
+        QCOMPARE(boxes.Texts().back(), QStringLiteral("삭제처리 되었습니다."));
+        QCOMPARE(RowOfCode(Grid(), code), -1);
+        QCOMPARE(pane->GetState(), CPicturePane::State::Empty);
+        QVERIFY(pane->GetPicture().isNull());
+
         QVERIFY(TestDatabase::Instance().Exec(
             "DELETE FROM console_settings WHERE key = 'image_base_url'"));
     }
