@@ -128,11 +128,13 @@ void CCashListDialog::OnCharge()
         result = ExecuteProcedureReturn(
             ProcedureCall(m_strChargeProcedure, {ListCode(), m_nAmount, m_strMemo}));
     }
-    if (result > 0)
+    if (result > 0) {
+        m_bCharged = true;
         LoadCashList();
-    else
+    } else {
         ShowMessageBox(QStringLiteral("등록 중 오류발생"), QString(), MsgButtons::Ok, MsgIcon::None,
                        this);
+    }
 }
 
 bool CCashListDialog::eventFilter(QObject* watched, QEvent* event)

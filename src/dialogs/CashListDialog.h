@@ -28,6 +28,9 @@ public:
     int m_nAmount = 0;
     QString m_strMemo;
     CReportGrid* m_wndCashList = nullptr;
+    // A credit was recorded while the dialog was open: the opener's balance
+    // is out of date.
+    bool m_bCharged = false;
 
     void LoadCashList();
     void OnCharge();

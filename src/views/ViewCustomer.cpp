@@ -126,18 +126,36 @@ void CViewCustomer::OnCustomerHistory(int nId)
                        MsgIcon::None, this);
         return;
     }
-    // The list is not read again afterwards: a credit made in the points
-    // history shows after the next "고객 검색".
     if (nId == ID_CUSTOMER_POINTS) {
+        const int customerCode = customer->m_nCustomerCode;
         CDlgCustomerCashList history(this);
-        history.m_nCustomerCode = customer->m_nCustomerCode;
+        history.m_nCustomerCode = customerCode;
         history.m_strCustomerName = customer->m_strCustomerName;
         history.exec();
+        // A credit changed the customer's points: the list is read again
+        // and the customer's row stays the one selected.
+        if (history.m_bCharged) {
+            LoadCustomerList();
+            SelectCustomer(customerCode);
+        }
     } else {
         CDlgCustomerCallList history(this);
         history.m_nCustomerCode = customer->m_nCustomerCode;
         history.m_strCustomerName = customer->m_strCustomerName;
         history.exec();
+    }
+}
+
+void CViewCustomer::SelectCustomer(int nCustomerCode)
+{
+    for (int row = 0; row < m_wndCustomerList->GetRowCount(); ++row) {
+        const auto* customer =
+            static_cast<const CRecordCustomerInfo*>(m_wndCustomerList->GetRowRecord(row));
+        if (customer->m_nCustomerCode == nCustomerCode) {
+            m_wndCustomerList->selectRow(row);
+            m_wndCustomerList->scrollTo(m_wndCustomerList->model()->index(row, 0));
+            return;
+        }
     }
 }
 

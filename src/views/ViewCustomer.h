@@ -8,7 +8,8 @@ class CReportGrid;
 // counts, points and contact details. The ribbon's search edit narrows the
 // list as the operator types, without going back to the database; "고객 검색"
 // reads it again, and the history commands open the selected customer's
-// points or calls.
+// points or calls. A credit made in the points history is in the list when
+// the history closes.
 class CViewCustomer : public CFormViewBase
 {
     Q_OBJECT
@@ -38,4 +39,6 @@ protected:
 private:
     void ApplySearchText();
     void OnCustomerHistory(int nId);
+    // Selects the customer's row, when it is shown, and scrolls to it.
+    void SelectCustomer(int nCustomerCode);
 };

@@ -15,6 +15,7 @@
 #include "widgets/ReportGrid.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
 
@@ -248,6 +249,44 @@ private Q_SLOTS:
             QCOMPARE(handed, QStringLiteral("20002 필터 나래"));
             QVERIFY(boxes.Texts().isEmpty());
         }
+    }
+
+    // A credit in the points history is in the list when the history
+    // closes, on the row the operator worked on, still selected; a history
+    // closed without a credit reads nothing again.
+    void creditShowsWhenThePointsHistoryCloses()
+    {
+        Erase(SearchEdit());
+        const int code = 20002;
+        Grid()->selectRow(ShownCodes(Grid()).indexOf(code));
+        QCOMPARE(Cells(RecordOf(Grid(), code)).at(5), QStringLiteral("0"));
+        QVERIFY(TestDatabase::Instance().Exec(
+            "UPDATE customers SET customer_name = '필터 나래 (바뀜)' WHERE customer_code = 20002"));
+
+        MessageBoxRecorder boxes;
+        {
+            ModalDriver driver; // rejects the history
+            QVERIFY(m_view->OnCommand(ID_CUSTOMER_POINTS));
+            QCOMPARE(driver.seen, QStringList{"CDlgCustomerCashList"});
+            QCOMPARE(Cells(RecordOf(Grid(), code)).at(1), QStringLiteral("필터 나래"));
+        }
+
+        ModalDriver driver;
+        driver.handlers["CDlgCustomerCashList"] = [](QDialog* d) {
+            auto* amount = d->findChild<QLineEdit*>(QString::number(CCashListDialog::IDC_AMOUNT));
+            amount->setText(QStringLiteral("2500"));
+            d->findChild<QPushButton*>(QString::number(CCashListDialog::IDC_CHARGE))->click();
+            d->reject();
+        };
+        QVERIFY(m_view->OnCommand(ID_CUSTOMER_POINTS));
+        QCOMPARE(driver.seen, QStringList{"CDlgCustomerCashList"});
+        QVERIFY(boxes.Texts().isEmpty());
+        QCOMPARE(Cells(RecordOf(Grid(), code)).mid(1, 5),
+                 (QStringList{"필터 나래 (바뀜)", "010-9999-0001", "0", "0", "2500"}));
+        const auto* selected = Grid()->GetFirstSelected<CRecordCustomerInfo>();
+        QVERIFY(selected);
+        QCOMPARE(selected->m_nCustomerCode, code);
+        QCOMPARE(int(Grid()->GetSelectedRecords().size()), 1);
     }
 };
 
