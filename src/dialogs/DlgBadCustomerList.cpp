@@ -207,17 +207,35 @@ void CDlgBadCustomerList::ReleaseBadCustomer()
         Message(QStringLiteral("선택된 고객이 없습니다."));
         return;
     }
+    const int releasedCode = customer->m_nCustomerCode;
     int result = 0;
     {
         const CWaitCursor wait;
-        result = ExecuteProcedureReturn(ProcedureCall(QStringLiteral("bp_CancelBadCustomer"),
-                                                      {m_nShopCode, customer->m_nCustomerCode}));
+        result = ExecuteProcedureReturn(
+            ProcedureCall(QStringLiteral("bp_CancelBadCustomer"), {m_nShopCode, releasedCode}));
     }
+    const bool released = result >= 1 || (result == 0 && !ApplicationSession().LastCallFailed());
     if (result >= 1)
         Message(QStringLiteral("불량고객 해제되었습니다."));
-    else if (result == 0 && !ApplicationSession().LastCallFailed())
+    else if (released)
         Message(QStringLiteral("이미 해제된 고객입니다."));
     else
         Message(QStringLiteral("등록 중 오류 발생!"));
     LoadBadCustomers();
+    if (!released)
+        return;
+    // The fields no longer name a customer of the register: the one clicked
+    // there is out of it, and the customer to register, when it was the
+    // released one, is no longer chosen (nor selected in the search).
+    m_strBadCustomerName.clear();
+    if (m_nClickedCustomerCode == releasedCode ||
+        (m_nClickedCustomerCode <= 0 && m_nCustomerCode == releasedCode)) {
+        m_nClickedCustomerCode = 0;
+        m_nCustomerCode = 0;
+        m_strCustomerName.clear();
+        m_strCustomerPhone.clear();
+        m_strReason.clear();
+        m_wndCustomerList->clearSelection();
+    }
+    UpdateData(false);
 }

@@ -366,6 +366,44 @@ private Q_SLOTS:
         QCOMPARE(boxes.Texts(), QStringList{kError});
         QCOMPARE(RowOfCode(first->m_wndBadCustomerList, 10010), -1);
     }
+
+    // A release leaves no field naming the released customer: the clicked
+    // registered customer goes, and so does the customer to register when
+    // it was the released one; another customer to register stays.
+    void releaseClearsTheReleasedCustomer()
+    {
+        auto dialog = Open(kOlive); // 10002 and 10004 registered
+        dialog->m_cboSearchKind->setCurrentIndex(CDlgBadCustomerList::SearchByName);
+        Type(Edit(*dialog, CDlgBadCustomerList::IDC_KEYWORD), QStringLiteral("최도윤"));
+        Click(*dialog, CDlgBadCustomerList::IDC_SEARCH);
+        ClickRow(dialog->m_wndCustomerList, RowOfCode(dialog->m_wndCustomerList, 10004));
+        Type(Edit(*dialog, CDlgBadCustomerList::IDC_REASON), QStringLiteral("재등록 사유"));
+        auto fields = [&] {
+            QStringList texts;
+            for (int id :
+                 {CDlgBadCustomerList::IDC_CUSTOMER_NAME, CDlgBadCustomerList::IDC_CUSTOMER_PHONE,
+                  CDlgBadCustomerList::IDC_REASON, CDlgBadCustomerList::IDC_BAD_CUSTOMER_NAME})
+                texts << Edit(*dialog, id)->text();
+            return texts;
+        };
+        auto release = [&](int code) {
+            ClickRow(dialog->m_wndBadCustomerList, RowOfCode(dialog->m_wndBadCustomerList, code));
+            QVERIFY(!Edit(*dialog, CDlgBadCustomerList::IDC_BAD_CUSTOMER_NAME)->text().isEmpty());
+            MessageBoxRecorder boxes;
+            Click(*dialog, CDlgBadCustomerList::IDC_RELEASE);
+            QCOMPARE(boxes.Texts(), QStringList{kReleased});
+            QCOMPARE(RowOfCode(dialog->m_wndBadCustomerList, code), -1);
+        };
+
+        release(10002);
+        QCOMPARE(fields(), (QStringList{"최도윤", "01056789012", "재등록 사유", ""}));
+        release(10004);
+        QCOMPARE(fields(), (QStringList{"", "", "", ""}));
+        QCOMPARE(dialog->m_strBadCustomerName, QString());
+        MessageBoxRecorder boxes;
+        Click(*dialog, CDlgBadCustomerList::IDC_REGISTER);
+        QCOMPARE(boxes.Texts(), QStringList{kNone});
+    }
 };
 
 QTEST_MAIN(TestDlgBadCustomerList)
