@@ -62,16 +62,16 @@ qsizetype LeadingDecimalLength(const QString& text)
 
 } // namespace
 
-QString FormatThousands(int n, QChar suffix)
+QString FormatThousands(qint64 n, QChar suffix)
 {
     // Written backwards into a buffer, then copied once: this runs for
     // every amount of a list of 100,000 rows.
-    char16_t buffer[16];
+    char16_t buffer[32];
     char16_t* end = buffer + std::size(buffer);
     char16_t* p = end;
     if (!suffix.isNull())
         *--p = suffix.unicode();
-    unsigned int magnitude = n < 0 ? 0u - unsigned(n) : unsigned(n);
+    quint64 magnitude = n < 0 ? 0u - quint64(n) : quint64(n);
     int digits = 0;
     do {
         if (digits > 0 && digits % 3 == 0)

@@ -6,7 +6,7 @@
 
 // Digits grouped by three with ",", a leading "-" for negative values:
 // -1234 gives "-1,234". A suffix, when given, follows the digits ("1,500원").
-QString FormatThousands(int n, QChar suffix = QChar());
+QString FormatThousands(qint64 n, QChar suffix = QChar());
 
 // A telephone number with dashes after the area code ("02", "0505" or three
 // characters) and before the last four characters. The separators "(", ")",

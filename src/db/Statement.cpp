@@ -168,6 +168,10 @@ bool CStatement::BindBlock()
         case ColumnType::Long:
             column.width = sizeof(SQLINTEGER);
             break;
+        case ColumnType::LongLong:
+            type = SQL_C_SBIGINT;
+            column.width = sizeof(SQLBIGINT);
+            break;
         case ColumnType::Short:
             type = SQL_C_SSHORT;
             column.width = sizeof(SQLSMALLINT);
@@ -244,6 +248,9 @@ void CStatement::ReadBlockRow()
             cell.number = number;
             break;
         }
+        case ColumnType::LongLong:
+            std::memcpy(&cell.number, value, sizeof(cell.number));
+            break;
         case ColumnType::Short: {
             SQLSMALLINT number = 0;
             std::memcpy(&number, value, sizeof(number));
@@ -296,6 +303,9 @@ void CStatement::ReadColumns()
             cell.number = value;
             break;
         }
+        case ColumnType::LongLong:
+            rc = SQLGetData(hStmt, column, SQL_C_SBIGINT, &cell.number, 0, &indicator);
+            break;
         case ColumnType::Short: {
             SQLSMALLINT value = 0;
             rc = SQLGetData(hStmt, column, SQL_C_SSHORT, &value, 0, &indicator);
@@ -331,6 +341,11 @@ const CStatement::Cell& CStatement::CellAt(int column) const
 int CStatement::Long(int column) const
 {
     return int(CellAt(column).number);
+}
+
+int64_t CStatement::LongLong(int column) const
+{
+    return CellAt(column).number;
 }
 
 int16_t CStatement::Short(int column) const

@@ -17,6 +17,7 @@ class ProcedureCall;
 enum class ColumnType
 {
     Long,      // 4-byte signed integer
+    LongLong,  // 8-byte signed integer, for sums beyond the 4-byte range
     Short,     // 2-byte signed integer
     Text,      // wide text, read whole whatever its length
     Timestamp, // ODBC timestamp structure
@@ -49,6 +50,7 @@ public:
 
     // Column values of the current row; columns are numbered from 1.
     int Long(int column) const;
+    int64_t LongLong(int column) const;
     int16_t Short(int column) const;
     QString Text(int column) const;
     // The same text without a copy, good until the next Fetch: for loading

@@ -14,12 +14,14 @@ LANGUAGE sql STABLE AS $$
      ORDER BY c.display_order, c.code;
 $$;
 
--- The amount comes before the count. An amount beyond the integer range is
--- an error rather than a wrong figure.
-CREATE OR REPLACE FUNCTION bp_ReportCashList(p_start text, p_end text)
-RETURNS TABLE (code integer, category_name text, amount integer, payment_count integer)
+-- The amount comes before the count. A category's takings go well beyond
+-- the integer range (a city's year), so the amount is a bigint; the return
+-- type changed, which a replacement cannot do, hence the drop.
+DROP FUNCTION IF EXISTS bp_ReportCashList(text, text);
+CREATE FUNCTION bp_ReportCashList(p_start text, p_end text)
+RETURNS TABLE (code integer, category_name text, amount bigint, payment_count integer)
 LANGUAGE sql STABLE AS $$
-    SELECT c.code::integer, c.name, coalesce(sum(p.amount), 0)::integer,
+    SELECT c.code::integer, c.name, coalesce(sum(p.amount), 0)::bigint,
            count(p.payment_code)::integer
       FROM categories c
       LEFT JOIN shops s ON s.category_code = c.code
