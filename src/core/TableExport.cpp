@@ -106,12 +106,15 @@ bool WriteWorkbook(const CReportTable& table, const QString& strFile)
     lxw_worksheet* sheet = workbook_add_worksheet(workbook.get(), nullptr);
     lxw_format* bold = workbook_add_format(workbook.get());
     lxw_format* whole = workbook_add_format(workbook.get());
-    if (!sheet || !bold || !whole)
+    lxw_format* grouped = workbook_add_format(workbook.get());
+    if (!sheet || !bold || !whole || !grouped)
         return false;
     format_set_bold(bold);
     // The grid shows numbers without decimals; so does the sheet, however
-    // large the number.
+    // large the number, and with the grid's thousands separators where it
+    // has them.
     format_set_num_format(whole, "0");
+    format_set_num_format(grouped, "#,##0");
 
     bool ok = true;
     for (size_t column = 0; column < table.columnWidths.size(); ++column) {
@@ -133,7 +136,7 @@ bool WriteWorkbook(const CReportTable& table, const QString& strFile)
             const lxw_row_t sheetRow = lxw_row_t(row + 1);
             if (cell.bNumber) {
                 ok = worksheet_write_number(sheet, sheetRow, lxw_col_t(column), cell.dValue,
-                                            whole) == LXW_NO_ERROR;
+                                            cell.bGrouped ? grouped : whole) == LXW_NO_ERROR;
             } else if (!cell.strText.isEmpty()) {
                 ok = worksheet_write_string(sheet, sheetRow, lxw_col_t(column),
                                             XlsxText(cell.strText).constData(),
@@ -148,10 +151,10 @@ bool WriteWorkbook(const CReportTable& table, const QString& strFile)
 }
 
 // A text a spreadsheet would take for a formula (customer-typed memos and
-// names reach these files) is written with a leading apostrophe, which the
-// spreadsheet shows as text. Texts that are figures ("-1,234") stay as they
-// are: a minus before digits is no formula.
-QString CsvText(const CReportTableCell& cell)
+// names reach these files and the clipboard) is written with a leading
+// apostrophe, which the spreadsheet shows as text. Texts that are figures
+// ("-1,234") stay as they are: a minus before digits is no formula.
+QString SpreadsheetText(const CReportTableCell& cell)
 {
     const QString& text = cell.strText;
     if (cell.bNumber || text.isEmpty())
@@ -175,7 +178,7 @@ QByteArray FormatCsv(const CReportTable& table)
     for (const std::vector<CReportTableCell>& cells : table.rows) {
         fields.clear();
         for (const CReportTableCell& cell : cells)
-            fields << CsvText(cell);
+            fields << SpreadsheetText(cell);
         AppendCsvLine(text, fields);
     }
     return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
@@ -190,7 +193,7 @@ QString FormatTabSeparated(const CReportTable& table)
                 text += QLatin1Char('\t');
             // A tab or a line break inside a cell would split it into two
             // cells or rows where it is pasted: it becomes a space.
-            QString cellText = cells[column].strText;
+            QString cellText = SpreadsheetText(cells[column]);
             cellText.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
             for (QChar& c : cellText) {
                 if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))

@@ -17,7 +17,8 @@
 QByteArray FormatCsv(const CReportTable& table);
 
 // The rows (no header) as tab-separated text, one row per line, for pasting
-// into a spreadsheet or a message.
+// into a spreadsheet or a message; formula-like texts are kept text as in
+// the CSV.
 QString FormatTabSeparated(const CReportTable& table);
 
 // The most rows and columns an XLSX sheet holds, its header row included.
@@ -31,5 +32,6 @@ constexpr int kXlsxMaxCellText = 32767;
 // message for the operator in *pstrError.
 bool WriteCsvFile(const CReportTable& table, const QString& strPath, QString* pstrError);
 // One sheet: the header row in bold and kept in view, number cells as
-// numbers, every other cell as its text.
+// numbers (grouped by three where the grid groups them), every other cell
+// as its text.
 bool WriteXlsxFile(const CReportTable& table, const QString& strPath, QString* pstrError);

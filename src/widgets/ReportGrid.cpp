@@ -412,6 +412,31 @@ QString g_strLastExportFolder;
 
 } // namespace
 
+QString CReportGrid::ExportFolder()
+{
+    QString folder = g_strLastExportFolder;
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    return folder;
+}
+
+void CReportGrid::RememberExportFolder(const QString& strSavedPath)
+{
+    g_strLastExportFolder = QFileInfo(strSavedPath).absolutePath();
+}
+
+QString CReportGrid::FileNameSafe(QString strName)
+{
+    // Characters no file name may hold on the operators' systems.
+    for (QChar& c : strName) {
+        if (QStringLiteral("\\/:*?\"<>|").contains(c) || c.category() == QChar::Other_Control)
+            c = QLatin1Char('_');
+    }
+    return strName.trimmed();
+}
+
 QString CReportGrid::DefaultExportPath(const QString& strSuffix) const
 {
     QString name = m_strExportName;
@@ -419,20 +444,10 @@ QString CReportGrid::DefaultExportPath(const QString& strSuffix) const
         name = window()->windowTitle();
     if (name.isEmpty())
         name = QStringLiteral("목록");
-    // Characters no file name may hold on the operators' systems.
-    for (QChar& c : name) {
-        if (QStringLiteral("\\/:*?\"<>|").contains(c) || c.category() == QChar::Other_Control)
-            c = QLatin1Char('_');
-    }
-    name = QStringLiteral("%1_%2.%3")
-               .arg(name.trimmed(), QDate::currentDate().toString(QStringLiteral("yyyyMMdd")),
-                    strSuffix);
-    QString folder = g_strLastExportFolder;
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
-    return QDir(folder).filePath(name);
+    name = FileNameSafe(name);
+    if (m_bDatedExportName)
+        name += QLatin1Char('_') + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    return QDir(ExportFolder()).filePath(name + QLatin1Char('.') + strSuffix);
 }
 
 bool CReportGrid::SaveShown(bool bExcel)
@@ -454,7 +469,7 @@ bool CReportGrid::SaveShown(bool bExcel)
         ShowMessageBox(error, QString(), MsgButtons::Ok, MsgIcon::Exclamation, this);
         return false;
     }
-    g_strLastExportFolder = QFileInfo(path).absolutePath();
+    RememberExportFolder(path);
     return true;
 }
 

@@ -118,9 +118,21 @@ public:
     // The selected rows as tab-separated text on the clipboard; nothing
     // changes when no row is selected.
     void CopySelectedRows();
-    // The start of the file name a save offers (the date follows); the
-    // window's title when none is set.
-    void SetExportName(const QString& strExportName) { m_strExportName = strExportName; }
+    // The start of the file name a save offers (today's date follows unless
+    // bDated is false, for a name that says its own period); the window's
+    // title when none is set.
+    void SetExportName(const QString& strExportName, bool bDated = true)
+    {
+        m_strExportName = strExportName;
+        m_bDatedExportName = bDated;
+    }
+    // The folder every save of the console's lists and charts starts in:
+    // the one the last save went to while the console runs, at first the
+    // operator's documents. RememberExportFolder takes a saved file's path.
+    static QString ExportFolder();
+    static void RememberExportFolder(const QString& strSavedPath);
+    // A name made fit for a file on the operators' systems.
+    static QString FileNameSafe(QString strName);
 
     CReportModel* GetReportModel() const { return m_pModel; }
     CReportProxyModel* GetProxyModel() const { return m_pProxy; }
@@ -158,4 +170,5 @@ private:
     bool m_bFittingColumns = false;
     bool m_bAutoColumnSizing = true;
     QString m_strExportName;
+    bool m_bDatedExportName = true;
 };

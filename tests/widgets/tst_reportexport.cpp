@@ -144,6 +144,14 @@ print(json.dumps([[unescape(c.value) if isinstance(c.value, str) else c.value fo
                   for row in sheet.iter_rows()]))
 )";
 
+// The values of the first column below the header, each with its number
+// format.
+const char kReadXlsxNumbers[] = R"(
+import json, sys, openpyxl
+sheet = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+print(json.dumps([[c.value, c.number_format] for c in sheet["A"][1:]]))
+)";
+
 QStringList JsonRow(const QJsonValue& value)
 {
     QStringList cells;
@@ -223,23 +231,27 @@ private Q_SLOTS:
             QCOMPARE(JsonRow(read.at(row + 1)), shown.rows.at(row));
     }
 
-    // Texts a spreadsheet would run as formulas stay text; figures and
-    // numbers do not change.
-    void csvFormulasStayText()
+    // Texts a spreadsheet would run as formulas stay text, in the CSV and
+    // in what a copy puts on the clipboard; figures and numbers do not
+    // change.
+    void formulasStayText()
     {
         const struct
         {
             QString text;
             bool number;
-            QString written;
+            QString written; // in the CSV
+            QString copied;
         } cases[] = {
-            {"=HYPERLINK(\"http://x\")", false, "\"'=HYPERLINK(\"\"http://x\"\")\""},
-            {"+82 10", false, "'+82 10"},
-            {"@SUM(A1)", false, "'@SUM(A1)"},
-            {"-cmd", false, "'-cmd"},
-            {"-1,234", false, "\"-1,234\""}, // quoted for its comma only
-            {"-5", true, "-5"},
-            {"맛있는 =메뉴", false, "맛있는 =메뉴"},
+            {"=HYPERLINK(\"http://x\")", false, "\"'=HYPERLINK(\"\"http://x\"\")\"",
+             "'=HYPERLINK(\"http://x\")"},
+            {"+82 10", false, "'+82 10", "'+82 10"},
+            {"@SUM(A1)", false, "'@SUM(A1)", "'@SUM(A1)"},
+            {"-cmd", false, "'-cmd", "'-cmd"},
+            {"\t=1+1", false, "'\t=1+1", "' =1+1"},
+            {"-1,234", false, "\"-1,234\"", "-1,234"}, // quoted for its comma only
+            {"-5", true, "-5", "-5"},
+            {"맛있는 =메뉴", false, "맛있는 =메뉴", "맛있는 =메뉴"},
         };
         for (const auto& c : cases) {
             CReportTable table;
@@ -247,6 +259,7 @@ private Q_SLOTS:
             table.rows.push_back({CReportTableCell{c.text, c.number, c.text.toDouble()}});
             const QString csv = QString::fromUtf8(FormatCsv(table).mid(3));
             QCOMPARE(csv.split(QStringLiteral("\r\n")).at(1), c.written);
+            QCOMPARE(FormatTabSeparated(table), c.copied + QLatin1Char('\n'));
         }
     }
 
@@ -278,6 +291,23 @@ private Q_SLOTS:
                 }
             }
         }
+    }
+
+    // A number the grid shows grouped ("9,000") is a number in the sheet,
+    // shown grouped there too.
+    void xlsxGroupedNumbers()
+    {
+        CReportTable table;
+        table.header << QStringLiteral("금액");
+        table.columnWidths = {60};
+        table.rows.push_back({{QStringLiteral("6,000,000,000"), true, 6e9, true}});
+        table.rows.push_back({{QStringLiteral("1500"), true, 1500, false}});
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("금액.xlsx"));
+        QString error;
+        QVERIFY2(WriteXlsxFile(table, path, &error), qPrintable(error));
+        const QJsonArray read = ReadWithPython(kReadXlsxNumbers, path);
+        QCOMPARE(read, QJsonDocument::fromJson("[[6000000000, \"#,##0\"], [1500, \"0\"]]").array());
     }
 
     void xlsxKeepsWhatASheetCanHold()

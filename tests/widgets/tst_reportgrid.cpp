@@ -234,6 +234,33 @@ private Q_SLOTS:
         QVERIFY(MatchesFilterWords({}, {}));
     }
 
+    // Money shown grouped by three ("9,000") sorts by value and is found by
+    // what the operator sees.
+    void groupedNumbers()
+    {
+        class CAmountRecord : public CReportRecord
+        {
+        public:
+            explicit CAmountRecord(double dAmount) { AddGroupedNumber(dAmount); }
+        };
+        CReportGrid grid;
+        grid.AddColumn(0, "Amount", 80);
+        for (double amount : {9000.0, 100000.0, 10000.0, -1500.0, 6e9})
+            grid.AddRecord<CAmountRecord>(amount);
+        grid.Populate();
+        auto shown = [&grid] {
+            QStringList captions;
+            for (int row = 0; row < grid.GetRowCount(); ++row)
+                captions << grid.model()->index(row, 0).data().toString();
+            return captions;
+        };
+        grid.horizontalHeader()->setSortIndicator(0, Qt::DescendingOrder);
+        QCOMPARE(shown(), (QStringList{"6,000,000,000", "100,000", "10,000", "9,000", "-1,500"}));
+        grid.SetFilterText("0,0");
+        grid.Populate();
+        QCOMPARE(shown(), (QStringList{"6,000,000,000", "100,000", "10,000"}));
+    }
+
     void manyRowsSortAsTheirItemsCompare()
     {
         // Each click sorts the shown order stably by the clicked column,

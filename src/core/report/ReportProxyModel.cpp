@@ -76,12 +76,13 @@ void AppendFolded(QStringView text, std::vector<char16_t>& out)
 }
 
 // True when `word` can be part of the caption of a finite number, which
-// holds only digits and "-": other words skip number cells without
-// writing their captions.
+// holds only digits, "-" and the "," of grouped digits: other words skip
+// number cells without writing their captions.
 bool CouldBeInNumber(const QString& word)
 {
     return std::all_of(word.begin(), word.end(), [](QChar c) {
-        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-');
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') ||
+               c == QLatin1Char(',');
     });
 }
 
@@ -251,8 +252,13 @@ bool CReportProxyModel::Accepts(int record) const
             const bool number = item->GetKind() == CReportRecordItem::Kind::Number;
             if (number && !m_wordsInNumbers[size_t(w)] && std::isfinite(item->GetNumber()))
                 continue;
-            const QStringView shown =
-                number ? NumberCaption(item->GetNumber(), buffer, fallback) : item->GetText();
+            QStringView shown = item->GetText();
+            if (number && item->IsGrouped()) {
+                fallback = item->GetCaption();
+                shown = fallback;
+            } else if (number) {
+                shown = NumberCaption(item->GetNumber(), buffer, fallback);
+            }
             if (shown.contains(word, Qt::CaseInsensitive)) {
                 found = true;
                 break;

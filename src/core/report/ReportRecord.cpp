@@ -108,6 +108,11 @@ CReportRecordItem* CReportRecord::AddNumber(double dValue)
     return Append(CReportRecordItemNumber(dValue));
 }
 
+CReportRecordItem* CReportRecord::AddGroupedNumber(double dValue)
+{
+    return Append(CReportRecordItemNumber(dValue, true));
+}
+
 CReportRecordItem* CReportRecord::AddDateTime(const QDateTime& dtValue)
 {
     return AddItem(CReportRecordItemDateTime(dtValue));

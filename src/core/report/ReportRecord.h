@@ -43,6 +43,8 @@ public:
     }
     CReportRecordItem* AddText(QStringView text);
     CReportRecordItem* AddNumber(double dValue);
+    // A number shown with its digits grouped by three ("9,000").
+    CReportRecordItem* AddGroupedNumber(double dValue);
     // Shown as "yyyy-MM-dd HH:mm:ss" unless another format is given.
     CReportRecordItem* AddDateTime(const QDateTime& dtValue);
 

@@ -1,5 +1,7 @@
 #include "core/report/ReportRecordItem.h"
 
+#include "core/Formatting.h"
+
 #include <cmath>
 #include <limits>
 
@@ -14,9 +16,19 @@ QString CReportRecordItem::FormatNumber(double dValue)
     return QString::asprintf("%0.f", dValue);
 }
 
+QString CReportRecordItem::FormatGroupedNumber(double dValue)
+{
+    if (std::isfinite(dValue) && dValue == std::trunc(dValue) && std::fabs(dValue) < 1e15 &&
+        !(dValue == 0.0 && std::signbit(dValue)))
+        return FormatThousands(qint64(dValue));
+    return FormatNumber(dValue);
+}
+
 QString CReportRecordItem::GetCaption() const
 {
-    return m_kind == Kind::Number ? FormatNumber(m_value.dNumber) : GetText().toString();
+    if (m_kind != Kind::Number)
+        return GetText().toString();
+    return m_bGrouped ? FormatGroupedNumber(m_value.dNumber) : FormatNumber(m_value.dNumber);
 }
 
 QDateTime CReportRecordItem::GetDateTime() const

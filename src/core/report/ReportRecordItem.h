@@ -51,8 +51,14 @@ public:
     }
     int GetIconIndex() const { return m_nIconIndex; }
 
+    // A number item shown with its digits grouped by three ("1,234,567"),
+    // as the console writes money; it still sorts and exports as a number.
+    bool IsGrouped() const { return m_bGrouped; }
+
     // The shown text of a number, as "%0.f" writes it.
     static QString FormatNumber(double dValue);
+    // The same with the digits of a whole number grouped by three.
+    static QString FormatGroupedNumber(double dValue);
 
 protected:
     explicit CReportRecordItem(Kind kind) : m_kind(kind) {}
@@ -79,4 +85,7 @@ private:
     qint32 m_nLength = 0;
     qint16 m_nIconIndex = -1;
     Kind m_kind = Kind::Text;
+
+protected:
+    bool m_bGrouped = false; // within the padding: items stay 24 bytes
 };

@@ -19,10 +19,13 @@ CReportTableCell MakeCell(const CReportRecordItem* item)
         // grid shows as "nan" or "inf" stays a text: a spreadsheet has no
         // such number.
         bool bParsed = false;
-        const double value = cell.strText.toDouble(&bParsed);
+        const double value =
+            (item->IsGrouped() ? CReportRecordItem::FormatNumber(item->GetNumber()) : cell.strText)
+                .toDouble(&bParsed);
         if (bParsed && std::isfinite(value)) {
             cell.bNumber = true;
             cell.dValue = value;
+            cell.bGrouped = item->IsGrouped();
         }
     }
     return cell;

@@ -13,6 +13,7 @@ struct CReportTableCell
     QString strText;
     bool bNumber = false;
     double dValue = 0.0;
+    bool bGrouped = false; // a number shown with its digits grouped by three
 };
 
 // A grid's content as the operator sees it, apart from any widget: the
