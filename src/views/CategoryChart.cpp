@@ -2,11 +2,13 @@
 
 #include "widgets/FileDialog.h"
 #include "widgets/MessageBox.h"
+#include "widgets/ReportGrid.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineSeries>
 #include <QMenu>
@@ -14,6 +16,17 @@
 #include <QPdfWriter>
 #include <QValueAxis>
 #include <algorithm>
+
+namespace {
+
+// The axis passes its labels' values to the format as 64-bit integers:
+// "%d" would show a sum beyond 2,147,483,647 wrong.
+QString LabelFormat(const CCategoryChart::Series& series)
+{
+    return series.bGrouped ? QStringLiteral("%'lld") : QStringLiteral("%lld");
+}
+
+} // namespace
 
 CCategoryChart::CCategoryChart(QWidget* parent) : QChartView(new QChart, parent)
 {
@@ -40,12 +53,22 @@ void CCategoryChart::Show(const QStringList& categories, const Series& bars,
     m_pBars->append(set);
     chart->addSeries(m_pBars);
 
+    // The axis drops a label it already holds, and with it the place of its
+    // bar: a name that comes again (two categories may share one) is made
+    // distinct by zero-width spaces, which draw as nothing.
+    QStringList labels;
+    for (const QString& category : categories) {
+        QString label = category;
+        while (labels.contains(label))
+            label += QChar(0x200B);
+        labels << label;
+    }
     auto* categoryAxis = new QBarCategoryAxis;
-    categoryAxis->append(categories);
+    categoryAxis->append(labels);
     chart->addAxis(categoryAxis, Qt::AlignBottom);
     m_pBars->attachAxis(categoryAxis);
     auto* barAxis = new QValueAxis;
-    barAxis->setLabelFormat(QStringLiteral("%d"));
+    barAxis->setLabelFormat(LabelFormat(bars));
     barAxis->setTitleText(bars.strName);
     chart->addAxis(barAxis, Qt::AlignLeft);
     m_pBars->attachAxis(barAxis);
@@ -65,7 +88,7 @@ void CCategoryChart::Show(const QStringList& categories, const Series& bars,
         chart->addSeries(m_pLine);
         m_pLine->attachAxis(categoryAxis);
         auto* lineAxis = new QValueAxis;
-        lineAxis->setLabelFormat(QStringLiteral("%d"));
+        lineAxis->setLabelFormat(LabelFormat(*line));
         lineAxis->setTitleText(line->strName);
         chart->addAxis(lineAxis, Qt::AlignRight);
         m_pLine->attachAxis(lineAxis);
@@ -122,12 +145,18 @@ void CCategoryChart::contextMenuEvent(QContextMenuEvent* event)
 void CCategoryChart::OnSave(bool bPdf)
 {
     const QString suffix = bPdf ? QStringLiteral("pdf") : QStringLiteral("png");
-    const QString path =
-        ChooseSaveFile(this, {bPdf ? QStringLiteral("PDF (*.pdf)") : QStringLiteral("PNG (*.png)")},
-                       QStringLiteral("통계.") + suffix, suffix);
+    const QString name = CReportGrid::FileNameSafe(
+        m_strExportName.isEmpty() ? QStringLiteral("차트") : m_strExportName);
+    // The lists' saves and the chart's start in one folder.
+    const QString path = ChooseSaveFile(
+        this, {bPdf ? QStringLiteral("PDF (*.pdf)") : QStringLiteral("PNG (*.png)")},
+        QDir(CReportGrid::ExportFolder()).filePath(name + QLatin1Char('.') + suffix), suffix);
     if (path.isEmpty())
         return;
-    if (!SaveAs(path))
+    if (!SaveAs(path)) {
         ShowMessageBox(QStringLiteral("차트를 저장하지 못했습니다.\n%1").arg(path), QString(),
                        MsgButtons::Ok, MsgIcon::Exclamation, this);
+        return;
+    }
+    CReportGrid::RememberExportFolder(path);
 }

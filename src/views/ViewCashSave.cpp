@@ -10,6 +10,7 @@
 #include "views/CategoryChart.h"
 #include "widgets/DialogTemplate.h"
 #include "widgets/EditorBackground.h"
+#include "widgets/MessageBox.h"
 #include "widgets/ReportGrid.h"
 #include "widgets/WaitCursor.h"
 
@@ -60,7 +61,6 @@ CViewCashSave::CViewCashSave(QWidget* parent) : CFormViewBase(IDD, parent)
     m_wndReportGrid = DialogControl<CReportGrid>(this, IDC_REPORT_GRID);
     m_dtpStart = DialogControl<QDateTimeEdit>(this, IDC_START);
     m_dtpEnd = DialogControl<QDateTimeEdit>(this, IDC_END);
-    m_wndReportGrid->SetExportName(QStringLiteral("통계"));
     m_wndChart = new CCategoryChart(this);
     m_wndChart->setObjectName(QStringLiteral("chart"));
 
@@ -121,11 +121,33 @@ std::pair<QString, QString> CViewCashSave::PeriodTexts(const QDate& start, const
             end.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59")};
 }
 
+QString CViewCashSave::ExportName(Report report, const QDate& start, const QDate& end)
+{
+    return QStringLiteral("%1_%2_%3")
+        .arg(report == Report::Payments ? QStringLiteral("결제통계") : QStringLiteral("전화통계"),
+             start.toString(QStringLiteral("yyyy-MM-dd")),
+             end.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
 void CViewCashSave::RunReport()
 {
     const CWaitCursor wait;
     m_wndReportGrid->ResetContent();
-    const auto [start, end] = PeriodTexts(m_dtpStart->date(), m_dtpEnd->date());
+    const QDate startDate = m_dtpStart->date();
+    const QDate endDate = m_dtpEnd->date();
+    if (startDate > endDate) {
+        // Such a period holds nothing: a list of zeros would read as figures.
+        m_wndReportGrid->Populate();
+        UpdateChart();
+        ShowMessageBox(QStringLiteral("시작일이 종료일보다 늦습니다."), QString(), MsgButtons::Ok,
+                       MsgIcon::None, this);
+        return;
+    }
+    // Saves offer the report's name and period, the period the rows are of.
+    const QString exportName = ExportName(m_report, startDate, endDate);
+    m_wndReportGrid->SetExportName(exportName, false);
+    m_wndChart->SetExportName(exportName);
+    const auto [start, end] = PeriodTexts(startDate, endDate);
     CStatement statement(theApp);
     if (m_report == Report::Calls) {
         statement.BindColumns({ColumnType::Long, ColumnType::Text, ColumnType::Long});
@@ -138,13 +160,13 @@ void CViewCashSave::RunReport()
         }
     } else {
         statement.BindColumns(
-            {ColumnType::Long, ColumnType::Text, ColumnType::Long, ColumnType::Long});
+            {ColumnType::Long, ColumnType::Text, ColumnType::LongLong, ColumnType::Long});
         if (SQL_SUCCEEDED(theApp.ExecuteProcedure(
                 statement, ProcedureCall(QStringLiteral("bp_ReportCashList"), {start, end})))) {
             // The procedure gives the amount before the count.
             while (statement.Fetch())
-                m_wndReportGrid->AddRecord<CRecordReportCash>(statement.Long(1), statement.Text(2),
-                                                              statement.Long(4), statement.Long(3));
+                m_wndReportGrid->AddRecord<CRecordReportCash>(
+                    statement.Long(1), statement.Text(2), statement.Long(4), statement.LongLong(3));
             statement.Close();
         }
     }
@@ -155,19 +177,22 @@ void CViewCashSave::RunReport()
 void CViewCashSave::UpdateChart()
 {
     QStringList categories;
-    CCategoryChart::Series counts{QStringLiteral("건수"), {}};
-    CCategoryChart::Series amounts{QStringLiteral("금액"), {}};
+    // The axes write figures as the grid does: payments grouped by three,
+    // call counts plain.
+    const bool payments = m_report == Report::Payments;
+    CCategoryChart::Series counts{QStringLiteral("건수"), {}, payments};
+    CCategoryChart::Series amounts{QStringLiteral("금액"), {}, true};
     for (int row = 0; row < m_wndReportGrid->GetRowCount(); ++row) {
         const CReportRecord* record = m_wndReportGrid->GetRowRecord(row);
         categories << record->GetItem(0)->GetCaption();
         if (const auto* cash = dynamic_cast<const CRecordReportCash*>(record)) {
             counts.values << cash->m_nCount;
-            amounts.values << cash->m_nAmount;
+            amounts.values << qreal(cash->m_nAmount);
         } else if (const auto* call = dynamic_cast<const CRecordReportCall*>(record)) {
             counts.values << call->m_nCount;
         }
     }
-    if (m_report == Report::Payments)
+    if (payments)
         m_wndChart->Show(categories, amounts, counts);
     else
         m_wndChart->Show(categories, counts);

@@ -14,7 +14,7 @@ class QDateTimeEdit;
 // The work view of the statistics tab ("통계"): for the days between the
 // two pickers, the payments or the calls of each category, as a list and as
 // a chart beside it. Quick choices set the period and run the report last
-// chosen.
+// chosen. A start after the end is told and runs nothing.
 class CViewCashSave : public CFormViewBase
 {
     Q_OBJECT
@@ -61,6 +61,8 @@ public:
     static std::pair<QDate, QDate> PresetPeriod(Preset preset, const QDate& today);
     // The period texts the reports receive: the whole first and last day.
     static std::pair<QString, QString> PeriodTexts(const QDate& start, const QDate& end);
+    // The name its saved files are offered under: the report and its period.
+    static QString ExportName(Report report, const QDate& start, const QDate& end);
 
     // Where the grid and the chart go below the 50-pixel band of the period.
     struct Layout

@@ -250,10 +250,22 @@ private Q_SLOTS:
             {"payment statistics",
              [] { return std::make_unique<CRecordReportCash>(4, "피자", 1234, 5678900); },
              {"피자", "1,234", "5,678,900"},
-             "TTT",
+             "TNN",
              [](const CReportRecord& r) {
                  return Kept<CRecordReportCash>(
                      r, [](const CRecordReportCash& c) { return c.m_nCode == 4; });
+             }},
+            {"payment statistics beyond the 32-bit range",
+             [] {
+                 return std::make_unique<CRecordReportCash>(5, "치킨", 3, Q_INT64_C(6000000000));
+             },
+             {"치킨", "3", "6,000,000,000"},
+             "TNN",
+             [](const CReportRecord& r) {
+                 return Kept<CRecordReportCash>(r, [](const CRecordReportCash& c) {
+                     return c.m_nAmount == Q_INT64_C(6000000000) &&
+                            c.GetItem(2)->GetNumber() == 6e9;
+                 });
              }},
         };
         for (const auto& c : cases) {

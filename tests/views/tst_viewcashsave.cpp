@@ -11,11 +11,17 @@
 #include "widgets/MessageBox.h"
 #include "widgets/ReportGrid.h"
 
+#include <QBarCategoryAxis>
 #include <QDateTimeEdit>
+#include <QGraphicsTextItem>
 #include <QHeaderView>
+#include <QLegend>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include "widgets/FileDialog.h"
 
 namespace {
 
@@ -45,6 +51,63 @@ QStringList RowOf(const CReportGrid* grid, const QString& category)
 qreal Figure(const QString& caption)
 {
     return QString(caption).remove(',').toDouble();
+}
+
+// The labels the chart draws, as the operator reads them (zero-width
+// characters draw as nothing): below the plot, above the legend, from left
+// to right; or left of the plot, from bottom to top.
+QStringList DrawnLabels(const CCategoryChart& chart, Qt::Orientation axis)
+{
+    // The items of replaced axes go at the next deferred deletion.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    const QRectF plot = chart.chart()->plotArea();
+    const qreal legendTop = chart.chart()->legend()->isVisible()
+                                ? chart.chart()->legend()->geometry().top()
+                                : chart.chart()->rect().bottom();
+    QList<QPair<qreal, QString>> labels;
+    for (QGraphicsItem* item : chart.scene()->items()) {
+        const auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+        if (!text || !text->isVisible() || text->toPlainText().isEmpty())
+            continue;
+        const QPointF at = text->sceneBoundingRect().center();
+        if (axis == Qt::Horizontal && at.y() > plot.bottom() && at.y() < legendTop)
+            labels.append({at.x(), text->toPlainText().remove(QChar(0x200B))});
+        else if (axis == Qt::Vertical && at.x() < plot.left())
+            labels.append({-at.y(), text->toPlainText()});
+    }
+    std::sort(labels.begin(), labels.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    QStringList texts;
+    for (const auto& label : labels)
+        texts << label.second;
+    return texts;
+}
+
+// Opens the context menu of a widget (a scroll area's viewport) and chooses
+// the entry `choice`.
+void ChooseFromContextMenu(QWidget* widget, const QString& choice)
+{
+    QTimer::singleShot(0, widget, [choice] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == choice)
+                menu->setActiveAction(action);
+        }
+        QTest::keyClick(menu, menu->activeAction() ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    const QPoint at = widget->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &event);
+}
+
+// The shops of a category in the demo data, for payments of a category.
+QString ShopOf(int nCategory)
+{
+    return QStringLiteral("(SELECT min(shop_code) FROM shops WHERE category_code = %1)")
+        .arg(nCategory);
 }
 
 } // namespace
@@ -212,6 +275,135 @@ private Q_SLOTS:
             else
                 QCOMPARE(grid.width(), size.width());
         }
+    }
+
+    // Takings beyond 2,147,483,647 won in one category are listed, drawn
+    // and exported as their true figure, not as a failed report.
+    void takingsBeyondTheIntegerRange()
+    {
+        QVERIFY(TestDatabase::Instance().Exec(
+            "INSERT INTO payments (shop_code, amount, paid_at) SELECT " + ShopOf(7) +
+            ", 2000000000, '2019-06-01 12:00:00' FROM generate_series(1, 3);"
+            "INSERT INTO payments (shop_code, amount, paid_at) VALUES (" +
+            ShopOf(12) + ", 300000, '2019-06-01 13:00:00');"));
+        MessageBoxRecorder boxes;
+        m_view->resize(1400, 700);
+        Period(QDate(2019, 6, 1), QDate(2019, 6, 1));
+        m_view->OnCommand(ID_STATS_PAYMENTS);
+        QCOMPARE(boxes.Texts(), QStringList());
+        QCOMPARE(RowOf(Grid(), QStringLiteral("피자")),
+                 (QStringList{"피자", "3", "6,000,000,000"}));
+        QCOMPARE(RowOf(Grid(), QStringLiteral("치킨")), (QStringList{"치킨", "1", "300,000"}));
+        CheckChartFollowsGrid();
+        QVERIFY(m_view->m_wndChart->BarValues().contains(6e9));
+
+        // The amount axis writes its figures as the grid does.
+        QStringList figures;
+        for (const QString& label : DrawnLabels(*m_view->m_wndChart, Qt::Vertical)) {
+            if (label.contains(QRegularExpression(QStringLiteral("^[-\\d,]+$"))))
+                figures << label;
+        }
+        QVERIFY2(!figures.isEmpty(), qPrintable(figures.join('|')));
+        for (const QString& figure : figures)
+            QVERIFY2(
+                QRegularExpression(QStringLiteral("^\\d{1,3}(,\\d{3})*$")).match(figure).hasMatch(),
+                qPrintable(figures.join('|')));
+        QVERIFY2(Figure(figures.last()) >= 6e9, qPrintable(figures.join('|')));
+
+        // Exported, the figures are numbers.
+        const CReportTable table = Grid()->GetShownTable();
+        for (const std::vector<CReportTableCell>& cells : table.rows) {
+            if (cells.at(0).strText != QStringLiteral("피자"))
+                continue;
+            QVERIFY(cells.at(1).bNumber && cells.at(2).bNumber);
+            QCOMPARE(cells.at(1).dValue, 3.0);
+            QCOMPARE(cells.at(2).dValue, 6e9);
+        }
+    }
+
+    // Payment figures sort by value, and the chart follows that order.
+    void paymentFiguresSortAsNumbers()
+    {
+        // 9,000 / 100,000 / 10,000 won in 9 / 100 / 10 payments: as texts,
+        // both columns would sort the other way round.
+        const std::pair<int, int> paid[] = {{7, 9}, {31, 100}, {44, 10}};
+        QString sql;
+        for (const auto& [category, count] : paid) {
+            sql += QStringLiteral("INSERT INTO payments (shop_code, amount, paid_at) SELECT %1, "
+                                  "1000, '2019-07-01 12:00:00' FROM generate_series(1, %2);")
+                       .arg(ShopOf(category))
+                       .arg(count);
+        }
+        QVERIFY(TestDatabase::Instance().Exec(sql));
+        Period(QDate(2019, 7, 1), QDate(2019, 7, 1));
+        m_view->OnCommand(ID_STATS_PAYMENTS);
+        const QStringList expected{"중식", "한식", "피자"};
+        for (int column : {2, 1}) {
+            Grid()->horizontalHeader()->setSortIndicator(column, Qt::DescendingOrder);
+            QStringList firstThree;
+            for (int row = 0; row < 3; ++row)
+                firstThree << Grid()->GetRowRecord(row)->GetItem(0)->GetCaption();
+            QCOMPARE(firstThree, expected);
+            QCOMPARE(Grid()->GetRowRecord(0)->GetItem(column)->GetCaption(),
+                     QString(column == 2 ? "100,000" : "100"));
+            CheckChartFollowsGrid();
+        }
+    }
+
+    // A start after the end is told; nothing is listed or drawn for it.
+    void startAfterEndIsTold()
+    {
+        MessageBoxRecorder boxes;
+        Period(QDate(2020, 3, 5), QDate(2020, 3, 4));
+        m_view->OnCommand(ID_STATS_CALLS);
+        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("시작일이 종료일보다 늦습니다.")});
+        QCOMPARE(Grid()->GetRowCount(), 0);
+        QVERIFY(m_view->m_wndChart->Categories().isEmpty());
+        // The same day at both ends is a period.
+        Period(QDate(2020, 3, 5), QDate(2020, 3, 5));
+        DialogControl<QPushButton>(m_view, CViewCashSave::IDC_SEARCH)->click();
+        QCOMPARE(boxes.Texts().size(), 1);
+        QCOMPARE(Grid()->GetRowCount(), 11);
+    }
+
+    // Saved lists and the saved chart are offered under the report's name
+    // and period; the chart starts in the folder the lists' saves start in.
+    void savesNameTheReportAndPeriod()
+    {
+        QTemporaryDir dir;
+        FileDialogRecorder files;
+        Period(QDate(2026, 1, 1), QDate(2026, 1, 31));
+        m_view->OnCommand(ID_STATS_PAYMENTS);
+        QVERIFY(!Grid()->SaveShownAsExcel());
+        QCOMPARE(QFileInfo(files.LastInitialName()).fileName(),
+                 QStringLiteral("결제통계_2026-01-01_2026-01-31.xlsx"));
+
+        m_view->OnCommand(ID_STATS_CALLS);
+        files.SetNextAnswer(dir.filePath(QStringLiteral("calls.csv")));
+        QVERIFY(Grid()->SaveShownAsCsv());
+        QCOMPARE(QFileInfo(files.LastInitialName()).fileName(),
+                 QStringLiteral("전화통계_2026-01-01_2026-01-31.csv"));
+
+        ChooseFromContextMenu(m_view->m_wndChart->viewport(), QStringLiteral("PNG로 저장"));
+        QCOMPARE(files.Count(), 3);
+        QCOMPARE(files.LastInitialName(),
+                 QDir(dir.path()).filePath(QStringLiteral("전화통계_2026-01-01_2026-01-31.png")));
+    }
+
+    // Two categories of one name: one bar each, each under its name.
+    void chartOneBarPerRow()
+    {
+        CCategoryChart chart;
+        chart.resize(900, 400);
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        const QStringList names{"치킨", "피자", "치킨", "한식", "치킨"};
+        chart.Show(names, {QStringLiteral("건수"), {1, 2, 3, 4, 5}});
+        QCOMPARE(chart.BarValues(), (QList<qreal>{1, 2, 3, 4, 5}));
+        QCOMPARE(DrawnLabels(chart, Qt::Horizontal), names);
+        const auto axes = chart.chart()->axes(Qt::Horizontal);
+        QCOMPARE(axes.size(), 1);
+        QCOMPARE(static_cast<QBarCategoryAxis*>(axes.first())->count(), int(names.size()));
     }
 
     void chartSaves()

@@ -1,13 +1,12 @@
 #include "core/records/RecordReportCash.h"
 
-#include "core/Formatting.h"
-
 CRecordReportCash::CRecordReportCash(int nCode, const QString& strCategoryName, int nCount,
-                                     int nAmount)
+                                     qint64 nAmount)
     : m_nCode(nCode), m_nCount(nCount), m_nAmount(nAmount)
 {
+    // Figures shown with thousands separators that sort and export as numbers.
     ReserveItems(3);
     AddText(strCategoryName);
-    AddText(FormatThousands(nCount));
-    AddText(FormatThousands(nAmount));
+    AddGroupedNumber(nCount);
+    AddGroupedNumber(double(nAmount));
 }
