@@ -3,6 +3,7 @@
 
 #include "core/FixedLists.h"
 #include "core/ImageFileNames.h"
+#include "core/PictureRecord.h"
 #include "db/DatabaseSession.h"
 #include "widgets/CategoryChooser.h"
 #include "widgets/EditorBackground.h"
@@ -173,7 +174,9 @@ void CDlgEvent::OnSave()
     // The banner's name follows the kind chosen now, not the one it had.
     if (!m_strImagePath.isEmpty())
         UploadImage(this, m_strImagePath, EventImageFileName(m_nKind, code),
-                    QStringLiteral("bp_SetEventUrl"), code);
+                    [code](const QString& name) {
+                        return RecordPictureName(QStringLiteral("bp_SetEventUrl"), code, name);
+                    });
     accept();
 }
 

@@ -1,6 +1,7 @@
 #include "dialogs/DlgMenu.h"
 
 #include "core/ImageFileNames.h"
+#include "core/PictureRecord.h"
 #include "db/DatabaseSession.h"
 #include "db/Statement.h"
 #include "dialogs/DlgGroupName.h"
@@ -178,7 +179,9 @@ void CDlgMenu::OnSave()
     }
     if (!m_strImagePath.isEmpty())
         UploadImage(this, m_strImagePath, MenuImageFileName(m_nShopCode, code),
-                    QStringLiteral("bp_SetMenuUrl"), code);
+                    [code](const QString& name) {
+                        return RecordPictureName(QStringLiteral("bp_SetMenuUrl"), code, name);
+                    });
     accept();
 }
 

@@ -1,15 +1,13 @@
 #include "widgets/ImageUpload.h"
 
 #include "core/FtpUpload.h"
-#include "db/DatabaseSession.h"
-#include "db/ProcedureCall.h"
 #include "widgets/MessageBox.h"
 #include "widgets/WaitCursor.h"
 
 #include <QMessageBox>
 
 void UploadImage(QWidget* pOwner, const QString& strLocalPath, const QString& strRemoteFileName,
-                 const QString& strRecordProcedure, int nRecordCode)
+                 const PictureNameRecorder& recordName)
 {
     if (strLocalPath.isEmpty())
         return;
@@ -38,15 +36,10 @@ void UploadImage(QWidget* pOwner, const QString& strLocalPath, const QString& st
         return;
     }
 
-    // The return value says nothing the operator could act on; a call that
-    // did not run leaves the record without the picture just stored.
     bool recorded = false;
     {
         const CWaitCursor wait;
-        CDatabaseSession& session = ApplicationSession();
-        session.ExecuteProcedureReturn(
-            ProcedureCall(strRecordProcedure, {nRecordCode, strRemoteFileName}));
-        recorded = !session.LastCallFailed();
+        recorded = recordName(strRemoteFileName);
     }
     if (!recorded)
         ShowMessageBox(QStringLiteral("이미지를 파일 서버에 올렸지만 이미지 이름을 기록하지 "

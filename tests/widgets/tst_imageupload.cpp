@@ -3,6 +3,7 @@
 // of a refused transfer, and the file name recorded only after a transfer.
 #include "app/TolvaneApp.h"
 #include "core/FtpUpload.h"
+#include "core/PictureRecord.h"
 #include "db/Statement.h"
 #include "support/AppFixture.h"
 #include "support/FileServer.h"
@@ -39,6 +40,13 @@ QMap<int, QString> Recorded()
             names.insert(statement.Long(1), statement.Text(2));
     statement.Close();
     return names;
+}
+
+// Records the name as the editors do, through a procedure of the record.
+PictureNameRecorder RecordWith(const QString& procedure, int code)
+{
+    return
+        [procedure, code](const QString& name) { return RecordPictureName(procedure, code, name); };
 }
 
 } // namespace
@@ -95,7 +103,8 @@ private Q_SLOTS:
     void uploadsThenRecordsTheBareName()
     {
         MessageBoxRecorder boxes;
-        UploadImage(&m_owner, m_strPhoto, QStringLiteral("Menu_7_12.jpg"), kRecordProcedure, 12);
+        UploadImage(&m_owner, m_strPhoto, QStringLiteral("Menu_7_12.jpg"),
+                    RecordWith(kRecordProcedure, 12));
         QCOMPARE(boxes.Texts(), QStringList());
         QCOMPARE(m_server.StoredFile(QStringLiteral("Menu_7_12.jpg")), m_photo);
         QCOMPARE(Recorded().value(12), QStringLiteral("Menu_7_12.jpg"));
@@ -106,10 +115,12 @@ private Q_SLOTS:
     {
         MessageBoxRecorder boxes;
         const int before = m_server.Connections();
-        UploadImage(&m_owner, QString(), QStringLiteral("Menu_7_13.jpg"), kRecordProcedure, 13);
+        UploadImage(&m_owner, QString(), QStringLiteral("Menu_7_13.jpg"),
+                    RecordWith(kRecordProcedure, 13));
         // The server takes connections in order: one made by the call above
         // would be counted before this upload's.
-        UploadImage(&m_owner, m_strPhoto, QStringLiteral("Menu_7_14.jpg"), kRecordProcedure, 14);
+        UploadImage(&m_owner, m_strPhoto, QStringLiteral("Menu_7_14.jpg"),
+                    RecordWith(kRecordProcedure, 14));
         QCOMPARE(m_server.Connections(), before + 1);
         QVERIFY(!Recorded().contains(13));
         QCOMPARE(boxes.Texts(), QStringList());
@@ -131,7 +142,8 @@ private Q_SLOTS:
         for (int answer : answers)
             boxes.SetNextAnswer(QMessageBox::StandardButton(answer));
 
-        UploadImage(&m_owner, m_strPhoto, QStringLiteral("Menu_7_20.jpg"), kRecordProcedure, 20);
+        UploadImage(&m_owner, m_strPhoto, QStringLiteral("Menu_7_20.jpg"),
+                    RecordWith(kRecordProcedure, 20));
         QCOMPARE(int(boxes.Boxes().size()), int(answers.size()));
         for (const MessageBoxRecorder::Box& box : boxes.Boxes()) {
             QCOMPARE(box.text, kRetryQuestion);
@@ -163,7 +175,8 @@ private Q_SLOTS:
             box->button(QMessageBox::Yes)->click();
         };
 
-        UploadImage(&m_owner, m_strPhoto, QStringLiteral("Menu_7_21.jpg"), kRecordProcedure, 21);
+        UploadImage(&m_owner, m_strPhoto, QStringLiteral("Menu_7_21.jpg"),
+                    RecordWith(kRecordProcedure, 21));
         QVERIFY2(started, qPrintable(error));
         QCOMPARE(driver.seen, QStringList{QStringLiteral("QMessageBox")});
         QCOMPARE(text, kRetryQuestion);
@@ -180,7 +193,7 @@ private Q_SLOTS:
     {
         MessageBoxRecorder boxes;
         UploadImage(&m_owner, m_strPhoto, QStringLiteral("Menu_7_40.jpg"),
-                    QStringLiteral("test_set_url_refused"), 40);
+                    RecordWith(QStringLiteral("test_set_url_refused"), 40));
         QCOMPARE(m_server.StoredFile(QStringLiteral("Menu_7_40.jpg")), m_photo);
         QCOMPARE(boxes.Texts(), QStringList{kNotRecorded});
         QCOMPARE(boxes.Boxes().front().caption, ApplicationTitle());
@@ -200,7 +213,8 @@ private Q_SLOTS:
         QVERIFY2(m_server.Start(&error), qPrintable(error));
 
         MessageBoxRecorder boxes;
-        UploadImage(&m_owner, m_strPhoto, QStringLiteral("Menu_7_30.jpg"), kRecordProcedure, 30);
+        UploadImage(&m_owner, m_strPhoto, QStringLiteral("Menu_7_30.jpg"),
+                    RecordWith(kRecordProcedure, 30));
         m_server.Stop(); // init() brings the writable server back
 
         QCOMPARE(boxes.Texts(),
