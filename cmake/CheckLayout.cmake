@@ -1,14 +1,28 @@
 # cmake -DSOURCE_DIR=<project> -P CheckLayout.cmake
-# Fails when a file of the core, db or platform folders includes a widget
-# header, names the application object or reaches up into the shared widgets, the application, the views
-# or the dialogs. (A plain <QWidget> include there does not compile anyway:
-# those libraries do not see Qt Widgets.)
+# Fails when a room of src/ includes from a room it may not use (see the
+# table of rooms in ARCHITECTURE.md), or when a room built without widgets
+# names the application object. Lowest first:
+#   log, platform  nothing of ours
+#   db             log, platform
+#   core           db, log, platform
+#   widgets        core, log, platform; never the database
+#   app, views, dialogs: everything
+# (A plain <QWidget> include in core, db, log or platform does not compile
+# anyway: their library does not see Qt Widgets.)
+set(forbidden_log "QtWidgets|app|views|dialogs|widgets|core|db|platform")
+set(forbidden_platform "QtWidgets|app|views|dialogs|widgets|core|db|log")
+set(forbidden_db "QtWidgets|app|views|dialogs|widgets|core")
+set(forbidden_core "QtWidgets|app|views|dialogs|widgets")
+set(forbidden_widgets "app|views|dialogs|db")
 set(offences)
-foreach(folder core db platform)
-  file(GLOB_RECURSE files ${SOURCE_DIR}/src/${folder}/*.cpp ${SOURCE_DIR}/src/${folder}/*.h)
+foreach(room log platform db core widgets)
+  set(pattern "^[ \t]*#[ \t]*include[ \t]*[<\"](${forbidden_${room}})/")
+  if(NOT room STREQUAL "widgets")
+    string(APPEND pattern "|(^|[^A-Za-z_])theApp([^A-Za-z_]|$)")
+  endif()
+  file(GLOB_RECURSE files ${SOURCE_DIR}/src/${room}/*.cpp ${SOURCE_DIR}/src/${room}/*.h)
   foreach(file ${files})
-    file(STRINGS ${file} lines REGEX
-      "^[ \t]*#[ \t]*include[ \t]*[<\"](QtWidgets/|app/|views/|dialogs/|widgets/)|(^|[^A-Za-z_])theApp([^A-Za-z_]|$)")
+    file(STRINGS ${file} lines REGEX "${pattern}")
     foreach(line ${lines})
       file(RELATIVE_PATH relative ${SOURCE_DIR} ${file})
       list(APPEND offences "${relative}: ${line}")
@@ -17,5 +31,6 @@ foreach(folder core db platform)
 endforeach()
 if(offences)
   list(JOIN offences "\n  " text)
-  message(FATAL_ERROR "Core, db and platform code must run without widgets or the application:\n  ${text}")
+  message(FATAL_ERROR
+    "These includes run against the order of the rooms (ARCHITECTURE.md):\n  ${text}")
 endif()

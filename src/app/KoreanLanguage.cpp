@@ -1,6 +1,6 @@
 #include "app/KoreanLanguage.h"
 
-#include "core/Log.h"
+#include "log/Log.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

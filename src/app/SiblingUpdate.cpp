@@ -1,6 +1,6 @@
 #include "app/SiblingUpdate.h"
 
-#include "core/Log.h"
+#include "log/Log.h"
 #include "platform/Platform.h"
 #include "widgets/MessageBox.h"
 

@@ -1,16 +1,16 @@
 #include "app/TolvaneApp.h"
 
 #include "app/Appearance.h"
-#include "app/KoreanLanguage.h"
 #include "app/CommandLine.h"
+#include "app/KoreanLanguage.h"
 #include "app/MainFrame.h"
 #include "app/SiblingUpdate.h"
 #include "app/TolvaneDoc.h"
 #include "app/VersionCheck.h"
 #include "core/FtpUpload.h"
-#include "core/Log.h"
 #include "dialogs/DlgLogin.h"
 #include "dialogs/DlgUpdate.h"
+#include "log/Log.h"
 #include "widgets/MessageBox.h"
 
 #include <QApplication>

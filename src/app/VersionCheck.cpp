@@ -1,9 +1,9 @@
 #include "app/VersionCheck.h"
 
-#include "core/Log.h"
 #include "core/Timestamps.h"
 #include "db/DatabaseSession.h"
 #include "db/Statement.h"
+#include "log/Log.h"
 #include "platform/Platform.h"
 
 #include <QHostAddress>

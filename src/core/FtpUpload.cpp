@@ -1,6 +1,6 @@
 #include "core/FtpUpload.h"
 
-#include "core/Log.h"
+#include "log/Log.h"
 
 #include <QDir>
 #include <QFile>

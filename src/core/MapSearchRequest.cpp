@@ -1,7 +1,7 @@
 #include "core/MapSearchRequest.h"
 
-#include "core/Log.h"
 #include "core/UrlEncode.h"
+#include "log/Log.h"
 
 QByteArray MapSearchPath(const QString& query)
 {

@@ -1,8 +1,8 @@
 #include "db/DatabaseSession.h"
 
-#include "core/Log.h"
 #include "db/CallWatchdog.h"
 #include "db/Statement.h"
+#include "log/Log.h"
 #include "platform/Sockets.h"
 
 #include <QDebug>

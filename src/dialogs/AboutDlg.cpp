@@ -2,7 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/TolvaneApp.h"
-#include "core/Log.h"
+#include "log/Log.h"
 
 #include <QDir>
 #include <QIcon>

@@ -1,6 +1,6 @@
 #include "widgets/MessageBox.h"
 
-#include "core/Log.h"
+#include "log/Log.h"
 
 #include <QApplication>
 

@@ -1,8 +1,8 @@
 // The about box tells the operator what to read out over the phone: the
 // version, the database (never its password), the log and the settings file.
 #include "app/TolvaneApp.h"
-#include "core/Log.h"
 #include "dialogs/AboutDlg.h"
+#include "log/Log.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

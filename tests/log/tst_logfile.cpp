@@ -1,6 +1,6 @@
 // The log file: which messages it takes, how a line reads, rotation, and
 // that the messages still reach the handler before it.
-#include "core/Log.h"
+#include "log/Log.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
