@@ -164,7 +164,11 @@ void CMainFrame::CreateRibbonTabs()
 
     tab = m_pRibbonBar->AddTab(ID_TAB_CUSTOMER, QStringLiteral("고객관리"));
     group = tab->AddGroup(131, QStringLiteral("고객 검색"));
-    m_pEditCustomer = group->AddEdit(ID_CUSTOMER_SEARCH_EDIT, QStringLiteral("검색어"), 120);
+    // The prompt goes as soon as the operator types; it is never a search word.
+    m_pEditCustomer = group->AddEdit(ID_CUSTOMER_SEARCH_EDIT, QString(), 120);
+    m_pEditCustomer->setPlaceholderText(QStringLiteral("검색어"));
+    m_pEditCustomer->setAccessibleName(QStringLiteral("검색어"));
+    m_pEditCustomer->setToolTip(QStringLiteral("검색어"));
     group->AddButton(ID_CUSTOMER_SEARCH, QStringLiteral("고객 검색"), large, 75,
                      CommandIcon("customer-search"));
     group = tab->AddGroup(126, QStringLiteral("기타"));

@@ -123,9 +123,10 @@ private Q_SLOTS:
             QCOMPARE(Grid()->GetColumn(column)->GetAlignment(),
                      right ? Qt::AlignRight : Qt::AlignLeft);
         }
-        // 300 demo customers and this test's two; the search edit still
-        // holds its prompt, which filters nothing.
-        QCOMPARE(SearchEdit()->text(), QStringLiteral("검색어"));
+        // 300 demo customers and this test's two; the search edit shows its
+        // prompt, which filters nothing and is not its text.
+        QCOMPARE(SearchEdit()->text(), QString());
+        QCOMPARE(SearchEdit()->placeholderText(), QStringLiteral("검색어"));
         QCOMPARE(Grid()->GetRowCount(), 302);
         QCOMPARE(Grid()->geometry(), m_view->rect());
 
@@ -140,6 +141,15 @@ private Q_SLOTS:
         const CReportRecord* narae = RecordOf(Grid(), 20002);
         QVERIFY(narae);
         QCOMPARE(Cells(narae).mid(5, 3), (QStringList{"0", "2099-01-02", ""}));
+
+        // A click in the edit and the first word typed: that word alone,
+        // filtering at once.
+        QTest::mouseClick(SearchEdit(), Qt::LeftButton);
+        QInputMethodEvent typed;
+        typed.setCommitString(QStringLiteral("필터"));
+        QApplication::sendEvent(SearchEdit(), &typed);
+        QCOMPARE(SearchEdit()->text(), QStringLiteral("필터"));
+        QCOMPARE(ShownCodes(Grid()), (QList<int>{20001, 20002}));
     }
 
     // The edit filters as the operator types; every word must occur in some
