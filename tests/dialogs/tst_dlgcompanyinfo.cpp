@@ -202,7 +202,7 @@ private Q_SLOTS:
         QCOMPARE(Item<QPushButton>(editor, CDlgCompanyInfo::IDC_SAVE)->text(),
                  QStringLiteral("수정"));
         // Another operator deletes the shop while this one edits it.
-        QVERIFY(TestDatabase::Instance().Exec("DELETE FROM shops WHERE shop_code = 20"));
+        QVERIFY(TestDatabase::Instance().Exec("SELECT bp_DelShop(20)"));
         Type(editor, CDlgCompanyInfo::IDC_SHOP_NAME, QStringLiteral("사라진 가게"));
         Type(editor, CDlgCompanyInfo::IDC_MEMO, QStringLiteral("지우면 안 되는 메모"));
         Item<QPushButton>(editor, CDlgCompanyInfo::IDC_SAVE)->click();
