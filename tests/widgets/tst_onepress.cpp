@@ -36,24 +36,40 @@ int Movements()
     return count;
 }
 
-// Another session holds the shop's row for `seconds`, so that a credit waits
-// for it; returns once the row is held.
-std::thread HoldShopRow(double seconds)
+// Waits, for up to 20 s, until `condition` (SQL) holds; false when it never did.
+bool WaitUntil(const QString& condition)
 {
-    std::thread holder([seconds] {
+    return TestDatabase::Instance().Exec(
+        QStringLiteral("DO $$ BEGIN FOR i IN 1..2000 LOOP IF %1 THEN RETURN; END IF; "
+                       "PERFORM pg_sleep(0.01); END LOOP; RAISE 'timed out'; END $$")
+            .arg(condition));
+}
+
+// What the sessions of this test's database are doing.
+const QString kRowHeld = QStringLiteral(
+    "EXISTS (SELECT 1 FROM pg_stat_activity WHERE datname = current_database() "
+    "AND pid <> pg_backend_pid() AND query LIKE '%AS held%' AND wait_event = 'PgSleep')");
+const QString kCreditWaits =
+    QStringLiteral("EXISTS (SELECT 1 FROM pg_stat_activity WHERE datname = current_database() "
+                   "AND wait_event_type = 'Lock')");
+
+// Another session holds the shop's row until released, so that a credit
+// waits for it.
+std::thread HoldShopRow()
+{
+    return std::thread([] {
         TestDatabase::Instance().Exec(
             QStringLiteral("BEGIN; SELECT 1 FROM shops WHERE shop_code = %1 FOR UPDATE; "
-                           "SELECT pg_sleep(%2); COMMIT;")
-                .arg(kShop)
-                .arg(seconds));
+                           "SELECT pg_sleep(60) AS held; COMMIT;")
+                .arg(kShop));
     });
-    TestDatabase::Instance().Exec(
-        QStringLiteral("DO $$ BEGIN FOR i IN 1..500 LOOP "
-                       "IF EXISTS (SELECT 1 FROM pg_locks l JOIN pg_stat_activity a USING (pid) "
-                       "WHERE a.query LIKE '%%FOR UPDATE%%' AND l.locktype = 'transactionid' "
-                       "AND l.pid <> pg_backend_pid()) THEN RETURN; END IF; "
-                       "PERFORM pg_sleep(0.01); END LOOP; END $$"));
-    return holder;
+}
+
+bool ReleaseShopRow()
+{
+    return TestDatabase::Instance().Exec(QStringLiteral(
+        "SELECT pg_cancel_backend(pid) FROM pg_stat_activity WHERE datname = current_database() "
+        "AND pid <> pg_backend_pid() AND query LIKE '%AS held%'"));
 }
 
 } // namespace
@@ -99,11 +115,19 @@ private Q_SLOTS:
             {memo, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x")},
         };
 
-        std::thread holder = HoldShopRow(1.0);
+        std::thread holder = HoldShopRow();
+        if (!WaitUntil(kRowHeld)) {
+            ReleaseShopRow();
+            holder.join();
+            QFAIL("the shop's row was not held");
+        }
         std::thread presser([&queued] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            // Once the credit waits for the row, the operator presses on;
+            // then the row is let go.
+            WaitUntil(kCreditWaits);
             for (const auto& [receiver, event] : queued)
                 QCoreApplication::postEvent(receiver, event);
+            ReleaseShopRow();
         });
         QTest::mouseClick(charge, Qt::LeftButton);
         presser.join();
