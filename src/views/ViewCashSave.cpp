@@ -15,6 +15,7 @@
 #include "widgets/WaitCursor.h"
 
 #include <QDateTimeEdit>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -75,9 +76,23 @@ CViewCashSave::CViewCashSave(QWidget* parent) : CFormViewBase(IDD, parent)
     for (const auto& [id, preset] : presets)
         connect(DialogControl<QPushButton>(this, id), &QPushButton::clicked, this,
                 [this, preset = preset] { ApplyPreset(preset); });
+    m_dtpStart->installEventFilter(this);
+    m_dtpEnd->installEventFilter(this);
     // The chart follows the grid's order, also after the operator sorts.
     connect(m_wndReportGrid->GetProxyModel(), &QAbstractItemModel::layoutChanged, this,
             &CViewCashSave::UpdateChart);
+}
+
+bool CViewCashSave::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == m_dtpStart || watched == m_dtpEnd)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            RunReport();
+            return true;
+        }
+    }
+    return CFormViewBase::eventFilter(watched, event);
 }
 
 void CViewCashSave::OnInitialUpdate()

@@ -81,6 +81,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Enter in a date picker runs the report last chosen, as "검색" does.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void UpdateChart();

@@ -216,6 +216,16 @@ private Q_SLOTS:
         DialogControl<QPushButton>(m_view, CViewCashSave::IDC_SEARCH)->click();
         QCOMPARE(Captions(Grid()).size(), 2);
         QCOMPARE(RowOf(Grid(), QStringLiteral("치킨")), (QStringList{"치킨", "0"}));
+        // So does Enter in either picker.
+        for (QDateTimeEdit* picker : {m_view->m_dtpStart, m_view->m_dtpEnd}) {
+            Period(QDate(2020, 3, 5), QDate(2020, 3, 5));
+            picker->setFocus();
+            QTest::keyClick(picker, Qt::Key_Return);
+            QCOMPARE(RowOf(Grid(), QStringLiteral("치킨")), (QStringList{"치킨", "1000"}));
+            Period(QDate(2020, 2, 29), QDate(2020, 2, 29));
+            QTest::keyClick(picker, Qt::Key_Enter);
+            QCOMPARE(RowOf(Grid(), QStringLiteral("치킨")), (QStringList{"치킨", "0"}));
+        }
     }
 
     void presets_data()
