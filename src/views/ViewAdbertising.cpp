@@ -28,6 +28,9 @@ CViewAdbertising::CViewAdbertising(QWidget* parent)
     connect(m_wndEventGrid, &CReportGrid::RowClicked, this, &CViewAdbertising::OnEventClicked);
     connect(m_wndEventGrid, &CReportGrid::RowDoubleClicked, this,
             &CViewAdbertising::OnEventDoubleClicked);
+    connect(m_wndEventGrid, &CReportGrid::RowEntered, this,
+            [this](CReportRecord* pRecord) { OnEventDoubleClicked(pRecord, 0); });
+    connect(m_wndEventGrid, &CReportGrid::DeleteRequested, this, &CViewAdbertising::OnDeleteEvent);
     // The pane follows the current row wherever it moves (arrow keys, page
     // keys, a click).
     connect(m_wndEventGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -78,7 +81,6 @@ void CViewAdbertising::LoadEventList()
     const CWaitCursor wait;
     // The rows go and come back: no current row of the meantime is shown.
     const QScopedValueRollback<bool> restoring(m_bRestoringRow, true);
-    const int shownCode = m_nShownEventCode;
     m_wndEventGrid->ResetContent();
     CStatement statement(theApp);
     statement.BindColumns({ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Text,
@@ -96,17 +98,9 @@ void CViewAdbertising::LoadEventList()
     }
     m_wndEventGrid->Populate();
 
-    // The advertisement shown before stays current, its picture read again
-    // (a new banner keeps its address); one that is gone, deleted or
-    // filtered out, takes its picture with it.
-    int row = m_wndEventGrid->GetRowCount() - 1;
-    while (
-        row >= 0 &&
-        (shownCode == 0 ||
-         static_cast<CRecordEvent*>(m_wndEventGrid->GetRowRecord(row))->m_nEventCode != shownCode))
-        --row;
-    if (row >= 0)
-        m_wndEventGrid->setCurrentIndex(m_wndEventGrid->model()->index(row, 0));
+    // The grid brings back the advertisement the operator was on, or the
+    // one that took its place; its picture is read again (a new banner
+    // keeps its address).
     ShowCurrentPicture();
 }
 

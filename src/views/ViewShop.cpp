@@ -51,6 +51,19 @@ CViewShop::CViewShop(QWidget* parent)
     connect(m_wndPowerLinkList, &CReportGrid::RowDoubleClicked, this,
             &CViewShop::OnPowerLinkDoubleClicked);
     connect(m_wndMenuList, &CReportGrid::RowDoubleClicked, this, &CViewShop::OnMenuDoubleClicked);
+    // Enter on a row opens it as a double-click on it does; on a menu row,
+    // its editor (not the picture a double-click on the camera opens).
+    connect(m_wndShopList, &CReportGrid::RowEntered, this,
+            [this](CReportRecord* pRecord) { OnShopDoubleClicked(pRecord, 0); });
+    connect(m_wndPowerLinkList, &CReportGrid::RowEntered, this,
+            [this](CReportRecord* pRecord) { OnPowerLinkDoubleClicked(pRecord, 0); });
+    connect(m_wndMenuList, &CReportGrid::RowEntered, this, [this](CReportRecord* pRecord) {
+        if (const auto* menu = dynamic_cast<CRecordMenu*>(pRecord))
+            EditMenu(*menu);
+    });
+    connect(m_wndShopList, &CReportGrid::DeleteRequested, this, &CViewShop::OnDeleteShop);
+    connect(m_wndPowerLinkList, &CReportGrid::DeleteRequested, this, &CViewShop::OnDeletePowerLink);
+    connect(m_wndMenuList, &CReportGrid::DeleteRequested, this, &CViewShop::OnDeleteMenu);
 }
 
 void CViewShop::AddShopListColumns()
@@ -367,15 +380,20 @@ void CViewShop::OnMenuDoubleClicked(CReportRecord* pRecord, int nColumn)
             Platform().OpenWithShell(address);
         return;
     }
-    const int shopCode = menu->m_nShopCode;
+    EditMenu(*menu);
+}
+
+void CViewShop::EditMenu(const CRecordMenu& menu)
+{
+    const int shopCode = menu.m_nShopCode;
     CDlgMenu editor(this);
-    editor.m_nMenuCode = menu->m_nMenuCode;
+    editor.m_nMenuCode = menu.m_nMenuCode;
     editor.m_nShopCode = shopCode;
-    editor.m_nGroupCode = menu->m_nGroupCode;
-    editor.m_strMenuName = menu->m_strMenuName;
-    editor.m_nPrice = menu->m_nPrice;
-    editor.m_strImageUrl = menu->m_strImageUrl;
-    editor.m_nOrder = menu->m_nMenuNumber;
+    editor.m_nGroupCode = menu.m_nGroupCode;
+    editor.m_strMenuName = menu.m_strMenuName;
+    editor.m_nPrice = menu.m_nPrice;
+    editor.m_strImageUrl = menu.m_strImageUrl;
+    editor.m_nOrder = menu.m_nMenuNumber;
     if (editor.exec() == QDialog::Accepted || editor.m_bGroupsChanged)
         LoadMenuList(shopCode);
 }

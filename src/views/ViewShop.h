@@ -4,6 +4,7 @@
 
 #include <QRect>
 
+class CRecordMenu;
 class CReportGrid;
 class CReportRecord;
 
@@ -58,6 +59,7 @@ private:
     void OnShopDoubleClicked(CReportRecord* pRecord, int nColumn);
     void OnPowerLinkDoubleClicked(CReportRecord* pRecord, int nColumn);
     void OnMenuDoubleClicked(CReportRecord* pRecord, int nColumn);
+    void EditMenu(const CRecordMenu& menu);
     void OnAddShop();
     void OnDeleteShop();
     void OnAddPowerLink();

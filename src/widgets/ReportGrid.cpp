@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QStandardPaths>
 #include <algorithm>
@@ -107,6 +108,10 @@ CReportRecord* CReportGrid::AddRecord(std::unique_ptr<CReportRecord> pRecord)
 
 void CReportGrid::ResetContent()
 {
+    // The list is about to be read again: where the operator was comes back
+    // with the next Populate.
+    if (m_place.IsEmpty())
+        m_place = CListPlace::Take(*this);
     m_pModel->ResetContent();
 }
 
@@ -121,6 +126,8 @@ void CReportGrid::Populate()
         m_pProxy->SetFilter(SplitFilterWords(m_strFilterText), std::move(searched));
         // The reset makes the proxy filter every record again and re-sort.
         m_pModel->Populate();
+        m_place.Restore(*this);
+        m_place = CListPlace();
     } else {
         // The same records: a new filter is a scan of them, in the order
         // they are shown, and nothing else (the operator is typing).
@@ -500,6 +507,28 @@ void CReportGrid::keyPressEvent(QKeyEvent* event)
         CopySelectedRows();
         event->accept();
         return;
+    }
+    // Where a view takes them, Enter on the current row opens it (as a
+    // double-click does) and Delete asks to delete the selected row (as the
+    // ribbon's delete button does). Elsewhere the keys go on to the window
+    // (Enter to a dialog's default button).
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        const QModelIndex current = currentIndex();
+        const bool onSelectedRow =
+            current.isValid() && selectionModel()->isRowSelected(current.row(), QModelIndex());
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && onSelectedRow &&
+            isSignalConnected(QMetaMethod::fromSignal(&CReportGrid::RowEntered))) {
+            event->accept();
+            Q_EMIT RowEntered(GetRowRecord(current.row()));
+            return;
+        }
+        if (event->key() == Qt::Key_Delete && !GetSelectedRows().empty() &&
+            isSignalConnected(QMetaMethod::fromSignal(&CReportGrid::DeleteRequested))) {
+            event->accept();
+            Q_EMIT DeleteRequested();
+            return;
+        }
     }
     QTableView::keyPressEvent(event);
 }

@@ -4,6 +4,7 @@
 #include "core/report/ReportItemMetrics.h"
 #include "core/report/ReportRecord.h"
 #include "core/report/ReportTable.h"
+#include "widgets/ListPlace.h"
 
 #include <QByteArray>
 #include <QIcon>
@@ -20,7 +21,9 @@ class CReportProxyModel;
 // The console's list control: a table of records with columns picked from
 // the records' items. A view fills it the same way every time: ResetContent,
 // AddRecord for each fetched row, Populate. Nothing added shows until
-// Populate, which also applies the sort order and the word filter.
+// Populate, which also applies the sort order and the word filter and
+// brings back the row the operator was on (CListPlace); the sort order and
+// the column layout stay as they were.
 //
 // A click on a sortable column's header sorts by it (again: the other way).
 // Rows are selected whole, several at a time. With automatic column sizing
@@ -143,6 +146,10 @@ Q_SIGNALS:
     // (right of the last one).
     void RowClicked(CReportRecord* pRecord, int nColumn);
     void RowDoubleClicked(CReportRecord* pRecord, int nColumn);
+    // Enter on the current row, when it is selected.
+    void RowEntered(CReportRecord* pRecord);
+    // The Delete key on a selected row.
+    void DeleteRequested();
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -171,4 +178,5 @@ private:
     bool m_bAutoColumnSizing = true;
     QString m_strExportName;
     bool m_bDatedExportName = true;
+    CListPlace m_place;
 };

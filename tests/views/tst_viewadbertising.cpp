@@ -334,8 +334,11 @@ private Q_SLOTS:
         QVERIFY(m_view->OnCommand(ID_AD_DELETE)); // Yes
         QCOMPARE(boxes.Texts().back(), QStringLiteral("삭제처리 되었습니다."));
         QCOMPARE(RowOfCode(Grid(), code), -1);
-        QCOMPARE(pane->GetState(), CPicturePane::State::Empty);
-        QVERIFY(pane->GetPicture().isNull());
+        // The row that took its place is current, and so is its banner.
+        const CRecordEvent* next = Events(Grid()).at(Grid()->currentIndex().row());
+        QCOMPARE(Grid()->currentIndex().row(), 1);
+        QCOMPARE(pane->GetUrl(), next->m_strUrl);
+        QCOMPARE(shownColour(), QColor(Qt::yellow));
 
         QVERIFY(TestDatabase::Instance().Exec(
             "DELETE FROM console_settings WHERE key = 'image_base_url'"));

@@ -299,6 +299,15 @@ private Q_SLOTS:
         QCOMPARE(boxes.Boxes().front().buttons, MsgButtons::YesNo);
         QCOMPARE(grid->GetRowCount(), before);
 
+        // The Delete key on the row asks the same.
+        boxes.Clear();
+        Select(grid, name);
+        boxes.SetNextAnswer(QMessageBox::No);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Delete);
+        QCOMPARE(boxes.Texts(), QStringList{question});
+        QCOMPARE(grid->GetRowCount(), before);
+
         boxes.Clear();
         Select(grid, name);
         boxes.SetNextAnswer(QMessageBox::Yes);
@@ -306,6 +315,37 @@ private Q_SLOTS:
         QCOMPARE(boxes.Texts(), (QStringList{question, done}));
         QCOMPARE(boxes.Boxes().back().owner, m_view);
         QCOMPARE(grid->GetRowCount(), before - 1);
+    }
+
+    // Enter on the current row opens its editor, as a double-click does.
+    void enterOpensTheCurrentRow_data()
+    {
+        QTest::addColumn<int>("list");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("editor");
+        QTest::newRow("shop") << 0 << "빙수공장"
+                              << "CDlgCompanyInfo";
+        QTest::newRow("power link") << 1 << "황금올리브치킨 역삼점"
+                                    << "CDlgSetPowerLink";
+        QTest::newRow("menu") << 2 << "감자튀김"
+                              << "CDlgMenu";
+    }
+
+    void enterOpensTheCurrentRow()
+    {
+        QFETCH(int, list);
+        QFETCH(QString, editor);
+        m_view->LoadShopList();
+        m_view->LoadPowerLinkList();
+        m_view->LoadMenuList(2);
+        CReportGrid* grid = list == 0   ? m_view->m_wndShopList
+                            : list == 1 ? m_view->m_wndPowerLinkList
+                                        : m_view->m_wndMenuList;
+        grid->selectRow(0);
+        grid->setFocus();
+        ModalDriver driver;
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(driver.seen, QStringList{editor});
     }
 
     // A row that another operator removed first: the deletion says it failed
@@ -468,6 +508,10 @@ private Q_SLOTS:
             const QStringList* shown = RowNamed(rows, name);
             QVERIFY(shown);
             QCOMPARE(shown->at(2), save ? QStringLiteral("다른 사람") : QStringLiteral("박철수"));
+            // The list read again still has the shop selected and in view.
+            const auto* selected = shops->GetFirstSelected<CRecordShopInfo>();
+            QCOMPARE(selected ? selected->m_nShopCode : -1, code);
+            QVERIFY(shops->viewport()->rect().intersects(shops->visualRect(shops->currentIndex())));
         }
     }
 

@@ -75,6 +75,28 @@ QStringList ShownNames(const CReportGrid& grid)
     return names;
 }
 
+// A row of a list read from the database: its key is its code.
+class CKeyedRecord : public CReportRecord
+{
+public:
+    explicit CKeyedRecord(int nCode) : m_nCode(nCode)
+    {
+        AddNumber(nCode);
+        AddText(QStringLiteral("업체 %1").arg(nCode));
+    }
+    qint64 GetKey() const override { return m_nCode; }
+    int m_nCode;
+};
+
+void FillKeyed(CReportGrid& grid, int first, int last, int gone = -1)
+{
+    grid.ResetContent();
+    for (int code = first; code <= last; ++code)
+        if (code != gone)
+            grid.AddRecord<CKeyedRecord>(code);
+    grid.Populate();
+}
+
 void ClickHeader(CReportGrid& grid, int column)
 {
     QHeaderView* header = grid.horizontalHeader();
@@ -552,6 +574,67 @@ private Q_SLOTS:
             QVERIFY2(c.grid->horizontalHeader()->saveState() == before, c.name);
             QVERIFY2(c.grid->horizontalHeader()->count() == c.grid->GetColumnCount(), c.name);
         }
+    }
+
+    // A list read again keeps the operator's place: the same record
+    // selected and in view, else the row that took its place; another list
+    // starts with nothing selected. The sort order stays.
+    void readAgainKeepsThePlace_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<bool>("descending");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("gone");
+        QTest::addColumn<int>("expected"); // -1: nothing selected
+        QTest::newRow("the same list") << 340 << false << 0 << -1 << 340;
+        QTest::newRow("its row deleted") << 340 << false << 0 << 340 << 341;
+        QTest::newRow("its row deleted, sorted downwards") << 340 << true << 0 << 340 << 339;
+        QTest::newRow("the last row deleted") << 499 << false << 0 << 499 << 498;
+        QTest::newRow("another list") << 340 << false << 1000 << -1 << -1;
+    }
+
+    void readAgainKeepsThePlace()
+    {
+        QFETCH(int, selected);
+        QFETCH(bool, descending);
+        QFETCH(int, first);
+        QFETCH(int, gone);
+        QFETCH(int, expected);
+        CReportGrid grid;
+        grid.AddColumn(0, QStringLiteral("코드"), 80);
+        grid.AddColumn(1, QStringLiteral("업체명"), 120);
+        grid.resize(300, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        FillKeyed(grid, 0, 499);
+        // The scroll bar that the first rows brought is in the columns' fit.
+        QTest::qWait(20);
+        if (descending) {
+            ClickHeader(grid, 0);
+            ClickHeader(grid, 0);
+        }
+        const auto layout = [&grid] {
+            const QHeaderView* header = grid.horizontalHeader();
+            return QList<int>{header->sortIndicatorSection(), int(header->sortIndicatorOrder()),
+                              grid.columnWidth(0), grid.columnWidth(1)};
+        };
+        const QList<int> before = layout();
+        int row = 0;
+        while (static_cast<CKeyedRecord*>(grid.GetRowRecord(row))->m_nCode != selected)
+            ++row;
+        grid.selectRow(row);
+        grid.scrollTo(grid.model()->index(row, 0));
+
+        FillKeyed(grid, first, first + 499, gone);
+        QCoreApplication::processEvents();
+        QCOMPARE(layout(), before);
+        auto* now = grid.GetFirstSelected<CKeyedRecord>();
+        QCOMPARE(now ? now->m_nCode : -1, expected);
+        if (!now)
+            return;
+        QCOMPARE(grid.GetSelectedRecords().size(), size_t(1));
+        QCOMPARE(grid.GetRowRecord(grid.currentIndex().row()), now);
+        QVERIFY(grid.viewport()->rect().contains(grid.visualRect(grid.currentIndex())));
     }
 };
 

@@ -14,4 +14,6 @@ public:
 
     int m_nCustomerCode = 0;
     QString m_strCustomerName;
+
+    qint64 GetKey() const override { return m_nCustomerCode; }
 };

@@ -22,4 +22,6 @@ public:
     int m_nCategoryCode = 0;
     int m_nKind = 0;
     QString m_strRegion;
+
+    qint64 GetKey() const override { return m_nEventCode; }
 };

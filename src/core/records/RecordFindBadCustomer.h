@@ -13,4 +13,6 @@ public:
     int m_nCustomerCode = 0;
     QString m_strCustomerName;
     QString m_strCustomerPhone; // as the database gave it, not formatted
+
+    qint64 GetKey() const override { return m_nCustomerCode; }
 };

@@ -12,4 +12,6 @@ public:
     int m_nGroupCode = 0;
     QString m_strGroupName;
     int m_nOrder = 0;
+
+    qint64 GetKey() const override { return m_nGroupCode; }
 };

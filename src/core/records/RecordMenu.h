@@ -19,4 +19,6 @@ public:
     QString m_strMenuName;
     int m_nPrice = 0;
     QString m_strImageUrl;
+
+    qint64 GetKey() const override { return m_nMenuCode; }
 };

@@ -19,4 +19,6 @@ public:
     QDateTime m_dtEnd;
     int m_nAdvertise = 0;
     int m_nAdOrder = 0;
+
+    qint64 GetKey() const override { return m_nPowerLinkCode; }
 };

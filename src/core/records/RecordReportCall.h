@@ -11,4 +11,6 @@ public:
 
     int m_nCode = 0;
     int m_nCount = 0; // the figure as a number, for the chart
+
+    qint64 GetKey() const override { return m_nCode; }
 };

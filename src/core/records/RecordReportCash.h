@@ -15,4 +15,6 @@ public:
     int m_nCode = 0;
     int m_nCount = 0; // the figures as numbers, for the chart
     qint64 m_nAmount = 0;
+
+    qint64 GetKey() const override { return m_nCode; }
 };

@@ -14,4 +14,6 @@ public:
 
     int m_nShopCode = 0;
     QString m_strShopName;
+
+    qint64 GetKey() const override { return m_nShopCode; }
 };

@@ -60,6 +60,11 @@ public:
     virtual void GetItemMetrics(int nDisplayRow, const QString& strCaption,
                                 CReportItemMetrics& metrics) const;
 
+    // The code that names this row's record among the rows of its list (a
+    // shop's, a customer's), by which a list read again finds it; -1 for
+    // rows that have none.
+    virtual qint64 GetKey() const { return -1; }
+
 protected:
     virtual QColor GetOddRowColor() const;
 
