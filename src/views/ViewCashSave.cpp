@@ -2,6 +2,7 @@
 
 #include "app/CommandIds.h"
 #include "app/TolvaneApp.h"
+#include "core/Formatting.h"
 #include "core/records/RecordReportCall.h"
 #include "core/records/RecordReportCash.h"
 #include "core/report/ReportProxyModel.h"
@@ -16,6 +17,7 @@
 
 #include <QDateTimeEdit>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -52,7 +54,8 @@ QWidget* MakeReportGrid(const ControlEntry&, QWidget* parent)
     return new CReportGrid(parent);
 }
 
-constexpr int kBand = 50; // the period controls' band above the grid
+constexpr int kBand = 50;         // the period controls' band above the grid
+constexpr int kTotalsHeight = 22; // the totals line below the grid
 
 } // namespace
 
@@ -64,6 +67,10 @@ CViewCashSave::CViewCashSave(QWidget* parent) : CFormViewBase(IDD, parent)
     m_dtpEnd = DialogControl<QDateTimeEdit>(this, IDC_END);
     m_wndChart = new CCategoryChart(this);
     m_wndChart->setObjectName(QStringLiteral("chart"));
+    m_wndTotals = new QLabel(this);
+    m_wndTotals->setObjectName(QStringLiteral("totals"));
+    m_wndTotals->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_wndTotals->setContentsMargins(4, 0, 6, 0);
 
     // "검색" runs the report last chosen again, for the pickers' period.
     connect(DialogControl<QPushButton>(this, IDC_SEARCH), &QPushButton::clicked, this,
@@ -154,6 +161,7 @@ void CViewCashSave::RunReport()
         // Such a period holds nothing: a list of zeros would read as figures.
         m_wndReportGrid->Populate();
         UpdateChart();
+        UpdateTotals();
         ShowMessageBox(QStringLiteral("시작일이 종료일보다 늦습니다."), QString(), MsgButtons::Ok,
                        MsgIcon::None, this);
         return;
@@ -187,6 +195,27 @@ void CViewCashSave::RunReport()
     }
     m_wndReportGrid->Populate();
     UpdateChart();
+    UpdateTotals();
+}
+
+void CViewCashSave::UpdateTotals()
+{
+    qint64 count = 0;
+    qint64 amount = 0;
+    for (int row = 0; row < m_wndReportGrid->GetRowCount(); ++row) {
+        const CReportRecord* record = m_wndReportGrid->GetRowRecord(row);
+        if (const auto* cash = dynamic_cast<const CRecordReportCash*>(record)) {
+            count += cash->m_nCount;
+            amount += cash->m_nAmount;
+        } else if (const auto* call = dynamic_cast<const CRecordReportCall*>(record)) {
+            count += call->m_nCount;
+        }
+    }
+    // Written as the grid writes the figures: payments grouped, calls plain.
+    m_wndTotals->setText(m_report == Report::Payments
+                             ? QStringLiteral("합계   건수 %1   금액 %2")
+                                   .arg(FormatThousands(count), FormatThousands(amount))
+                             : QStringLiteral("합계   건수 %1").arg(count));
 }
 
 void CViewCashSave::UpdateChart()
@@ -250,7 +279,9 @@ CViewCashSave::Layout CViewCashSave::LayoutFor(int cx, int cy)
     // chart takes the rest, or nothing in a narrow window.
     const int height = std::max(0, cy - kBand);
     const int gridWidth = cx >= 700 ? std::max(320, cx * 2 / 5) : std::max(0, cx);
-    return {QRect(0, kBand, gridWidth, height),
+    const int totals = std::min(kTotalsHeight, height);
+    return {QRect(0, kBand, gridWidth, height - totals),
+            QRect(0, kBand + height - totals, gridWidth, totals),
             QRect(gridWidth + 1, kBand, std::max(0, cx - gridWidth - 1), height)};
 }
 
@@ -259,6 +290,7 @@ void CViewCashSave::resizeEvent(QResizeEvent* event)
     CFormViewBase::resizeEvent(event);
     const Layout layout = LayoutFor(event->size().width(), event->size().height());
     m_wndReportGrid->setGeometry(layout.grid);
+    m_wndTotals->setGeometry(layout.totals);
     m_wndChart->setGeometry(layout.chart);
     m_wndChart->setVisible(!layout.chart.isEmpty());
 }

@@ -10,6 +10,7 @@
 class CCategoryChart;
 class CReportGrid;
 class QDateTimeEdit;
+class QLabel;
 
 // The work view of the statistics tab ("통계"): for the days between the
 // two pickers, the payments or the calls of each category, as a list and as
@@ -64,10 +65,11 @@ public:
     // The name its saved files are offered under: the report and its period.
     static QString ExportName(Report report, const QDate& start, const QDate& end);
 
-    // Where the grid and the chart go below the 50-pixel band of the period.
+    // Where the grid, its totals line and the chart go below the 50-pixel
+    // band of the period.
     struct Layout
     {
-        QRect grid, chart;
+        QRect grid, totals, chart;
     };
     static Layout LayoutFor(int cx, int cy);
 
@@ -77,6 +79,9 @@ public:
     QDateTimeEdit* m_dtpStart = nullptr;
     QDateTimeEdit* m_dtpEnd = nullptr;
     CCategoryChart* m_wndChart = nullptr;
+    // "합계": the counts and amounts of the rows shown, kept out of the
+    // grid's rows so that its sorting and saves stay as they are.
+    QLabel* m_wndTotals = nullptr;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -86,4 +91,5 @@ protected:
 
 private:
     void UpdateChart();
+    void UpdateTotals();
 };

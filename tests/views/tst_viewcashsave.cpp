@@ -15,6 +15,7 @@
 #include <QDateTimeEdit>
 #include <QGraphicsTextItem>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLegend>
 #include <QMenu>
 #include <QPushButton>
@@ -146,6 +147,26 @@ private:
         QCOMPARE(chart->LineValues(), payments ? counts : QList<qreal>());
     }
 
+    // The totals line adds up the rows shown, written as the grid writes
+    // them; the grid's rows stay the categories alone.
+    void CheckTotals()
+    {
+        const bool payments = Grid()->GetColumnCount() == 3;
+        qint64 count = 0, amount = 0;
+        for (int row = 0; row < Grid()->GetRowCount(); ++row) {
+            const CReportRecord* record = Grid()->GetRowRecord(row);
+            QVERIFY(record->GetItem(0)->GetCaption() != QStringLiteral("합계"));
+            count += qint64(Figure(record->GetItem(1)->GetCaption()));
+            if (payments)
+                amount += qint64(Figure(record->GetItem(2)->GetCaption()));
+        }
+        const QString expected = payments ? QStringLiteral("합계   건수 %1   금액 %2")
+                                                .arg(QLocale(QLocale::English).toString(count),
+                                                     QLocale(QLocale::English).toString(amount))
+                                          : QStringLiteral("합계   건수 %1").arg(count);
+        QCOMPARE(m_view->m_wndTotals->text(), expected);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -202,9 +223,11 @@ private Q_SLOTS:
         m_view->OnCommand(ID_STATS_PAYMENTS);
         QCOMPARE(RowOf(Grid(), QStringLiteral("치킨")), (QStringList{"치킨", "1,000", "100,000"}));
         CheckChartFollowsGrid();
+        CheckTotals();
         m_view->OnCommand(ID_STATS_CALLS);
         QCOMPARE(RowOf(Grid(), QStringLiteral("치킨")), (QStringList{"치킨", "1000"}));
         CheckChartFollowsGrid();
+        CheckTotals();
 
         // Sorting by the count reorders the chart with the grid.
         Grid()->horizontalHeader()->setSortIndicator(1, Qt::DescendingOrder);
@@ -277,8 +300,12 @@ private Q_SLOTS:
         for (const QSize size : {QSize(1400, 700), QSize(600, 300), QSize(300, 40)}) {
             m_view->resize(size);
             const QRect grid = Grid()->geometry();
+            const QRect totals = m_view->m_wndTotals->geometry();
             QCOMPARE(grid.top(), 50);
-            QCOMPARE(grid.height(), std::max(0, size.height() - 50));
+            // The totals line right below the grid, as wide as it.
+            QCOMPARE(grid.height() + totals.height(), std::max(0, size.height() - 50));
+            QCOMPARE(totals.top(), grid.bottom() + 1);
+            QCOMPARE(totals.width(), grid.width());
             QCOMPARE(grid.left(), 0);
             if (m_view->m_wndChart->isVisible())
                 QCOMPARE(m_view->m_wndChart->geometry().right(), size.width() - 1);
