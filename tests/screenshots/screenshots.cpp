@@ -4,6 +4,7 @@
 //   tolvane_screenshots SETTINGS_FILE OUTPUT_FOLDER
 #include "app/Appearance.h"
 #include "app/CommandIds.h"
+#include "app/KoreanLanguage.h"
 #include "app/MainFrame.h"
 #include "app/TolvaneApp.h"
 #include "app/TolvaneDoc.h"
@@ -31,6 +32,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QTextStream>
 #include <QTimer>
 
@@ -83,6 +86,7 @@ int main(int argc, char* argv[])
     g_folder = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(g_folder);
     ApplyConsoleAppearance();
+    InstallKoreanLanguage();
 
     DeploymentSettings settings;
     QString error;
@@ -179,6 +183,15 @@ int main(int argc, char* argv[])
         mainEvent.m_strTitle = QStringLiteral("겨울 치킨 대축제");
         mainEvent.m_nAdvertise = 1;
         ok &= Save(&mainEvent, QStringLiteral("dialog-event-edit"));
+        // Qt's own boxes, in Korean as the operator sees them.
+        QMessageBox question(QMessageBox::Warning, QStringLiteral("Tolvane"),
+                             QStringLiteral("감자튀김 메뉴를 삭제하시겠습니까?"),
+                             QMessageBox::Yes | QMessageBox::No, &frame);
+        ok &= Save(&question, QStringLiteral("box-question"));
+        QFileDialog openPicture(&frame, QStringLiteral("열기"), QDir::homePath(),
+                                QStringLiteral("JPG (*.jpg)"));
+        openPicture.setOption(QFileDialog::DontUseNativeDialog);
+        ok &= Save(&openPicture, QStringLiteral("dialog-open-file"));
     }
     theApp.m_pDoc = nullptr;
     return ok ? 0 : 1;
