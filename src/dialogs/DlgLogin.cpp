@@ -33,6 +33,9 @@ CDlgLogin::CDlgLogin(QWidget* parent) : CDialogBase(kTemplate, parent)
     auto* cancel = GetDlgItem<QPushButton>(IDC_CANCEL);
     connect(login, &QPushButton::clicked, this, &CDlgLogin::OnLogin);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Their labels are painted on the face, not made of widgets.
+    GetDlgItem<QWidget>(IDC_EDIT_ID)->setAccessibleName(QStringLiteral("아이디"));
+    GetDlgItem<QWidget>(IDC_EDIT_PASSWORD)->setAccessibleName(QStringLiteral("비밀번호"));
     m_bmpBack = PaintLoginFace(size(), GetDlgItem<QWidget>(IDC_EDIT_ID)->geometry(),
                                GetDlgItem<QWidget>(IDC_EDIT_PASSWORD)->geometry());
 }

@@ -135,6 +135,58 @@ QWidget* MakeControl(const ControlEntry& entry, QWidget* host, QButtonGroup*& ra
     return nullptr;
 }
 
+// A drop-down list's template height includes its open list; closed, it is
+// as tall as an edit.
+int ShownHeight(const ControlEntry& entry)
+{
+    return entry.kind == ControlKind::ComboBox ? std::min(entry.h, kEditHeight) : entry.h;
+}
+
+bool TakesInput(ControlKind kind)
+{
+    return kind == ControlKind::Edit || kind == ControlKind::ComboBox ||
+           kind == ControlKind::DatePicker;
+}
+
+// The text that names an input control, as the operator reads the form: the
+// nearest static text (or, failing one, button) on its line to its left,
+// else the nearest one above it. Null when there is none.
+const ControlEntry* LabelOf(const ControlEntry& input, const std::vector<ControlEntry>& controls)
+{
+    const ControlEntry* best = nullptr;
+    int bestDistance = 0;
+    bool bestIsStatic = false;
+    for (const ControlEntry& candidate : controls) {
+        const bool isStatic = candidate.kind == ControlKind::Static;
+        const bool isButton = candidate.kind == ControlKind::PushButton ||
+                              candidate.kind == ControlKind::DefPushButton;
+        // A mark between two fields ("~") names nothing.
+        if ((!isStatic && !isButton) || std::none_of(candidate.text.begin(), candidate.text.end(),
+                                                     [](QChar c) { return c.isLetterOrNumber(); }))
+            continue;
+        const bool sameLine =
+            candidate.y < input.y + ShownHeight(input) && input.y < candidate.y + candidate.h;
+        const bool leftOf = candidate.x + candidate.w <= input.x + 2;
+        const bool above = candidate.y + candidate.h <= input.y + 2 &&
+                           candidate.x < input.x + input.w && input.x < candidate.x + candidate.w;
+        int distance = 0;
+        if (sameLine && leftOf)
+            distance = input.x - (candidate.x + candidate.w);
+        else if (above)
+            distance = 1000 + input.y - (candidate.y + candidate.h);
+        else
+            continue;
+        // A static text names a field before a button does.
+        if (!best || (isStatic && !bestIsStatic) ||
+            (isStatic == bestIsStatic && distance < bestDistance)) {
+            best = &candidate;
+            bestDistance = distance;
+            bestIsStatic = isStatic;
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 void BuildFromTemplate(QWidget* host, const DialogTemplate& dialogTemplate,
@@ -143,6 +195,8 @@ void BuildFromTemplate(QWidget* host, const DialogTemplate& dialogTemplate,
     const DialogUnits units(host->font());
     QWidget* previous = nullptr;
     QButtonGroup* radioGroup = nullptr;
+    std::vector<QWidget*> made;
+    made.reserve(dialogTemplate.controls.size());
     for (const ControlEntry& entry : dialogTemplate.controls) {
         QWidget* control = entry.kind == ControlKind::Custom
                                ? (factory ? factory(entry, host) : nullptr)
@@ -152,11 +206,8 @@ void BuildFromTemplate(QWidget* host, const DialogTemplate& dialogTemplate,
         if (entry.kind != ControlKind::RadioButton)
             radioGroup = nullptr;
         control->setObjectName(QString::number(entry.id));
-        // A drop-down list's template height includes its open list; closed,
-        // it is as tall as an edit.
-        const int height =
-            entry.kind == ControlKind::ComboBox ? std::min(entry.h, kEditHeight) : entry.h;
-        control->setGeometry(units.ToPixels(entry.x, entry.y, entry.w, height));
+        made.push_back(control);
+        control->setGeometry(units.ToPixels(entry.x, entry.y, entry.w, ShownHeight(entry)));
         if (entry.style & StyleNoTabStop)
             control->setFocusPolicy(Qt::ClickFocus);
         if (control->focusPolicy() & Qt::TabFocus) {
@@ -164,6 +215,23 @@ void BuildFromTemplate(QWidget* host, const DialogTemplate& dialogTemplate,
                 QWidget::setTabOrder(previous, control);
             previous = control;
         }
+    }
+    // Every field is named by the text beside it, for screen readers and for
+    // whoever looks it up by what the operator reads; a static text is its
+    // buddy besides.
+    const std::vector<ControlEntry>& controls = dialogTemplate.controls;
+    for (size_t i = 0; i < controls.size(); ++i) {
+        if (!TakesInput(controls[i].kind))
+            continue;
+        const ControlEntry* label = LabelOf(controls[i], controls);
+        if (!label)
+            continue;
+        QWidget* input = made[i];
+        if (input->accessibleName().isEmpty())
+            input->setAccessibleName(QString(label->text).remove(QLatin1Char('&')));
+        auto* labelWidget = qobject_cast<QLabel*>(made[size_t(label - controls.data())]);
+        if (labelWidget)
+            labelWidget->setBuddy(input);
     }
     // Radio groups are exclusive once built (auto-exclusivity would join
     // every radio button of the host into one group).

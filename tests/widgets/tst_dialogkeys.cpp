@@ -1,9 +1,16 @@
 // Enter in the dialogs, as on the desktop: on a focused button it presses
 // that button; in an edit it presses the dialog's default button, except in
-// the editors whose own rule turns it into Tab.
+// the editors whose own rule turns it into Tab. And every field is named by
+// the text the operator reads beside it.
+#include "dialogs/DlgBadCustomerList.h"
+#include "dialogs/DlgCompanyCallList.h"
+#include "dialogs/DlgCompanyCashList.h"
 #include "dialogs/DlgCompanyInfo.h"
+#include "dialogs/DlgCustomerCashList.h"
 #include "dialogs/DlgEvent.h"
+#include "dialogs/DlgFindAddr.h"
 #include "dialogs/DlgGroupName.h"
+#include "dialogs/DlgLogin.h"
 #include "dialogs/DlgMenu.h"
 #include "dialogs/DlgSetPowerLink.h"
 #include "support/AppFixture.h"
@@ -11,6 +18,11 @@
 #include "support/ModalDriver.h"
 #include "widgets/MessageBox.h"
 
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -39,6 +51,24 @@ std::unique_ptr<CDialogBase> MakeDialog(const QString& name)
     }
     if (name == QLatin1String("shop"))
         return std::make_unique<CDlgCompanyInfo>();
+    if (name == QLatin1String("login"))
+        return std::make_unique<CDlgLogin>();
+    if (name == QLatin1String("address"))
+        return std::make_unique<CDlgFindAddr>();
+    if (name == QLatin1String("balance")) {
+        auto dialog = std::make_unique<CDlgCompanyCashList>();
+        dialog->m_nShopCode = kShopWithGroups;
+        return dialog;
+    }
+    if (name == QLatin1String("points"))
+        return std::make_unique<CDlgCustomerCashList>();
+    if (name == QLatin1String("calls"))
+        return std::make_unique<CDlgCompanyCallList>();
+    if (name == QLatin1String("badcustomers")) {
+        auto dialog = std::make_unique<CDlgBadCustomerList>();
+        dialog->m_nShopCode = kShopWithGroups;
+        return dialog;
+    }
     return std::make_unique<CDlgEvent>();
 }
 
@@ -109,6 +139,52 @@ private Q_SLOTS:
                 qPrintable(QStringLiteral("button %1 pressed %2 times").arg(id).arg(spy->count())));
         if (pressed == 0)
             QVERIFY(QApplication::focusWidget() != control);
+    }
+
+    void fieldsAreNamed_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        for (const char* dialog : {"group", "menu", "powerlink", "shop", "event", "login",
+                                   "address", "balance", "points", "calls", "badcustomers"})
+            QTest::newRow(dialog) << QString::fromLatin1(dialog);
+    }
+
+    void fieldsAreNamed()
+    {
+        QFETCH(QString, dialog);
+        MessageBoxRecorder boxes;
+        ModalDriver driver;
+        const std::unique_ptr<CDialogBase> window = MakeDialog(dialog);
+        window->show();
+        QStringList unnamed;
+        for (QWidget* field : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!qobject_cast<QLineEdit*>(field) && !qobject_cast<QPlainTextEdit*>(field) &&
+                !qobject_cast<QComboBox*>(field) && !qobject_cast<QDateTimeEdit*>(field))
+                continue;
+            if (field->accessibleName().isEmpty())
+                unnamed << field->objectName();
+        }
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
+    }
+
+    // A few fields by the text beside them, and that text's buddy.
+    void fieldsTakeTheirLabel()
+    {
+        MessageBoxRecorder boxes;
+        ModalDriver driver;
+        const std::unique_ptr<CDialogBase> menu = MakeDialog(QStringLiteral("menu"));
+        QCOMPARE(Item<QWidget>(*menu, CDlgMenu::IDC_PRICE)->accessibleName(), "금액");
+        QCOMPARE(Item<QWidget>(*menu, CDlgMenu::IDC_MENU_NAME)->accessibleName(), "메뉴명");
+        QCOMPARE(Item<QWidget>(*menu, CDlgMenu::IDC_GROUP)->accessibleName(), "그룹명");
+        QCOMPARE(Item<QWidget>(*menu, CDlgMenu::IDC_IMAGE_PATH)->accessibleName(), "사진등록");
+        const std::unique_ptr<CDialogBase> groups = MakeDialog(QStringLiteral("group"));
+        QWidget* name = Item<QWidget>(*groups, CDlgGroupName::IDC_GROUP_NAME);
+        QCOMPARE(name->accessibleName(), "그룹명");
+        QCOMPARE(Item<QWidget>(*groups, CDlgGroupName::IDC_ORDER)->accessibleName(), "순서");
+        bool buddy = false;
+        for (const QLabel* label : groups->findChildren<QLabel*>())
+            buddy |= label->text() == QStringLiteral("그룹명") && label->buddy() == name;
+        QVERIFY(buddy);
     }
 };
 
