@@ -183,6 +183,13 @@ int main(int argc, char** argv)
               }));
         Print("filter_rows", grid->GetRowCount());
         Print("filter_floor_rows", matched);
+    } else if (action == "reload-kept") {
+        // The list read again with a row selected, whose place it keeps,
+        // beside the list read again with none.
+        grid->clearSelection();
+        Print("reload_ms", TimeMs(load));
+        grid->selectRow(grid->GetRowCount() / 2);
+        Print("reload-kept_ms", TimeMs(load));
     }
     std::fflush(stdout);
     theApp.m_pDoc = nullptr;

@@ -91,7 +91,7 @@ for size in "${sizes[@]}"; do
             # a cursor, a few thousand at a time.
             "${private_env[@]}" "$build/bench/bare_fetch" "${connection}UseDeclareFetch=1;Fetch=4096;" \
                 "$list" cursor | sed "s/^/$size $list cursor /" >>"$samples"
-            for action in sort-number sort-text filter; do
+            for action in sort-number sort-text filter reload-kept; do
                 "${private_env[@]}" "$build/bench/measure_lists" "$list" "$action" 2>/dev/null |
                     sed "s/^/$size $list console /" >>"$samples"
             done
@@ -119,6 +119,7 @@ figures = [  # label, console key, floor side, floor key, target, cost unit
     ("sort, number column (first click)", "sort-number_ms", "console", "sort-number_floor_ms", 3.0, "nlogn"),
     ("sort, text column (first click)", "sort-text_ms", "console", "sort-text_floor_ms", 1.5, "nlogn"),
     ("filter, one keystroke", "filter_ms", "console", "filter_floor_ms", 1.3, "n"),
+    ("reload keeping the selected row's place", "reload-kept_ms", "console", "reload_ms", None, "n"),
 ]
 
 def fmt(values, memory):
