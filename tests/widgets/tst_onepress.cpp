@@ -37,11 +37,14 @@ int Movements()
 }
 
 // Waits, for up to 20 s, until `condition` (SQL) holds; false when it never did.
+// The activity of the other sessions is read afresh on each round, not once
+// for the whole block.
 bool WaitUntil(const QString& condition)
 {
     return TestDatabase::Instance().Exec(
         QStringLiteral("DO $$ BEGIN FOR i IN 1..2000 LOOP IF %1 THEN RETURN; END IF; "
-                       "PERFORM pg_sleep(0.01); END LOOP; RAISE 'timed out'; END $$")
+                       "PERFORM pg_sleep(0.01); PERFORM pg_stat_clear_snapshot(); END LOOP; "
+                       "RAISE 'timed out'; END $$")
             .arg(condition));
 }
 
