@@ -80,11 +80,11 @@ int main(int argc, char** argv)
     EnsureUtf8CharacterLocale();
     QApplication application(argc, argv);
     const QStringList args = application.arguments();
-    const QStringList actions{"load", "sort-number", "sort-text", "filter"};
+    const QStringList actions{"load", "sort-number", "sort-text", "filter", "reload-kept"};
     if (args.size() != 3 || (args[1] != "shops" && args[1] != "customers") ||
         !actions.contains(args[2])) {
-        std::fprintf(stderr,
-                     "usage: measure_lists shops|customers load|sort-number|sort-text|filter\n");
+        std::fprintf(stderr, "usage: measure_lists shops|customers "
+                             "load|sort-number|sort-text|filter|reload-kept\n");
         return 2;
     }
     DeploymentSettings settings;
@@ -185,11 +185,15 @@ int main(int argc, char** argv)
         Print("filter_floor_rows", matched);
     } else if (action == "reload-kept") {
         // The list read again with a row selected, whose place it keeps,
-        // beside the list read again with none.
+        // beside the list read again with none: after one reading to warm
+        // up, the one with none before and after it, their mean the floor.
+        load();
         grid->clearSelection();
-        Print("reload_ms", TimeMs(load));
+        const double before = TimeMs(load);
         grid->selectRow(grid->GetRowCount() / 2);
         Print("reload-kept_ms", TimeMs(load));
+        grid->clearSelection();
+        Print("reload_ms", (before + TimeMs(load)) / 2);
     }
     std::fflush(stdout);
     theApp.m_pDoc = nullptr;
