@@ -64,7 +64,6 @@ CDlgEvent::CDlgEvent(QWidget* parent)
       m_cboRegion(GetDlgItem<QComboBox>(IDC_REGION))
 {
     auto* save = GetDlgItem<QPushButton>(IDC_SAVE);
-    KeepEnterIn(save);
     ConnectOnePress(save, this, &CDlgEvent::OnSave);
     connect(GetDlgItem<QPushButton>(IDC_CANCEL), &QPushButton::clicked, this, &QDialog::reject);
     connect(GetDlgItem<QPushButton>(IDC_FIND_FILE), &QPushButton::clicked, this,

@@ -126,6 +126,7 @@ void CDlgGroupName::Apply(Mode mode)
         ProcedureCall(QStringLiteral("bp_SetGroupMenu"),
                       {m_nShopCode, int(mode), m_nGroupCode, m_nOrder, m_strGroupName}));
     if (result > 0) {
+        m_bApplied = true;
         ShowMessageBox(QStringLiteral("적용되었습니다!"), QString(), MsgButtons::Ok, MsgIcon::None,
                        this);
         LoadGroups();

@@ -36,6 +36,9 @@ public:
     CReportGrid* m_wndGroupGrid = nullptr;
     int m_nOrder = 0;
     QString m_strGroupName;
+    // An apply succeeded: the shop's groups (and with a deletion its menu)
+    // are not what the opener shows.
+    bool m_bApplied = false;
 
     void LoadGroups();
     // Stores the edits' group by bp_SetGroupMenu in this mode and tells the

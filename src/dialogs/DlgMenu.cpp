@@ -53,7 +53,6 @@ CDlgMenu::CDlgMenu(QWidget* parent)
     : CEditorDialog(kTemplate, parent), m_brBackground(EditorBackColor())
 {
     auto* save = GetDlgItem<QPushButton>(IDC_SAVE);
-    KeepEnterIn(save);
     ConnectOnePress(save, this, &CDlgMenu::OnSave);
     connect(GetDlgItem<QPushButton>(IDC_CANCEL), &QPushButton::clicked, this, &QDialog::reject);
     connect(GetDlgItem<QPushButton>(IDC_PHOTO), &QPushButton::clicked, this, &CDlgMenu::OnPhoto);
@@ -124,21 +123,12 @@ void CDlgMenu::SelectGroup()
 
 void CDlgMenu::OnAddGroup()
 {
-    // The groups as listed before and after: whatever the group editor
-    // applied shows in their codes, names or order.
-    auto listed = [chooser = GetDlgItem<QComboBox>(IDC_GROUP)] {
-        QStringList groups;
-        for (int i = 1; i < chooser->count(); ++i)
-            groups << chooser->itemData(i).toString() + QLatin1Char(' ') + chooser->itemText(i);
-        return groups;
-    };
-    const QStringList before = listed();
     CDlgGroupName groups(this);
     groups.m_nShopCode = m_nShopCode;
     groups.m_nGroupCode = m_nGroupCode;
     groups.exec();
     FillGroupChooser(); // back on "선택": the operator chooses the group again
-    if (listed() != before)
+    if (groups.m_bApplied)
         m_bGroupsChanged = true;
 }
 

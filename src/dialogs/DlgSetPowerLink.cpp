@@ -46,7 +46,6 @@ CDlgSetPowerLink::CDlgSetPowerLink(QWidget* parent)
     : CEditorDialog(kTemplate, parent), m_dtStart(CurrentTimeToTheSecond()), m_dtEnd(m_dtStart)
 {
     auto* save = GetDlgItem<QPushButton>(IDC_SAVE);
-    KeepEnterIn(save);
     ConnectOnePress(save, this, &CDlgSetPowerLink::OnSave);
     connect(GetDlgItem<QPushButton>(IDC_CANCEL), &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -55,8 +55,8 @@ private:
     void OnAddEvent();
     void OnDeleteEvent();
 
-    // The advertisement whose picture the pane shows, 0 for none: a reload
-    // of the list makes its row current again, or empties the pane.
+    // The advertisement whose picture the pane shows, 0 for none: a click on
+    // it while its picture still loads does not start it again.
     int m_nShownEventCode = 0;
     bool m_bRestoringRow = false;
 };

@@ -17,7 +17,8 @@
 
 namespace {
 
-// The search edit's own starting text: it is a prompt, not a search.
+// The search edit's prompt: shown in the empty edit, and never a search
+// word, even when typed.
 const QString kSearchPrompt = QStringLiteral("검색어");
 
 // A NULL date (a customer who never ordered) shows empty rather than as the
@@ -127,35 +128,19 @@ void CViewCustomer::OnCustomerHistory(int nId)
         return;
     }
     if (nId == ID_CUSTOMER_POINTS) {
-        const int customerCode = customer->m_nCustomerCode;
         CDlgCustomerCashList history(this);
-        history.m_nCustomerCode = customerCode;
+        history.m_nCustomerCode = customer->m_nCustomerCode;
         history.m_strCustomerName = customer->m_strCustomerName;
         history.exec();
-        // A credit changed the customer's points: the list is read again
-        // and the customer's row stays the one selected.
-        if (history.m_bCharged) {
+        // A credit changed the customer's points: the list is read again,
+        // the customer's row still selected (the grid keeps the place).
+        if (history.m_bCharged)
             LoadCustomerList();
-            SelectCustomer(customerCode);
-        }
     } else {
         CDlgCustomerCallList history(this);
         history.m_nCustomerCode = customer->m_nCustomerCode;
         history.m_strCustomerName = customer->m_strCustomerName;
         history.exec();
-    }
-}
-
-void CViewCustomer::SelectCustomer(int nCustomerCode)
-{
-    for (int row = 0; row < m_wndCustomerList->GetRowCount(); ++row) {
-        const auto* customer =
-            static_cast<const CRecordCustomerInfo*>(m_wndCustomerList->GetRowRecord(row));
-        if (customer->m_nCustomerCode == nCustomerCode) {
-            m_wndCustomerList->selectRow(row);
-            m_wndCustomerList->scrollTo(m_wndCustomerList->model()->index(row, 0));
-            return;
-        }
     }
 }
 

@@ -39,6 +39,4 @@ protected:
 private:
     void ApplySearchText();
     void OnCustomerHistory(int nId);
-    // Selects the customer's row, when it is shown, and scrolls to it.
-    void SelectCustomer(int nCustomerCode);
 };
