@@ -4,6 +4,8 @@
 #include "app/RibbonGroup.h"
 #include "app/RibbonTab.h"
 #include "app/TolvaneApp.h"
+#include "core/Formatting.h"
+#include "core/ListReader.h"
 #include "dialogs/AboutDlg.h"
 #include "views/ViewAdbertising.h"
 #include "views/ViewCashSave.h"
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
 
@@ -88,6 +91,29 @@ void CMainFrame::CreateStatusBar()
     pane->setToolTip(QStringLiteral("Zurrivo"));
     pane->setContentsMargins(12, 0, 12, 0);
     bar->addWidget(pane);
+
+    // A list that takes long says how far it is and how to stop it; Esc
+    // stops it while one is read, and only then.
+    m_pReadProgress = new QLabel(bar);
+    m_pReadProgress->setObjectName(QStringLiteral("readProgress"));
+    m_pReadProgress->setContentsMargins(12, 0, 12, 0);
+    m_pReadProgress->hide();
+    bar->addWidget(m_pReadProgress, 1);
+    auto* endRead = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    endRead->setContext(Qt::WindowShortcut);
+    endRead->setEnabled(false);
+    CListReader& reader = ApplicationListReader();
+    connect(endRead, &QShortcut::activated, &reader, &CListReader::EndReads);
+    connect(&reader, &CListReader::Started, endRead, [endRead] { endRead->setEnabled(true); });
+    connect(&reader, &CListReader::Progress, m_pReadProgress, [this](int nRows) {
+        m_pReadProgress->setText(
+            QStringLiteral("목록을 읽는 중… %1건 (Esc: 중지)").arg(FormatThousands(nRows)));
+        m_pReadProgress->show();
+    });
+    connect(&reader, &CListReader::Idle, endRead, [this, endRead] {
+        endRead->setEnabled(false);
+        m_pReadProgress->hide();
+    });
 }
 
 void CMainFrame::CreateRibbonBar()
@@ -224,6 +250,9 @@ CViewShop* CMainFrame::GetShopView() const
 
 void CMainFrame::SwitchView(int nTab)
 {
+    // The lists of the view left are not read on: another tab is wanted.
+    if (m_pCurrentView && FindView(nTab) != m_pCurrentView)
+        ApplicationListReader().EndReadsWithin(m_pCurrentView);
     CFormViewBase* view = FindView(nTab);
     if (!view) {
         std::unique_ptr<CFormViewBase> created = CreateView(nTab);

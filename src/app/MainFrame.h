@@ -11,6 +11,7 @@ class CRibbonBar;
 class CViewShop;
 class QActionGroup;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QStackedWidget;
 
@@ -72,6 +73,7 @@ private:
     void OnAppAbout();
 
     QStackedWidget* m_pViewStack;
+    QLabel* m_pReadProgress = nullptr;
     QHash<int, CFormViewBase*> m_mapViews;
     QActionGroup* m_pThemeActions = nullptr;
 };

@@ -22,6 +22,10 @@ CDatabaseSession::DiagnosticsHandler& Handler()
 
 CDatabaseSession* g_pApplicationSession = nullptr;
 
+// Set on the background reader's thread: where its texts are kept.
+thread_local QStringList* t_pHeldTexts = nullptr;
+thread_local bool t_bBackgroundThread = false;
+
 std::u16string Wide(const QString& text)
 {
     return text.toStdU16String();
@@ -94,6 +98,40 @@ void CDatabaseSession::SetDiagnosticsHandler(DiagnosticsHandler handler)
     Handler() = std::move(handler);
 }
 
+void CDatabaseSession::Tell(const QString& text)
+{
+    if (t_bBackgroundThread) {
+        if (t_pHeldTexts)
+            t_pHeldTexts->append(text);
+        return;
+    }
+    if (Handler())
+        Handler()(text);
+}
+
+CDatabaseSession::BackgroundThread::BackgroundThread(QStringList* held)
+{
+    t_bBackgroundThread = true;
+    t_pHeldTexts = held;
+}
+
+CDatabaseSession::BackgroundThread::~BackgroundThread()
+{
+    t_bBackgroundThread = false;
+    t_pHeldTexts = nullptr;
+}
+
+bool CDatabaseSession::OnBackgroundThread()
+{
+    return t_bBackgroundThread;
+}
+
+void CDatabaseSession::TakeFromBackground()
+{
+    if (!t_bBackgroundThread && m_endBackgroundUse)
+        m_endBackgroundUse();
+}
+
 bool CDatabaseSession::RowCallSucceeded(SQLRETURN rc)
 {
     return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
@@ -106,6 +144,7 @@ bool CDatabaseSession::ReturnCallSucceeded(SQLRETURN rc)
 
 bool CDatabaseSession::ConnectDatabase()
 {
+    TakeFromBackground();
     std::u16string connection = Wide(BuildConnectionString(m_settings));
 
     const bool prepared =
@@ -153,6 +192,7 @@ bool CDatabaseSession::ConnectDatabase()
 
 void CDatabaseSession::DisconnectDatabase()
 {
+    TakeFromBackground();
     m_bConnected = false;
     ++m_nGeneration;
     m_sockets.clear();
@@ -208,8 +248,8 @@ bool CDatabaseSession::Reopen()
 {
     Reconnect();
     // A call that cannot run must not look like one that found nothing.
-    if (!m_bConnected && Handler())
-        Handler()(kCannotConnect);
+    if (!m_bConnected)
+        Tell(kCannotConnect);
     return m_bConnected;
 }
 
@@ -258,8 +298,7 @@ int CDatabaseSession::ShowDiagnostics(
                                  .arg(record->nativeError)
                                  .arg(record->message);
         qCWarning(lcDb).noquote() << "diagnostics:" << text;
-        if (Handler())
-            Handler()(text);
+        Tell(text);
         ++shown;
     }
     return shown;
@@ -307,6 +346,7 @@ int CDatabaseSession::ExecuteProcedureReturnRows(CStatement& statement, const Pr
 
 int CDatabaseSession::Execute(CStatement& statement, const ProcedureCall& call, bool returnRows)
 {
+    TakeFromBackground();
     if (!m_bConnected) {
         qCWarning(lcDb).noquote() << call.Procedure() +
                                          QStringLiteral(": no session, reopening it first");
@@ -337,6 +377,11 @@ int CDatabaseSession::Execute(CStatement& statement, const ProcedureCall& call, 
     qCDebug(lcDb).noquote() << call.Procedure() << "SQLRETURN" << rc;
     if (RowCallSucceeded(rc))
         return rc;
+    if (statement.WasCancelled()) {
+        // Ended on purpose: nothing to tell, and the connection is sound.
+        qCInfo(lcDb).noquote() << call.Procedure() << "cancelled";
+        return rc;
+    }
 
     qCWarning(lcDb).noquote() << QStringLiteral("%1 failed, SQLRETURN %2; the session is reopened")
                                      .arg(call.Procedure())
@@ -348,6 +393,7 @@ int CDatabaseSession::Execute(CStatement& statement, const ProcedureCall& call, 
 
 int CDatabaseSession::ExecuteProcedureDirect(CStatement& statement, const ProcedureCall& call)
 {
+    TakeFromBackground();
     SQLHSTMT hStmt = statement.Handle();
     if (hStmt == SQL_NULL_HSTMT || !call.IsValid())
         return SQL_ERROR;
@@ -358,6 +404,7 @@ int CDatabaseSession::ExecuteProcedureDirect(CStatement& statement, const Proced
 
 int CDatabaseSession::ExecuteProcedureReturn(const ProcedureCall& call)
 {
+    TakeFromBackground();
     m_bLastCallFailed = true;
     if (!m_bConnected) {
         qCWarning(lcDb).noquote() << call.Procedure() +
@@ -401,8 +448,8 @@ int CDatabaseSession::ExecuteProcedureReturn(const ProcedureCall& call)
     Reconnect();
     // As for a call that finds the session closed: a server that has gone
     // away is named, not left to look like a refusal.
-    if (!m_bConnected && Handler())
-        Handler()(kCannotConnect);
+    if (!m_bConnected)
+        Tell(kCannotConnect);
     return 0;
 }
 

@@ -4,6 +4,8 @@
 #include "db/ProcedureCall.h"
 
 #include <QString>
+#include <QStringList>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -81,6 +83,29 @@ public:
     static int ShowDiagnostics(int count,
                                const std::function<std::optional<DiagnosticRecord>(int)>& read);
 
+    // Shows a text the way diagnostics are shown: through the handler on the
+    // window's thread, kept for later on a background reader's thread.
+    static void Tell(const QString& text);
+
+    // Background reading. One thread besides the window's may use the
+    // session: the reader of lists (core/ListReader.h), which marks its
+    // thread with a BackgroundThread for as long as it runs. A use on any
+    // other thread first calls the function set here, which ends the
+    // reader's work and returns once the reader no longer uses the
+    // session: never two statements on the connection at once.
+    void SetBackgroundUseEnder(std::function<void()> end) { m_endBackgroundUse = std::move(end); }
+    class BackgroundThread
+    {
+    public:
+        // What the session would tell the operator meanwhile goes to `held`,
+        // to be shown on the window's thread once the read has ended.
+        explicit BackgroundThread(QStringList* held);
+        ~BackgroundThread();
+        BackgroundThread(const BackgroundThread&) = delete;
+        BackgroundThread& operator=(const BackgroundThread&) = delete;
+    };
+    static bool OnBackgroundThread();
+
     // Which execution results count as success for each operation.
     static bool RowCallSucceeded(SQLRETURN rc);
     static bool ReturnCallSucceeded(SQLRETURN rc);
@@ -91,6 +116,9 @@ public:
 
 private:
     friend class CStatement;
+
+    // Ends a background use before the calling thread uses the connection.
+    void TakeFromBackground();
 
     int Execute(CStatement& statement, const ProcedureCall& call, bool returnRows);
     void Reconnect();
@@ -114,7 +142,8 @@ private:
     void EndAbandonedServerProcess();
 
     ConnectionSettings m_settings;
-    uint64_t m_nGeneration = 0;
+    std::function<void()> m_endBackgroundUse;
+    std::atomic<uint64_t> m_nGeneration{0};
     // The sockets the driver opened for the connection.
     std::vector<intptr_t> m_sockets;
     bool m_bLastCallFailed = false;

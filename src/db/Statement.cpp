@@ -46,6 +46,7 @@ QString ReadWholeText(SQLHSTMT hStmt, SQLUSMALLINT column, bool* isNull)
 
 CStatement::CStatement(CDatabaseSession& session) : m_session(session)
 {
+    session.TakeFromBackground();
     if (session.m_hDbc == SQL_NULL_HDBC)
         return;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, session.m_hDbc, &m_hStmt)))
@@ -66,14 +67,28 @@ SQLHSTMT CStatement::Handle() const
 
 void CStatement::Free()
 {
+    const std::lock_guard<std::mutex> lock(m_handleMutex);
     if (Handle() != SQL_NULL_HSTMT)
         SQLFreeHandle(SQL_HANDLE_STMT, m_hStmt);
     m_hStmt = SQL_NULL_HSTMT;
 }
 
+void CStatement::Cancel()
+{
+    const std::lock_guard<std::mutex> lock(m_handleMutex);
+    m_bCancelled = true;
+    if (m_hStmt != SQL_NULL_HSTMT)
+        SQLCancel(m_hStmt);
+}
+
 void CStatement::BindColumns(std::initializer_list<ColumnType> columns)
 {
-    m_columns.assign(columns);
+    BindColumns(std::vector<ColumnType>(columns));
+}
+
+void CStatement::BindColumns(const std::vector<ColumnType>& columns)
+{
+    m_columns = columns;
     m_row.assign(m_columns.size(), Cell());
 }
 

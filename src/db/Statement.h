@@ -2,9 +2,11 @@
 
 #include <QString>
 #include <QStringView>
+#include <atomic>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <sql.h>
@@ -43,6 +45,7 @@ public:
     CStatement& operator=(const CStatement&) = delete;
 
     void BindColumns(std::initializer_list<ColumnType> columns);
+    void BindColumns(const std::vector<ColumnType>& columns);
 
     // SQLFetch, then every declared column is read. True for SQL_SUCCESS and
     // SQL_SUCCESS_WITH_INFO; false at the end of the rows or on a failure.
@@ -66,6 +69,12 @@ public:
     int ReturnValue() const { return m_nReturn; }
 
     SQLHSTMT Handle() const;
+
+    // Asks the driver, from another thread, to give up the statement's
+    // execution or fetch in progress. The statement then fails as a
+    // cancelled one: the session shows no diagnostics for it.
+    void Cancel();
+    bool WasCancelled() const { return m_bCancelled.load(); }
 
 private:
     friend class CDatabaseSession;
@@ -110,6 +119,10 @@ private:
     const Cell& CellAt(int column) const;
 
     CDatabaseSession& m_session;
+    // Held while the handle is freed, so that a cancel from another thread
+    // never reaches a freed handle.
+    std::mutex m_handleMutex;
+    std::atomic<bool> m_bCancelled{false};
     SQLHSTMT m_hStmt = SQL_NULL_HSTMT;
     uint64_t m_nGeneration = 0;
     std::vector<ColumnType> m_columns;

@@ -8,6 +8,7 @@
 #include "core/records/RecordEvent.h"
 #include "db/Statement.h"
 #include "dialogs/DlgEvent.h"
+#include "views/GridRead.h"
 #include "widgets/MessageBox.h"
 #include "widgets/PicturePane.h"
 #include "widgets/ReportGrid.h"
@@ -78,25 +79,22 @@ int CViewAdbertising::KindArgument() const
 
 void CViewAdbertising::LoadEventList()
 {
-    const CWaitCursor wait;
     // The rows go and come back: no current row of the meantime is shown.
     const QScopedValueRollback<bool> restoring(m_bRestoringRow, true);
-    m_wndEventGrid->ResetContent();
-    CStatement statement(theApp);
-    statement.BindColumns({ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Text,
-                           ColumnType::Timestamp, ColumnType::Timestamp, ColumnType::Long,
-                           ColumnType::Long, ColumnType::Long, ColumnType::Long, ColumnType::Text});
-    if (SQL_SUCCEEDED(theApp.ExecuteProcedure(
-            statement, ProcedureCall(QStringLiteral("bp_SelectEvent"), {KindArgument()})))) {
-        while (statement.Fetch())
-            m_wndEventGrid->AddRecord<CRecordEvent>(
+    const bool read = ReadIntoGrid(
+        *m_wndEventGrid, ProcedureCall(QStringLiteral("bp_SelectEvent"), {KindArgument()}),
+        {ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Text,
+         ColumnType::Timestamp, ColumnType::Timestamp, ColumnType::Long, ColumnType::Long,
+         ColumnType::Long, ColumnType::Long, ColumnType::Text},
+        [](const CStatement& statement) {
+            return std::make_unique<CRecordEvent>(
                 statement.Long(1), statement.Text(2), statement.Text(3), statement.Text(4),
                 TimestampToDateTime(statement.Timestamp(5)),
                 TimestampToDateTime(statement.Timestamp(6)), statement.Long(7), statement.Long(8),
                 statement.Long(9), statement.Long(10), statement.Text(11));
-        statement.Close();
-    }
-    m_wndEventGrid->Populate();
+        });
+    if (!read)
+        return;
 
     // The grid brings back the advertisement the operator was on, or the
     // one that took its place; its picture is read again (a new banner

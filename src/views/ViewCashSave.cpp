@@ -9,6 +9,7 @@
 #include "core/report/ReportRecordItem.h"
 #include "db/Statement.h"
 #include "views/CategoryChart.h"
+#include "views/GridRead.h"
 #include "widgets/DialogTemplate.h"
 #include "widgets/EditorBackground.h"
 #include "widgets/MessageBox.h"
@@ -153,12 +154,11 @@ QString CViewCashSave::ExportName(Report report, const QDate& start, const QDate
 
 void CViewCashSave::RunReport()
 {
-    const CWaitCursor wait;
-    m_wndReportGrid->ResetContent();
     const QDate startDate = m_dtpStart->date();
     const QDate endDate = m_dtpEnd->date();
     if (startDate > endDate) {
         // Such a period holds nothing: a list of zeros would read as figures.
+        m_wndReportGrid->ResetContent();
         m_wndReportGrid->Populate();
         UpdateChart();
         UpdateTotals();
@@ -166,34 +166,33 @@ void CViewCashSave::RunReport()
                        MsgIcon::None, this);
         return;
     }
+    const auto [start, end] = PeriodTexts(startDate, endDate);
+    bool read = false;
+    if (m_report == Report::Calls) {
+        read = ReadIntoGrid(*m_wndReportGrid,
+                            ProcedureCall(QStringLiteral("bp_ReportCallList"), {start, end}),
+                            {ColumnType::Long, ColumnType::Text, ColumnType::Long},
+                            [](const CStatement& statement) {
+                                return std::make_unique<CRecordReportCall>(
+                                    statement.Long(1), statement.Text(2), statement.Long(3));
+                            });
+    } else {
+        // The procedure gives the amount before the count.
+        read = ReadIntoGrid(
+            *m_wndReportGrid, ProcedureCall(QStringLiteral("bp_ReportCashList"), {start, end}),
+            {ColumnType::Long, ColumnType::Text, ColumnType::LongLong, ColumnType::Long},
+            [](const CStatement& statement) {
+                return std::make_unique<CRecordReportCash>(
+                    statement.Long(1), statement.Text(2), statement.Long(4), statement.LongLong(3));
+            });
+    }
+    // A cancelled report leaves the figures of the one before.
+    if (!read)
+        return;
     // Saves offer the report's name and period, the period the rows are of.
     const QString exportName = ExportName(m_report, startDate, endDate);
     m_wndReportGrid->SetExportName(exportName, false);
     m_wndChart->SetExportName(exportName);
-    const auto [start, end] = PeriodTexts(startDate, endDate);
-    CStatement statement(theApp);
-    if (m_report == Report::Calls) {
-        statement.BindColumns({ColumnType::Long, ColumnType::Text, ColumnType::Long});
-        if (SQL_SUCCEEDED(theApp.ExecuteProcedure(
-                statement, ProcedureCall(QStringLiteral("bp_ReportCallList"), {start, end})))) {
-            while (statement.Fetch())
-                m_wndReportGrid->AddRecord<CRecordReportCall>(statement.Long(1), statement.Text(2),
-                                                              statement.Long(3));
-            statement.Close();
-        }
-    } else {
-        statement.BindColumns(
-            {ColumnType::Long, ColumnType::Text, ColumnType::LongLong, ColumnType::Long});
-        if (SQL_SUCCEEDED(theApp.ExecuteProcedure(
-                statement, ProcedureCall(QStringLiteral("bp_ReportCashList"), {start, end})))) {
-            // The procedure gives the amount before the count.
-            while (statement.Fetch())
-                m_wndReportGrid->AddRecord<CRecordReportCash>(
-                    statement.Long(1), statement.Text(2), statement.Long(4), statement.LongLong(3));
-            statement.Close();
-        }
-    }
-    m_wndReportGrid->Populate();
     UpdateChart();
     UpdateTotals();
 }

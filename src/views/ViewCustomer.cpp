@@ -8,9 +8,9 @@
 #include "db/Statement.h"
 #include "dialogs/DlgCustomerCallList.h"
 #include "dialogs/DlgCustomerCashList.h"
+#include "views/GridRead.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ReportGrid.h"
-#include "widgets/WaitCursor.h"
 
 #include <QLineEdit>
 #include <QResizeEvent>
@@ -63,24 +63,17 @@ void CViewCustomer::OnInitialUpdate()
 
 void CViewCustomer::LoadCustomerList()
 {
-    const CWaitCursor wait;
-    m_wndCustomerList->ResetContent();
-    CStatement statement(theApp);
-    statement.BindColumns({ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Long,
-                           ColumnType::Long, ColumnType::Long, ColumnType::Timestamp,
-                           ColumnType::Timestamp, ColumnType::Text, ColumnType::Text,
-                           ColumnType::Text});
-    if (SQL_SUCCEEDED(theApp.ExecuteProcedure(
-            statement, ProcedureCall(QStringLiteral("bp_SelectCustomer"))))) {
-        while (statement.Fetch())
-            m_wndCustomerList->AddRecord<CRecordCustomerInfo>(
-                statement.Long(1), statement.TextView(2), statement.TextView(3), statement.Long(4),
-                statement.Long(5), statement.Long(6), DateOrNone(statement, 7),
-                DateOrNone(statement, 8), statement.TextView(9), statement.TextView(10),
-                statement.TextView(11));
-        statement.Close();
-    }
-    m_wndCustomerList->Populate();
+    ReadIntoGrid(*m_wndCustomerList, ProcedureCall(QStringLiteral("bp_SelectCustomer")),
+                 {ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Long,
+                  ColumnType::Long, ColumnType::Long, ColumnType::Timestamp, ColumnType::Timestamp,
+                  ColumnType::Text, ColumnType::Text, ColumnType::Text},
+                 [](const CStatement& statement) {
+                     return std::make_unique<CRecordCustomerInfo>(
+                         statement.Long(1), statement.TextView(2), statement.TextView(3),
+                         statement.Long(4), statement.Long(5), statement.Long(6),
+                         DateOrNone(statement, 7), DateOrNone(statement, 8), statement.TextView(9),
+                         statement.TextView(10), statement.TextView(11));
+                 });
 }
 
 bool CViewCustomer::OnCommand(int nId)

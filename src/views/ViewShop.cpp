@@ -15,6 +15,7 @@
 #include "dialogs/DlgMenu.h"
 #include "dialogs/DlgSetPowerLink.h"
 #include "platform/Platform.h"
+#include "views/GridRead.h"
 #include "widgets/CategoryChooser.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ReportGrid.h"
@@ -136,64 +137,51 @@ int CViewShop::CategoryArgument() const
 
 void CViewShop::LoadShopList()
 {
-    const CWaitCursor wait;
-    m_wndShopList->ResetContent();
-    CStatement statement(theApp);
-    statement.BindColumns({ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Text,
-                           ColumnType::Text, ColumnType::Long, ColumnType::Long, ColumnType::Long,
-                           ColumnType::Long, ColumnType::Long, ColumnType::Long, ColumnType::Text,
-                           ColumnType::Text, ColumnType::Text, ColumnType::Text});
-    if (SQL_SUCCEEDED(theApp.ExecuteProcedure(
-            statement, ProcedureCall(QStringLiteral("bp_SelectShopData"), {CategoryArgument()})))) {
-        while (statement.Fetch())
-            m_wndShopList->AddRecord<CRecordShopInfo>(
+    ReadIntoGrid(
+        *m_wndShopList, ProcedureCall(QStringLiteral("bp_SelectShopData"), {CategoryArgument()}),
+        {ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Text, ColumnType::Text,
+         ColumnType::Long, ColumnType::Long, ColumnType::Long, ColumnType::Long, ColumnType::Long,
+         ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Text, ColumnType::Text},
+        [](const CStatement& statement) {
+            return std::make_unique<CRecordShopInfo>(
                 statement.Long(1), statement.TextView(2), statement.TextView(3),
                 statement.TextView(4), statement.TextView(5), statement.Long(6), statement.Long(7),
                 statement.Long(8), statement.Long(9), statement.Long(10), statement.TextView(12),
                 statement.TextView(13), statement.TextView(14), statement.TextView(15));
-        statement.Close();
-    }
-    m_wndShopList->Populate();
+        });
 }
 
 void CViewShop::LoadPowerLinkList()
 {
-    const CWaitCursor wait;
-    m_wndPowerLinkList->ResetContent();
-    CStatement statement(theApp);
-    statement.BindColumns({ColumnType::Long, ColumnType::Long, ColumnType::Text, ColumnType::Text,
-                           ColumnType::Long, ColumnType::Timestamp, ColumnType::Timestamp,
-                           ColumnType::Long, ColumnType::Long});
-    if (SQL_SUCCEEDED(
-            theApp.ExecuteProcedure(statement, ProcedureCall(QStringLiteral("bp_SelectPowerLink"),
-                                                             {CategoryArgument()})))) {
-        while (statement.Fetch())
-            m_wndPowerLinkList->AddRecord<CRecordPowerLink>(
+    ReadIntoGrid(
+        *m_wndPowerLinkList,
+        ProcedureCall(QStringLiteral("bp_SelectPowerLink"), {CategoryArgument()}),
+        {ColumnType::Long, ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Long,
+         ColumnType::Timestamp, ColumnType::Timestamp, ColumnType::Long, ColumnType::Long},
+        [](const CStatement& statement) {
+            return std::make_unique<CRecordPowerLink>(
                 statement.Long(1), statement.Long(2), statement.Text(3), statement.Text(4),
                 statement.Long(5), TimestampToDateTime(statement.Timestamp(6)),
                 TimestampToDateTime(statement.Timestamp(7)), statement.Long(8), statement.Long(9));
-        statement.Close();
-    }
-    m_wndPowerLinkList->Populate();
+        });
 }
 
 void CViewShop::LoadMenuList(int nShopCode)
 {
-    const CWaitCursor wait;
+    const bool read =
+        ReadIntoGrid(*m_wndMenuList, ProcedureCall(QStringLiteral("bp_SelectMenu"), {nShopCode}),
+                     {ColumnType::Long, ColumnType::Long, ColumnType::Long, ColumnType::Text,
+                      ColumnType::Long, ColumnType::Text, ColumnType::Long, ColumnType::Text},
+                     [](const CStatement& statement) {
+                         return std::make_unique<CRecordMenu>(statement.Long(1), statement.Long(2),
+                                                              statement.Long(3), statement.Long(7),
+                                                              statement.Text(8), statement.Text(4),
+                                                              statement.Long(5), statement.Text(6));
+                     });
+    // A cancelled read leaves the menu of the shop it showed.
+    if (!read)
+        return;
     m_nMenuShopCode = nShopCode;
-    m_wndMenuList->ResetContent();
-    CStatement statement(theApp);
-    statement.BindColumns({ColumnType::Long, ColumnType::Long, ColumnType::Long, ColumnType::Text,
-                           ColumnType::Long, ColumnType::Text, ColumnType::Long, ColumnType::Text});
-    if (SQL_SUCCEEDED(theApp.ExecuteProcedure(
-            statement, ProcedureCall(QStringLiteral("bp_SelectMenu"), {nShopCode})))) {
-        while (statement.Fetch())
-            m_wndMenuList->AddRecord<CRecordMenu>(
-                statement.Long(1), statement.Long(2), statement.Long(3), statement.Long(7),
-                statement.Text(8), statement.Text(4), statement.Long(5), statement.Text(6));
-        statement.Close();
-    }
-    m_wndMenuList->Populate();
     FitMenuNumberColumn();
 }
 

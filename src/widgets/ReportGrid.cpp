@@ -115,6 +115,14 @@ void CReportGrid::ResetContent()
     m_pModel->ResetContent();
 }
 
+void CReportGrid::ReplaceContent(std::vector<std::unique_ptr<CReportRecord>> records)
+{
+    ResetContent();
+    for (auto& record : records)
+        m_pModel->AddRecord(std::move(record));
+    Populate();
+}
+
 void CReportGrid::Populate()
 {
     std::vector<int> searched;

@@ -69,6 +69,9 @@ public:
     }
     // Removes and frees every record.
     void ResetContent();
+    // ResetContent, AddRecord of each record, Populate: a list read again
+    // in one step, the operator's place kept.
+    void ReplaceContent(std::vector<std::unique_ptr<CReportRecord>> records);
     // Shows the records added so far, sorted and filtered.
     void Populate();
 

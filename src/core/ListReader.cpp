@@ -1,0 +1,301 @@
+#include "core/ListReader.h"
+
+#include "db/DatabaseSession.h"
+#include "log/Log.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QPointer>
+
+#include <atomic>
+
+namespace {
+
+CListReader* g_pApplicationListReader = nullptr;
+
+// A read shows how far it is once it has run this long, then this often.
+constexpr int kFirstProgressMs = 500;
+constexpr int kProgressEveryMs = 100;
+
+} // namespace
+
+struct CListReader::Job
+{
+    explicit Job(ListReadRequest r) : request(std::move(r)) {}
+
+    ListReadRequest request;
+    std::atomic<bool> cancelled{false};
+    std::atomic<int> rows{0};
+    // Written by the reader's thread before `finished`; read after it.
+    ListReadResult result;
+    QStringList heldTexts;
+    bool finished = false; // under the reader's mutex
+    // The running statement, for a cancel from the window's thread; under
+    // the reader's mutex.
+    CStatement* statement = nullptr;
+    // The window's thread only: the loop its Read() waits in.
+    QPointer<QEventLoop> loop;
+};
+
+CListReader::CListReader(CDatabaseSession& session, QObject* parent)
+    : QObject(parent), m_session(session)
+{
+    m_progressTimer.setSingleShot(false);
+    connect(&m_progressTimer, &QTimer::timeout, this, &CListReader::OnProgressTimer);
+    m_session.SetBackgroundUseEnder([this] { EndReads(); });
+    m_thread = std::thread([this] { Work(); });
+}
+
+CListReader::~CListReader()
+{
+    m_session.SetBackgroundUseEnder({});
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (const auto& job : m_queue)
+            CancelLocked(job);
+        if (m_running)
+            CancelLocked(m_running);
+        m_bStopping = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+    if (g_pApplicationListReader == this)
+        g_pApplicationListReader = nullptr;
+}
+
+void CListReader::CancelLocked(const std::shared_ptr<Job>& job)
+{
+    job->cancelled = true;
+    if (job->statement)
+        job->statement->Cancel();
+}
+
+ListReadResult CListReader::Read(ListReadRequest request)
+{
+    auto job = std::make_shared<Job>(std::move(request));
+    QEventLoop loop;
+    job->loop = &loop;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        // A newer read of the same list makes the older one pointless.
+        if (job->request.owner) {
+            for (auto it = m_queue.begin(); it != m_queue.end();) {
+                if ((*it)->request.owner == job->request.owner) {
+                    CancelLocked(*it);
+                    (*it)->finished = true;
+                    if ((*it)->loop)
+                        QMetaObject::invokeMethod(
+                            this,
+                            [old = *it] {
+                                if (old->loop)
+                                    old->loop->quit();
+                            },
+                            Qt::QueuedConnection);
+                    it = m_queue.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            if (m_running && m_running->request.owner == job->request.owner)
+                CancelLocked(m_running);
+        }
+        m_queue.push_back(job);
+    }
+    m_changed.notify_all();
+    if (m_nWaiting++ == 0) {
+        m_progressTimer.start(kFirstProgressMs);
+        Q_EMIT Started();
+    }
+
+    bool finished = false;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        finished = job->finished;
+    }
+    if (!finished)
+        loop.exec();
+    {
+        // Left early only when the application is ending: the read ends too.
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (!job->finished) {
+            CancelLocked(job);
+            m_changed.wait(lock, [&] { return job->finished; });
+        }
+    }
+    job->loop = nullptr;
+
+    if (--m_nWaiting == 0) {
+        m_progressTimer.stop();
+        Q_EMIT Idle();
+    }
+    // What the session had to say is said on the window's thread.
+    for (const QString& text : std::as_const(job->heldTexts))
+        CDatabaseSession::Tell(text);
+    if (job->cancelled)
+        job->result.outcome = ListReadOutcome::Cancelled;
+    return std::move(job->result);
+}
+
+void CListReader::EndReads()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (!m_running && m_queue.empty())
+        return;
+    for (const auto& job : m_queue) {
+        CancelLocked(job);
+        job->finished = true;
+        QMetaObject::invokeMethod(
+            this,
+            [job] {
+                if (job->loop)
+                    job->loop->quit();
+            },
+            Qt::QueuedConnection);
+    }
+    m_queue.clear();
+    if (m_running)
+        CancelLocked(m_running);
+    WaitUntilFree(lock);
+}
+
+void CListReader::EndReadsWithin(const QObject* root)
+{
+    const auto within = [root](const QObject* owner) {
+        for (const QObject* o = owner; o; o = o->parent()) {
+            if (o == root)
+                return true;
+        }
+        return false;
+    };
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (auto it = m_queue.begin(); it != m_queue.end();) {
+        if (within((*it)->request.owner)) {
+            CancelLocked(*it);
+            (*it)->finished = true;
+            QMetaObject::invokeMethod(
+                this,
+                [job = *it] {
+                    if (job->loop)
+                        job->loop->quit();
+                },
+                Qt::QueuedConnection);
+            it = m_queue.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (m_running && within(m_running->request.owner)) {
+        CancelLocked(m_running);
+        WaitUntilFree(lock);
+    }
+}
+
+void CListReader::WaitUntilFree(std::unique_lock<std::mutex>& lock)
+{
+    // The reader's thread ends a cancelled read at its next row or when the
+    // server gives up the statement.
+    m_changed.wait(lock, [this] { return !m_running; });
+}
+
+bool CListReader::IsReading() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_running || !m_queue.empty();
+}
+
+int CListReader::RowsRead() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_running ? m_running->rows.load() : 0;
+}
+
+void CListReader::OnProgressTimer()
+{
+    m_progressTimer.setInterval(kProgressEveryMs);
+    if (IsReading())
+        Q_EMIT Progress(RowsRead());
+}
+
+void CListReader::Work()
+{
+    for (;;) {
+        std::shared_ptr<Job> job;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_changed.wait(lock, [this] { return m_bStopping || !m_queue.empty(); });
+            if (m_queue.empty())
+                return;
+            job = m_queue.front();
+            m_queue.pop_front();
+            m_running = job;
+        }
+        if (!job->cancelled)
+            Run(*job);
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            job->finished = true;
+            m_running.reset();
+        }
+        m_changed.notify_all();
+        QMetaObject::invokeMethod(
+            this,
+            [job] {
+                if (job->loop)
+                    job->loop->quit();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void CListReader::Run(Job& job)
+{
+    const CDatabaseSession::BackgroundThread background(&job.heldTexts);
+    CStatement statement(m_session);
+    statement.BindColumns(job.request.columns);
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        job.statement = &statement;
+        // A cancel that came before the statement existed still counts.
+        if (job.cancelled)
+            statement.Cancel();
+    }
+    const int rc = job.request.withReturnValue
+                       ? m_session.ExecuteProcedureReturnRows(statement, job.request.call)
+                       : m_session.ExecuteProcedure(statement, job.request.call);
+    ListReadResult& result = job.result;
+    if (SQL_SUCCEEDED(rc)) {
+        const auto& make = job.request.makeRecord;
+        int rows = 0;
+        while (!job.cancelled.load(std::memory_order_relaxed) && statement.Fetch()) {
+            if (make) {
+                if (auto record = make(statement))
+                    result.records.push_back(std::move(record));
+            }
+            job.rows.store(++rows, std::memory_order_relaxed);
+        }
+        result.outcome = ListReadOutcome::Done;
+    } else {
+        result.outcome = ListReadOutcome::Failed;
+    }
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        job.statement = nullptr;
+    }
+    statement.Close();
+    result.returnValue = statement.ReturnValue();
+    if (job.cancelled) {
+        qCInfo(lcDb).noquote() << job.request.call.Procedure() << "read ended after"
+                               << job.rows.load() << "rows";
+        result.records.clear();
+    }
+}
+
+CListReader& ApplicationListReader()
+{
+    // Made on first use, once the application object exists, and gone with
+    // it: before the session, whose calls then no longer ask it to end.
+    if (!g_pApplicationListReader)
+        g_pApplicationListReader =
+            new CListReader(ApplicationSession(), QCoreApplication::instance());
+    return *g_pApplicationListReader;
+}

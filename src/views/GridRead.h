@@ -1,0 +1,14 @@
+#pragma once
+
+#include "core/ListReader.h"
+
+class CReportGrid;
+
+// Reads a grid's list through the session's list reader (off the window's
+// thread) and shows it in place of what the grid showed, the operator's
+// place kept. False when the read was cancelled: the grid then still shows
+// what it showed before. A failed call leaves the grid empty, its
+// diagnostics shown.
+using RowMaker = std::function<std::unique_ptr<CReportRecord>(const CStatement&)>;
+bool ReadIntoGrid(CReportGrid& grid, ProcedureCall call, std::vector<ColumnType> columns,
+                  RowMaker makeRecord);

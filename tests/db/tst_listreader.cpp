@@ -1,0 +1,279 @@
+// The list reader on the reference database through psqlodbc: rows read on
+// its own thread while the window's thread goes on, and every way a read
+// ends early (the operator, a newer read of the same list, another use of
+// the session) leaving a session that answers at once.
+#include "core/ListReader.h"
+#include "core/report/ReportRecordItemText.h"
+#include "db/DatabaseSession.h"
+#include "support/TestDatabase.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <QtTest>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+const char* kFixtureSql = R"SQL(
+CREATE TABLE tst_gate (n integer);
+INSERT INTO tst_gate SELECT generate_series(1, 3);
+
+CREATE FUNCTION tst_gated() RETURNS TABLE (n integer)
+LANGUAGE sql AS $$ SELECT n FROM tst_gate ORDER BY n $$;
+
+CREATE FUNCTION tst_many(p_count integer) RETURNS TABLE (n integer, label text)
+LANGUAGE sql AS $$ SELECT g, '행 ' || g FROM generate_series(1, p_count) g $$;
+
+CREATE FUNCTION tst_length(p_text text) RETURNS integer
+LANGUAGE sql AS $$ SELECT char_length(p_text) $$;
+
+CREATE FUNCTION tst_fail() RETURNS TABLE (n integer)
+LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'tst_fail failed on purpose'; END $$;
+)SQL";
+
+class CNumberRecord : public CReportRecord
+{
+public:
+    explicit CNumberRecord(int n) : m_n(n) { AddItem(CReportRecordItemText(QString::number(n))); }
+    int m_n;
+};
+
+// Waits, for up to 20 s, until `condition` (SQL) holds.
+bool WaitUntil(const QString& condition)
+{
+    return TestDatabase::Instance().Exec(
+        QStringLiteral("DO $$ BEGIN FOR i IN 1..2000 LOOP IF %1 THEN RETURN; END IF; "
+                       "PERFORM pg_sleep(0.01); PERFORM pg_stat_clear_snapshot(); END LOOP; "
+                       "RAISE 'timed out'; END $$")
+            .arg(condition));
+}
+
+// Another session locks the table tst_gated reads, so that the read waits in
+// the server until the lock goes.
+class GateClosed
+{
+public:
+    GateClosed()
+        : m_holder([] {
+              TestDatabase::Instance().Exec(
+                  QStringLiteral("BEGIN; LOCK TABLE tst_gate IN ACCESS EXCLUSIVE MODE; "
+                                 "SELECT pg_sleep(60) AS held; COMMIT;"));
+          })
+    {
+        m_bHeld = WaitUntil(QStringLiteral(
+            "EXISTS (SELECT 1 FROM pg_stat_activity WHERE datname = current_database() "
+            "AND query LIKE '%AS held%' AND wait_event = 'PgSleep')"));
+    }
+    ~GateClosed()
+    {
+        TestDatabase::Instance().Exec(QStringLiteral(
+            "SELECT pg_cancel_backend(pid) FROM pg_stat_activity WHERE datname = "
+            "current_database() AND pid <> pg_backend_pid() AND query LIKE '%AS held%'"));
+        m_holder.join();
+    }
+    bool Held() const { return m_bHeld; }
+
+private:
+    std::thread m_holder;
+    bool m_bHeld = false;
+};
+
+const QString kReadWaits =
+    QStringLiteral("EXISTS (SELECT 1 FROM pg_stat_activity WHERE datname = current_database() "
+                   "AND wait_event_type = 'Lock')");
+
+} // namespace
+
+class TestListReader : public QObject
+{
+    Q_OBJECT
+
+private:
+    CDatabaseSession m_session;
+    QStringList m_diagnostics;
+    bool m_bToldOffThread = false;
+
+    ListReadRequest Request(const QObject* owner, ProcedureCall call,
+                            std::vector<ColumnType> columns = {ColumnType::Long})
+    {
+        return {owner, std::move(call), std::move(columns), false, [](const CStatement& statement) {
+                    return std::make_unique<CNumberRecord>(statement.Long(1));
+                }};
+    }
+
+    // The session answers a call on the window's thread (it was free).
+    bool SessionAnswers()
+    {
+        return m_session.ExecuteProcedureReturn(
+                   ProcedureCall("tst_length", {QStringLiteral("가나다")})) == 3;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(TestDatabase::Instance().Exec(QString::fromUtf8(kFixtureSql)));
+        CDatabaseSession::SetDiagnosticsHandler([this](const QString& text) {
+            m_diagnostics << text;
+            if (QThread::currentThread() != qApp->thread())
+                m_bToldOffThread = true;
+        });
+        m_session.SetConnectionSettings(TestDatabase::Instance().Settings());
+        m_session.m_bConnected = m_session.ConnectDatabase();
+        QVERIFY(m_session.m_bConnected);
+    }
+
+    void init()
+    {
+        m_diagnostics.clear();
+        m_bToldOffThread = false;
+    }
+
+    void rowsAreMadeOffTheWindowsThread()
+    {
+        CListReader reader(m_session);
+        QSet<Qt::HANDLE> threads;
+        ListReadRequest request =
+            Request(this, ProcedureCall("tst_many", {5000}), {ColumnType::Long, ColumnType::Text});
+        request.makeRecord = [&threads](const CStatement& statement) {
+            threads.insert(QThread::currentThreadId());
+            return std::make_unique<CNumberRecord>(statement.Long(1));
+        };
+        const ListReadResult read = reader.Read(std::move(request));
+        QCOMPARE(read.outcome, ListReadOutcome::Done);
+        QCOMPARE(int(read.records.size()), 5000);
+        QCOMPARE(static_cast<CNumberRecord*>(read.records.back().get())->m_n, 5000);
+        QCOMPARE(threads.size(), 1);
+        QVERIFY(!threads.contains(QThread::currentThreadId()));
+        QVERIFY(!reader.IsReading());
+        QVERIFY(SessionAnswers());
+    }
+
+    // The operator's Esc while the server works on the read: the window
+    // went on meanwhile, the read ends as cancelled without a word, and the
+    // session answers at once although the server's wait would go on.
+    void endedWhileTheServerWorks()
+    {
+        GateClosed gate;
+        QVERIFY(gate.Held());
+        CListReader reader(m_session);
+        int ticks = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+        ticker.start(10);
+        QList<int> progress;
+        QObject::connect(&reader, &CListReader::Progress, [&progress](int n) { progress << n; });
+        std::thread esc([&reader] {
+            WaitUntil(kReadWaits);
+            QMetaObject::invokeMethod(&reader, &CListReader::EndReads, Qt::QueuedConnection);
+        });
+        QElapsedTimer clock;
+        clock.start();
+        const ListReadResult read = reader.Read(Request(this, ProcedureCall("tst_gated")));
+        esc.join();
+        QCOMPARE(read.outcome, ListReadOutcome::Cancelled);
+        QVERIFY(read.records.empty());
+        QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+        QVERIFY(SessionAnswers());
+        QVERIFY(clock.elapsed() < 20000);
+        QCOMPARE(m_diagnostics, QStringList());
+        QVERIFY(!reader.IsReading());
+    }
+
+    // Ended between rows: the cursor is closed at once.
+    void endedWhileRowsCome()
+    {
+        CListReader reader(m_session);
+        std::atomic<int> made{0};
+        ListReadRequest request =
+            Request(this, ProcedureCall("tst_many", {20000}), {ColumnType::Long, ColumnType::Text});
+        request.makeRecord = [&made](const CStatement& statement) {
+            ++made;
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+            return std::make_unique<CNumberRecord>(statement.Long(1));
+        };
+        QTimer::singleShot(300, &reader, &CListReader::EndReads);
+        const ListReadResult read = reader.Read(std::move(request));
+        QCOMPARE(read.outcome, ListReadOutcome::Cancelled);
+        QVERIFY(made > 0 && made < 20000);
+        QVERIFY(SessionAnswers());
+        QCOMPARE(m_diagnostics, QStringList());
+    }
+
+    // A call on the window's thread ends the read first rather than share
+    // the connection with it; a newer read of the same list replaces the
+    // older one, a read of another list waits its turn.
+    void otherUsesOfTheSession()
+    {
+        GateClosed gate;
+        QVERIFY(gate.Held());
+        CListReader reader(m_session);
+        QObject list, otherList;
+        int answered = 0;
+        ListReadResult newer, other;
+        std::thread then([&] {
+            WaitUntil(kReadWaits);
+            QMetaObject::invokeMethod(
+                &reader,
+                [&] {
+                    newer = reader.Read(Request(&list, ProcedureCall("tst_many", {3}),
+                                                {ColumnType::Long, ColumnType::Text}));
+                },
+                Qt::QueuedConnection);
+        });
+        const ListReadResult older = reader.Read(Request(&list, ProcedureCall("tst_gated")));
+        then.join();
+        QCOMPARE(older.outcome, ListReadOutcome::Cancelled);
+        QCOMPARE(newer.outcome, ListReadOutcome::Done);
+        QCOMPARE(int(newer.records.size()), 3);
+
+        std::thread call([&] {
+            WaitUntil(kReadWaits);
+            QMetaObject::invokeMethod(
+                &reader, [&] { answered = SessionAnswers() ? 1 : -1; }, Qt::QueuedConnection);
+        });
+        const ListReadResult ended = reader.Read(Request(&list, ProcedureCall("tst_gated")));
+        call.join();
+        QCOMPARE(ended.outcome, ListReadOutcome::Cancelled);
+        QCOMPARE(answered, 1);
+
+        std::thread queued([&] {
+            WaitUntil(kReadWaits);
+            QMetaObject::invokeMethod(
+                &reader,
+                [&] {
+                    other = reader.Read(Request(&otherList, ProcedureCall("tst_many", {2}),
+                                                {ColumnType::Long, ColumnType::Text}));
+                },
+                Qt::QueuedConnection);
+            // The first read may end once the second waits behind it.
+            QThread::msleep(200);
+            TestDatabase::Instance().Exec(QStringLiteral(
+                "SELECT pg_cancel_backend(pid) FROM pg_stat_activity WHERE datname = "
+                "current_database() AND pid <> pg_backend_pid() AND query LIKE '%AS held%'"));
+        });
+        const ListReadResult first = reader.Read(Request(&list, ProcedureCall("tst_gated")));
+        queued.join();
+        QCOMPARE(first.outcome, ListReadOutcome::Done);
+        QCOMPARE(int(first.records.size()), 3);
+        QCOMPARE(other.outcome, ListReadOutcome::Done);
+        QCOMPARE(int(other.records.size()), 2);
+        QCOMPARE(m_diagnostics, QStringList());
+    }
+
+    // A failed read is told on the window's thread, after the read.
+    void failureIsToldOnTheWindowsThread()
+    {
+        CListReader reader(m_session);
+        const ListReadResult read = reader.Read(Request(this, ProcedureCall("tst_fail")));
+        QCOMPARE(read.outcome, ListReadOutcome::Failed);
+        QVERIFY(!m_diagnostics.isEmpty());
+        QVERIFY(m_diagnostics.first().contains(QStringLiteral("tst_fail failed on purpose")));
+        QVERIFY(!m_bToldOffThread);
+        QVERIFY(SessionAnswers());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestListReader)
+#include "tst_listreader.moc"
