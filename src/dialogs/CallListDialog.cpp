@@ -4,6 +4,7 @@
 #include "core/records/RecordCallList.h"
 #include "db/DatabaseSession.h"
 #include "db/Statement.h"
+#include "views/GridRead.h"
 #include "widgets/ReportGrid.h"
 #include "widgets/WaitCursor.h"
 
@@ -48,18 +49,12 @@ void CCallListDialog::OnInitDialog()
 
 void CCallListDialog::LoadCallList()
 {
-    const CWaitCursor wait;
-    m_wndCallList->ResetContent();
-    CStatement statement(ApplicationSession());
-    statement.BindColumns({ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Text,
-                           ColumnType::Timestamp});
-    if (SQL_SUCCEEDED(ApplicationSession().ExecuteProcedure(
-            statement, ProcedureCall(m_strProcedure, {ListCode()})))) {
-        while (statement.Fetch())
-            m_wndCallList->AddRecord<CRecordCallList>(
-                statement.Long(1), TimestampToDateTime(statement.Timestamp(5)), statement.Text(2),
-                statement.Text(3), statement.Text(4));
-        statement.Close();
-    }
-    m_wndCallList->Populate();
+    ReadIntoGrid(*m_wndCallList, ProcedureCall(m_strProcedure, {ListCode()}),
+                 {ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Text,
+                  ColumnType::Timestamp},
+                 [](const CStatement& statement) {
+                     return std::make_unique<CRecordCallList>(
+                         statement.Long(1), TimestampToDateTime(statement.Timestamp(5)),
+                         statement.Text(2), statement.Text(3), statement.Text(4));
+                 });
 }

@@ -5,6 +5,7 @@
 #include "core/records/RecordCashList.h"
 #include "db/DatabaseSession.h"
 #include "db/Statement.h"
+#include "views/GridRead.h"
 #include "widgets/MessageBox.h"
 #include "widgets/OnePress.h"
 #include "widgets/ReportGrid.h"
@@ -92,23 +93,18 @@ void CCashListDialog::LoadCashList()
     UpdateData(true);
 
     int balance = 0; // what a failed read shows
-    {
-        const CWaitCursor wait;
-        m_wndCashList->ResetContent();
-        CStatement statement(ApplicationSession());
-        statement.BindColumns(
-            {ColumnType::Long, ColumnType::Long, ColumnType::Text, ColumnType::Timestamp});
-        if (SQL_SUCCEEDED(ApplicationSession().ExecuteProcedureReturnRows(
-                statement, ProcedureCall(m_strListProcedure, {ListCode()})))) {
-            while (statement.Fetch())
-                m_wndCashList->AddRecord<CRecordCashList>(
-                    TimestampToDateTime(statement.Timestamp(4)), statement.Long(1),
-                    statement.Long(2), statement.Text(3));
-            statement.Close();
-            balance = statement.ReturnValue();
-        }
-        m_wndCashList->Populate();
-    }
+    const bool read = ReadIntoGrid(
+        *m_wndCashList, ProcedureCall(m_strListProcedure, {ListCode()}),
+        {ColumnType::Long, ColumnType::Long, ColumnType::Text, ColumnType::Timestamp},
+        [](const CStatement& statement) {
+            return std::make_unique<CRecordCashList>(TimestampToDateTime(statement.Timestamp(4)),
+                                                     statement.Long(1), statement.Long(2),
+                                                     statement.Text(3));
+        },
+        &balance);
+    // A cancelled read leaves the list and balance it showed.
+    if (!read)
+        return;
     m_strBalance = FormatThousands(balance);
 
     // Only the read-only fields are shown again: the amount and memo keep

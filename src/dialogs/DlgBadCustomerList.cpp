@@ -4,6 +4,7 @@
 #include "core/records/RecordFindBadCustomer.h"
 #include "db/DatabaseSession.h"
 #include "db/Statement.h"
+#include "views/GridRead.h"
 #include "widgets/MessageBox.h"
 #include "widgets/OnePress.h"
 #include "widgets/ReportGrid.h"
@@ -61,20 +62,16 @@ QWidget* MakeGrid(const ControlEntry&, QWidget* parent)
 // reason, when) into a grid.
 void LoadCustomerRows(CReportGrid* grid, const ProcedureCall& call)
 {
-    const CWaitCursor wait;
-    grid->ResetContent();
-    CDatabaseSession& session = ApplicationSession();
-    CStatement statement(session);
-    statement.BindColumns({ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Text,
-                           ColumnType::Timestamp});
-    if (SQL_SUCCEEDED(session.ExecuteProcedureReturnRows(statement, call))) {
-        while (statement.Fetch())
-            grid->AddRecord<CRecordFindBadCustomer>(
+    ReadIntoGrid(
+        *grid, call,
+        {ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Text,
+         ColumnType::Timestamp},
+        [](const CStatement& statement) {
+            return std::make_unique<CRecordFindBadCustomer>(
                 statement.Long(1), TimestampToDateTime(statement.Timestamp(5)), statement.Text(2),
                 statement.Text(3), statement.Text(4));
-        statement.Close();
-    }
-    grid->Populate();
+        },
+        nullptr);
 }
 
 } // namespace

@@ -3,19 +3,56 @@
 #include "widgets/ReportGrid.h"
 #include "widgets/WaitCursor.h"
 
+#include <QEvent>
 #include <QPointer>
 
+namespace {
+
+// Ends the grid's read when its window closes: a dialog closed with Esc
+// while its history is read is not read on.
+class EndOnClose : public QObject
+{
+public:
+    explicit EndOnClose(QWidget* window) : m_window(window)
+    {
+        if (m_window)
+            m_window->installEventFilter(this);
+    }
+    ~EndOnClose() override
+    {
+        if (m_window)
+            m_window->removeEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Not when the window system hides it (the console minimised).
+        if (event->type() == QEvent::Close ||
+            (event->type() == QEvent::Hide && !event->spontaneous()))
+            ApplicationListReader().EndReadsWithin(watched);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
+
+} // namespace
+
 bool ReadIntoGrid(CReportGrid& grid, ProcedureCall call, std::vector<ColumnType> columns,
-                  RowMaker makeRecord)
+                  RowMaker makeRecord, int* returnValue)
 {
     const CWaitCursor wait;
     // The window takes input while the rows come: its grid may be gone by
     // the time they are there.
     const QPointer<CReportGrid> target(&grid);
-    ListReadResult read = ApplicationListReader().Read(
-        {&grid, std::move(call), std::move(columns), false, std::move(makeRecord)});
+    const EndOnClose endOnClose(grid.window());
+    ListReadResult read =
+        ApplicationListReader().Read({&grid, std::move(call), std::move(columns),
+                                      returnValue != nullptr, std::move(makeRecord)});
     if (read.outcome == ListReadOutcome::Cancelled || !target)
         return false;
+    if (returnValue)
+        *returnValue = read.outcome == ListReadOutcome::Done ? read.returnValue : 0;
     target->ReplaceContent(std::move(read.records));
     return true;
 }

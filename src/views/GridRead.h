@@ -8,7 +8,8 @@ class CReportGrid;
 // thread) and shows it in place of what the grid showed, the operator's
 // place kept. False when the read was cancelled: the grid then still shows
 // what it showed before. A failed call leaves the grid empty, its
-// diagnostics shown.
+// diagnostics shown. With `returnValue`, the procedure's value is read too
+// (0 when the call failed). A read for a window that closes meanwhile ends.
 using RowMaker = std::function<std::unique_ptr<CReportRecord>(const CStatement&)>;
 bool ReadIntoGrid(CReportGrid& grid, ProcedureCall call, std::vector<ColumnType> columns,
-                  RowMaker makeRecord);
+                  RowMaker makeRecord, int* returnValue = nullptr);

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 
+#include <memory>
+
 // The console works on the window's thread: while a button's handler runs a
 // procedure call the window takes no input, and what the operator pressed
 // meanwhile (the second click of a double-click, a click or an Enter made
@@ -14,14 +16,21 @@
 void DropQueuedPresses();
 
 // Connects a button that writes: `handler` runs once per press, and what was
-// pressed while it ran is dropped.
+// pressed while it ran is dropped. A handler that reads a list waits for it
+// with the window taking input: a press of the same button meanwhile is
+// ignored rather than run inside the first.
 template <class Handler>
 void ConnectOnePress(QAbstractButton* button, QObject* context, Handler handler)
 {
-    QObject::connect(button, &QAbstractButton::clicked, context, [handler] {
-        handler();
-        DropQueuedPresses();
-    });
+    QObject::connect(button, &QAbstractButton::clicked, context,
+                     [handler, running = std::make_shared<bool>(false)] {
+                         if (*running)
+                             return;
+                         *running = true;
+                         handler();
+                         *running = false;
+                         DropQueuedPresses();
+                     });
 }
 
 template <class Owner, class Base>

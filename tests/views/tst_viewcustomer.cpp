@@ -14,10 +14,14 @@
 #include "widgets/MessageBox.h"
 #include "widgets/ReportGrid.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QtTest>
+
+#include <thread>
 
 namespace {
 
@@ -77,6 +81,46 @@ SELECT 20001, min(shop_code), '0109990000', '0212345678' FROM shops, generate_se
  GROUP BY g;
 )sql";
 
+// Another session locks the customers until released, so that the list's
+// read waits in the server meanwhile.
+class CustomersLocked
+{
+public:
+    CustomersLocked()
+        : m_holder([] {
+              TestDatabase::Instance().Exec(
+                  QStringLiteral("BEGIN; LOCK TABLE customers IN ACCESS EXCLUSIVE MODE; "
+                                 "SELECT pg_sleep(60) AS held; COMMIT;"));
+          })
+    {
+        m_bHeld = WaitUntil(QStringLiteral(
+            "EXISTS (SELECT 1 FROM pg_stat_activity WHERE datname = current_database() "
+            "AND query LIKE '%AS held%' AND wait_event = 'PgSleep')"));
+    }
+    ~CustomersLocked()
+    {
+        TestDatabase::Instance().Exec(QStringLiteral(
+            "SELECT pg_cancel_backend(pid) FROM pg_stat_activity WHERE datname = "
+            "current_database() AND pid <> pg_backend_pid() AND query LIKE '%AS held%'"));
+        m_holder.join();
+    }
+    bool Held() const { return m_bHeld; }
+
+    // Waits, for up to 20 s, until `condition` (SQL) holds.
+    static bool WaitUntil(const QString& condition)
+    {
+        return TestDatabase::Instance().Exec(
+            QStringLiteral("DO $$ BEGIN FOR i IN 1..2000 LOOP IF %1 THEN RETURN; END IF; "
+                           "PERFORM pg_sleep(0.01); PERFORM pg_stat_clear_snapshot(); END LOOP; "
+                           "RAISE 'timed out'; END $$")
+                .arg(condition));
+    }
+
+private:
+    std::thread m_holder;
+    bool m_bHeld = false;
+};
+
 } // namespace
 
 class TestViewCustomer : public QObject
@@ -109,6 +153,51 @@ private Q_SLOTS:
     {
         m_frame.reset();
         m_doc.reset();
+    }
+
+    // While the list is read the window goes on: it shows how far the read
+    // is, Esc ends it, the list keeps what it showed and the session answers
+    // at once; choosing another tab ends a read as well.
+    void aLongReadCanBeWatchedAndEnded()
+    {
+        MessageBoxRecorder boxes;
+        const int rowsBefore = Grid()->GetRowCount();
+        QVERIFY(rowsBefore > 0);
+        auto* progress = m_frame->statusBar()->findChild<QLabel*>(QStringLiteral("readProgress"));
+        QVERIFY(progress);
+        {
+            CustomersLocked locked;
+            QVERIFY(locked.Held());
+            int ticks = 0;
+            QString shown;
+            QTimer ticker;
+            connect(&ticker, &QTimer::timeout, this, [&] {
+                ++ticks;
+                if (progress->isVisible() && shown.isEmpty()) {
+                    shown = progress->text();
+                    QTest::keyClick(m_frame.get(), Qt::Key_Escape);
+                }
+            });
+            ticker.start(20);
+            m_view->OnCommand(ID_CUSTOMER_SEARCH);
+            ticker.stop();
+            QCOMPARE(shown, QStringLiteral("목록을 읽는 중… 0건 (Esc: 중지)"));
+            QVERIFY(ticks >= 20);
+            QVERIFY(!progress->isVisible());
+            QCOMPARE(Grid()->GetRowCount(), rowsBefore);
+            QCOMPARE(boxes.Texts(), QStringList());
+            QCOMPARE(ExecuteProcedureReturn(ProcedureCall(
+                         "bp_Login", {QStringLiteral("demo"), QStringLiteral("demo1234")})),
+                     1);
+
+            QTimer::singleShot(700, m_frame.get(), [this] { m_frame->SwitchView(ID_TAB_SHOP); });
+            m_view->OnCommand(ID_CUSTOMER_SEARCH);
+            QCOMPARE(Grid()->GetRowCount(), rowsBefore);
+            QCOMPARE(boxes.Texts(), QStringList());
+        }
+        m_frame->SwitchView(ID_TAB_CUSTOMER);
+        m_view->OnCommand(ID_CUSTOMER_SEARCH);
+        QCOMPARE(Grid()->GetRowCount(), rowsBefore);
     }
 
     void firstUpdateListsEveryCustomer()
