@@ -4,10 +4,10 @@
 
 -- The reports add up the day and month totals (call_totals, payment_totals,
 -- kept by triggers as the rows change) over the whole days of the period, and
--- count the rows themselves only in the part-days at its two ends: a year
--- costs about what a day does. A transaction that changed rows it has not
--- written into the totals yet (they are written at its commit) gets the rows
--- counted instead.
+-- count the rows themselves only in the part-days at its two ends (by shop,
+-- then each shop's category looked up): a year costs about what a day does.
+-- A transaction that changed rows it has not written into the totals yet
+-- (they are written at its commit) gets the rows counted instead.
 
 -- How a period [p_start, p_end] is read: the rows in [p_start, head_end)
 -- and [tail_start, p_end], the day totals in [first_day, months_from) and
@@ -74,15 +74,16 @@ LANGUAGE sql STABLE AS $$
          WHERE t.monthly = true
            AND t.period_start >= period.months_from AND t.period_start < period.months_to
         UNION ALL
-        SELECT s.category_code, count(*)
-          FROM period, calls k JOIN shops s ON s.shop_code = k.shop_code
-         WHERE k.called_at >= period.period_start AND k.called_at < period.head_end
-         GROUP BY s.category_code
-        UNION ALL
-        SELECT s.category_code, count(*)
-          FROM period, calls k JOIN shops s ON s.shop_code = k.shop_code
-         WHERE k.called_at >= period.tail_start AND k.called_at <= period.period_end
-         GROUP BY s.category_code
+        SELECT (SELECT s.category_code FROM shops s WHERE s.shop_code = e.shop_code), e.calls
+          FROM (SELECT k.shop_code, count(*) AS calls
+                  FROM period, calls k
+                 WHERE k.called_at >= period.period_start AND k.called_at < period.head_end
+                 GROUP BY k.shop_code
+                UNION ALL
+                SELECT k.shop_code, count(*)
+                  FROM period, calls k
+                 WHERE k.called_at >= period.tail_start AND k.called_at <= period.period_end
+                 GROUP BY k.shop_code) e
     ), summed AS (
         SELECT n.category_code, sum(n.calls) AS calls FROM counted n GROUP BY n.category_code
     )
@@ -120,15 +121,17 @@ LANGUAGE sql STABLE AS $$
          WHERE t.monthly = true
            AND t.period_start >= period.months_from AND t.period_start < period.months_to
         UNION ALL
-        SELECT s.category_code, count(*), sum(p.amount)
-          FROM period, payments p JOIN shops s ON s.shop_code = p.shop_code
-         WHERE p.paid_at >= period.period_start AND p.paid_at < period.head_end
-         GROUP BY s.category_code
-        UNION ALL
-        SELECT s.category_code, count(*), sum(p.amount)
-          FROM period, payments p JOIN shops s ON s.shop_code = p.shop_code
-         WHERE p.paid_at >= period.tail_start AND p.paid_at <= period.period_end
-         GROUP BY s.category_code
+        SELECT (SELECT s.category_code FROM shops s WHERE s.shop_code = e.shop_code),
+               e.payments, e.amount
+          FROM (SELECT p.shop_code, count(*) AS payments, sum(p.amount) AS amount
+                  FROM period, payments p
+                 WHERE p.paid_at >= period.period_start AND p.paid_at < period.head_end
+                 GROUP BY p.shop_code
+                UNION ALL
+                SELECT p.shop_code, count(*), sum(p.amount)
+                  FROM period, payments p
+                 WHERE p.paid_at >= period.tail_start AND p.paid_at <= period.period_end
+                 GROUP BY p.shop_code) e
     ), summed AS (
         SELECT n.category_code, sum(n.payments) AS payments, sum(n.amount) AS amount
           FROM counted n GROUP BY n.category_code
