@@ -58,7 +58,12 @@ CReportGrid::CReportGrid(QWidget* parent)
     connect(columns, &QHeaderView::sectionResized, this, &CReportGrid::OnSectionResized);
 }
 
-CReportGrid::~CReportGrid() = default;
+CReportGrid::~CReportGrid()
+{
+    // The model goes first among the children: a sort or filter still being
+    // worked out stops reading its records before.
+    m_pProxy->EndWork();
+}
 
 void CReportGrid::AddColumns(std::initializer_list<ColumnSpec> columns)
 {

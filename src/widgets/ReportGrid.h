@@ -26,6 +26,8 @@ class CReportProxyModel;
 // the column layout stay as they were.
 //
 // A click on a sortable column's header sorts by it (again: the other way).
+// A long list sorts and filters on worker threads while the window goes on
+// painting and taking input; the call returns once the new rows are shown.
 // Rows are selected whole, several at a time. With automatic column sizing
 // on (the default), auto-size columns share the width left by the fixed ones
 // in proportion to their widths; with it off, every column keeps its width

@@ -3,12 +3,109 @@
 #include "core/report/ReportModel.h"
 #include "core/report/ReportRecordItem.h"
 
+#include <QEventLoop>
+#include <QPointer>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numeric>
+#include <thread>
 #include <utility>
 
+// What a column sorts by, fixed until the shown records change.
+struct ReportSortKeys
+{
+    enum class Kind
+    {
+        Integer, // every row has a whole number or a date: `integers`
+        Number,  // every row has a number, some not whole: `numbers`
+        Text,    // every row has a text item: `texts`, folded
+        Mixed,   // kinds differ or items are missing: items compared
+    };
+    Kind kind = Kind::Mixed;
+    std::vector<qint64> integers;
+    std::vector<double> numbers;
+    // Views of the folded texts, which lie in `blocks` in row order.
+    std::vector<QStringView> texts;
+    std::vector<std::vector<char16_t>> blocks;
+};
+
+// One piece of work of a proxy: the sorts asked for, applied in turn to the
+// order shown, then the filter; made on the window's thread, worked out on
+// it (short lists) or on worker threads, shown on the window's thread.
+struct ReportProxyJob
+{
+    struct Sort
+    {
+        int column = -1;
+        int itemIndex = -1;
+        bool descending = false;
+        std::shared_ptr<const ReportSortKeys> keys; // null: made by the job
+    };
+
+    // Read by the work and unchanged while it runs: the records are the
+    // model's, which ends the job before it frees or replaces them; the
+    // proxy changes its list of them, the order, rows and shown marks only
+    // when no job runs.
+    const std::vector<const CReportRecord*>* pRecords = nullptr;
+    const std::vector<int>* pOrder = nullptr;
+    const std::vector<int>* pRows = nullptr;
+    const std::vector<char>* pShown = nullptr;
+    std::vector<Sort> sorts;
+    bool filter = false;
+    bool narrows = false; // the filter's rows are among those shown now
+    QStringList words;
+    std::vector<char> wordsInNumbers; // per word: CouldBeInNumber
+    std::vector<int> searchedColumns;
+    std::vector<int> searchedItems; // their item indexes; -1 for none
+    int threads = 1;
+    std::atomic<bool> cancelled{false};
+
+    // What the work makes.
+    std::vector<int> order;  // when it sorts
+    std::vector<char> shown; // when it filters
+    std::vector<int> rows;
+    std::vector<int> inverse;
+
+    // The window's thread only.
+    std::thread worker;
+    QPointer<QEventLoop> loop;
+};
+
 namespace {
+
+// Pieces of work handed to the threads, one at a time.
+constexpr size_t kKeyPart = 32768;
+constexpr size_t kFilterPart = 16384;
+constexpr size_t kSortPart = 32768;
+
+int WorkerThreads()
+{
+    return std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+}
+
+// Runs fn(0) … fn(parts - 1) on `threads` threads, the calling one among
+// them; returns when all have run.
+template <class Fn> void ForEachPart(int threads, size_t parts, const Fn& fn)
+{
+    if (threads < 2 || parts < 2) {
+        for (size_t part = 0; part < parts; ++part)
+            fn(part);
+        return;
+    }
+    std::atomic<size_t> next{0};
+    auto run = [&] {
+        for (size_t part = next++; part < parts; part = next++)
+            fn(part);
+    };
+    std::vector<std::thread> helpers;
+    const size_t helperCount = std::min(size_t(threads), parts) - 1;
+    for (size_t i = 0; i < helperCount; ++i)
+        helpers.emplace_back(run);
+    run();
+    for (std::thread& helper : helpers)
+        helper.join();
+}
 
 // A number's shown text ("%0.f") without the heap for whole numbers, which
 // every number of the console's lists is: the filter reads every number of
@@ -90,7 +187,8 @@ bool CouldBeInNumber(const QString& word)
 // sort of the keys' distance from the smallest, over the 11-bit digits that
 // distance needs (one or two for codes and amounts, four for dates), in
 // linear time. Equal keys keep their order, as the earlier sort left them.
-void SortByIntegers(const std::vector<qint64>& keys, std::vector<int>& order, bool descending)
+void SortByIntegers(const std::vector<qint64>& keys, std::vector<int>& order, bool descending,
+                    const std::atomic<bool>& cancelled)
 {
     const size_t count = order.size();
     if (count < 2)
@@ -121,6 +219,8 @@ void SortByIntegers(const std::vector<qint64>& keys, std::vector<int>& order, bo
     std::vector<int> placed(count);
     std::vector<size_t> starts(kDigits);
     for (int shift = 0; shift < 64 && (range >> shift) != 0; shift += kDigitBits) {
+        if (cancelled)
+            return;
         auto digitOf = [&](int record) {
             return size_t(((keyOf(record) - smallest) >> shift) & (kDigits - 1));
         };
@@ -136,121 +236,270 @@ void SortByIntegers(const std::vector<qint64>& keys, std::vector<int>& order, bo
     }
 }
 
-} // namespace
-
-CReportProxyModel::CReportProxyModel(CReportModel* pModel, QObject* parent)
-    : QAbstractProxyModel(parent), m_pModel(pModel)
+// How many elements of `a` come before the k-th place when a and b (both
+// sorted) are merged stably, a's elements first among equals.
+template <class It, class Less>
+size_t SplitOfMerge(It a, size_t na, It b, size_t nb, size_t k, const Less& less)
 {
-    setSourceModel(pModel);
-    connect(pModel, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
-    connect(pModel, &QAbstractItemModel::modelReset, this, &CReportProxyModel::OnSourceReset);
-    connect(pModel, &QAbstractItemModel::columnsAboutToBeInserted, this,
-            [this](const QModelIndex&, int first, int last) {
-                beginInsertColumns(QModelIndex(), first, last);
-            });
-    connect(pModel, &QAbstractItemModel::columnsInserted, this, [this] {
-        m_keys.clear();
-        endInsertColumns();
-    });
-    connect(pModel, &QAbstractItemModel::columnsAboutToBeRemoved, this,
-            [this](const QModelIndex&, int first, int last) {
-                beginRemoveColumns(QModelIndex(), first, last);
-            });
-    connect(pModel, &QAbstractItemModel::columnsRemoved, this, [this] {
-        m_keys.clear();
-        if (m_nSortColumn >= m_pModel->GetColumnCount())
-            m_nSortColumn = -1;
-        endRemoveColumns();
-    });
-    connect(pModel, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
-                // Only the icons change in place, for every row at once.
-                if (rowCount() > 0 && columnCount() > 0)
-                    Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
-                                       roles);
-            });
-}
-
-CReportProxyModel::~CReportProxyModel() = default;
-
-void CReportProxyModel::OnSourceReset()
-{
-    Rebuild();
-    endResetModel();
-}
-
-void CReportProxyModel::Rebuild()
-{
-    m_keys.clear();
-    m_keys.resize(size_t(m_pModel->GetColumnCount()));
-    // Number and date columns get their keys now, with the list: a first
-    // click then only sorts.
-    if (m_pModel->rowCount() > 0) {
-        for (int column = 0; column < m_pModel->GetColumnCount(); ++column) {
-            const CReportRecordItem* item = m_pModel->GetItem(0, column);
-            if (item && item->GetKind() != CReportRecordItem::Kind::Text)
-                KeysOf(column);
-        }
+    size_t low = k > nb ? k - nb : 0;
+    size_t high = std::min(k, na);
+    while (low < high) {
+        const size_t i = low + (high - low) / 2;
+        const size_t j = k - i;
+        // a[i] goes before b[j - 1]: the split lies after i.
+        if (j > 0 && !less(b[j - 1], a[i]))
+            low = i + 1;
+        else
+            high = i;
     }
-    m_order.resize(size_t(m_pModel->rowCount()));
-    std::iota(m_order.begin(), m_order.end(), 0);
-    if (m_nSortColumn >= 0 && m_nSortColumn < m_pModel->GetColumnCount())
-        SortOrder(m_order);
-    m_shown.assign(m_order.size(), 0);
-    m_rows = Filtered(m_order);
-    InvalidateInverse();
+    return low;
 }
 
-void CReportProxyModel::SetWords(const QStringList& words)
+// std::stable_sort, on several threads for long lists: pieces sorted side
+// by side, then merged pairwise, each merge cut into pieces of the output.
+// The result is the same: a stable sort has one outcome. False when
+// cancelled, with `items` in some order.
+template <class T, class Less>
+bool StableSort(std::vector<T>& items, const Less& less, int threads,
+                const std::atomic<bool>& cancelled)
 {
-    m_words = words;
-    m_wordsInNumbers.clear();
-    for (const QString& word : words)
-        m_wordsInNumbers.push_back(CouldBeInNumber(word));
+    const size_t count = items.size();
+    if (threads < 2 || count <= kSortPart) {
+        std::stable_sort(items.begin(), items.end(), less);
+        return !cancelled;
+    }
+    ForEachPart(threads, (count + kSortPart - 1) / kSortPart, [&](size_t part) {
+        if (cancelled)
+            return;
+        const auto first = items.begin() + ptrdiff_t(part * kSortPart);
+        std::stable_sort(first, first + ptrdiff_t(std::min(kSortPart, count - part * kSortPart)),
+                         less);
+    });
+    std::vector<T> merged(count);
+    for (size_t width = kSortPart; width < count; width *= 2) {
+        const size_t pieces = (2 * width) / kSortPart;
+        const size_t pairs = (count + 2 * width - 1) / (2 * width);
+        ForEachPart(threads, pairs * pieces, [&](size_t task) {
+            if (cancelled)
+                return;
+            const size_t low = (task / pieces) * 2 * width;
+            if (low >= count)
+                return;
+            const size_t middle = std::min(low + width, count);
+            const size_t high = std::min(low + 2 * width, count);
+            const auto a = items.begin() + ptrdiff_t(low);
+            const auto b = items.begin() + ptrdiff_t(middle);
+            const size_t na = middle - low;
+            const size_t nb = high - middle;
+            const size_t from = std::min((task % pieces) * kSortPart, na + nb);
+            const size_t to = std::min(from + kSortPart, na + nb);
+            if (from >= to)
+                return;
+            const size_t aFrom = SplitOfMerge(a, na, b, nb, from, less);
+            const size_t aTo = SplitOfMerge(a, na, b, nb, to, less);
+            std::merge(a + ptrdiff_t(aFrom), a + ptrdiff_t(aTo), b + ptrdiff_t(from - aFrom),
+                       b + ptrdiff_t(to - aTo), merged.begin() + ptrdiff_t(low + from), less);
+        });
+        if (cancelled)
+            return false;
+        items.swap(merged);
+    }
+    return !cancelled;
 }
 
-void CReportProxyModel::SetFilter(const QStringList& words, std::vector<int> searchedColumns)
+// The keys of one column for every record; null when cancelled.
+std::shared_ptr<const ReportSortKeys> MakeKeys(const std::vector<const CReportRecord*>& records,
+                                               int itemIndex, int threads,
+                                               const std::atomic<bool>& cancelled)
 {
-    SetWords(words);
-    m_searchedColumns = std::move(searchedColumns);
+    auto keys = std::make_shared<ReportSortKeys>();
+    const size_t rows = records.size();
+    auto itemAt = [&](size_t row) -> const CReportRecordItem* {
+        const CReportRecord* record = records[row];
+        return record ? record->GetItem(itemIndex) : nullptr;
+    };
+    const CReportRecordItem* first = rows > 0 ? itemAt(0) : nullptr;
+    keys->kind = ReportSortKeys::Kind::Mixed;
+    if (!first)
+        return keys;
+    const size_t parts = (rows + kKeyPart - 1) / kKeyPart;
+    std::atomic<bool> mixed{false};
+    if (first->GetKind() == CReportRecordItem::Kind::Text) {
+        // The folded texts copied side by side in row order: a sort then
+        // compares texts in a few blocks rather than all over the records.
+        // First the texts' places alone, in a short loop whose rows the
+        // processor fetches from memory side by side; then their characters.
+        keys->texts.resize(rows);
+        keys->blocks.resize(parts);
+        ForEachPart(threads, parts, [&](size_t part) {
+            if (cancelled || mixed)
+                return;
+            const size_t begin = part * kKeyPart;
+            const size_t end = std::min(begin + kKeyPart, rows);
+            size_t total = 0;
+            for (size_t row = begin; row < end; ++row) {
+                const CReportRecordItem* item = itemAt(row);
+                if (!item || item->GetKind() != CReportRecordItem::Kind::Text) {
+                    mixed = true;
+                    return;
+                }
+                keys->texts[row] = item->GetText();
+                total += size_t(item->GetText().size());
+            }
+            std::vector<char16_t>& chars = keys->blocks[part];
+            std::vector<size_t> ends(end - begin);
+            chars.reserve(total);
+            for (size_t row = begin; row < end; ++row) {
+                AppendFolded(keys->texts[row], chars);
+                ends[row - begin] = chars.size();
+            }
+            size_t start = 0;
+            for (size_t row = begin; row < end; ++row) {
+                keys->texts[row] =
+                    QStringView(chars.data() + start, qsizetype(ends[row - begin] - start));
+                start = ends[row - begin];
+            }
+        });
+        if (cancelled)
+            return nullptr;
+        if (mixed) {
+            keys->texts = {};
+            keys->blocks = {};
+            return keys;
+        }
+        keys->kind = ReportSortKeys::Kind::Text;
+        return keys;
+    }
+    const CReportRecordItem::Kind kind = first->GetKind();
+    // Whole numbers (every number of the console's lists) and dates sort as
+    // integers; a column with a fraction anywhere as doubles.
+    keys->integers.resize(rows);
+    std::atomic<bool> whole{true};
+    ForEachPart(threads, parts, [&](size_t part) {
+        const size_t end = std::min((part + 1) * kKeyPart, rows);
+        for (size_t row = part * kKeyPart; row < end; ++row) {
+            const CReportRecordItem* item = itemAt(row);
+            if (!item || item->GetKind() != kind) {
+                mixed = true;
+                return;
+            }
+            if (kind != CReportRecordItem::Kind::Number) {
+                keys->integers[row] = item->GetDateKey();
+                continue;
+            }
+            const double value = item->GetNumber();
+            if (value == std::trunc(value) && std::fabs(value) < 0x1p62)
+                keys->integers[row] = qint64(value);
+            else
+                whole = false;
+        }
+    });
+    if (mixed) {
+        keys->integers = {};
+        return keys;
+    }
+    if (whole) {
+        keys->kind = ReportSortKeys::Kind::Integer;
+        return keys;
+    }
+    keys->integers = {};
+    keys->numbers.resize(rows);
+    for (size_t row = 0; row < rows; ++row)
+        keys->numbers[row] = itemAt(row)->GetNumber();
+    keys->kind = ReportSortKeys::Kind::Number;
+    return keys;
 }
 
-void CReportProxyModel::ApplyFilter(const QStringList& words, std::vector<int> searchedColumns)
+// Sorts `order` by one column, stably: rows with equal keys keep the order
+// they had (the earlier sort's). False when cancelled.
+bool SortRecords(const ReportProxyJob& job, const ReportProxyJob::Sort& sort,
+                 std::vector<int>& order)
 {
-    const bool narrows = searchedColumns == m_searchedColumns && Narrows(m_words, words) &&
-                         m_shown.size() == m_order.size();
-    SetWords(words);
-    m_searchedColumns = std::move(searchedColumns);
-    if (m_order.size() != size_t(m_pModel->rowCount()))
-        return; // the source's next reset filters
-    beginResetModel();
-    if (!narrows)
-        m_shown.assign(m_order.size(), 0);
-    m_rows = Filtered(narrows ? m_rows : m_order);
-    InvalidateInverse();
-    endResetModel();
-}
-
-bool CReportProxyModel::Accepts(int record) const
-{
-    if (m_words.isEmpty())
+    const ReportSortKeys& keys = *sort.keys;
+    const bool descending = sort.descending;
+    switch (keys.kind) {
+    case ReportSortKeys::Kind::Integer:
+        SortByIntegers(keys.integers, order, descending, job.cancelled);
+        return !job.cancelled;
+    case ReportSortKeys::Kind::Number: {
+        std::vector<std::pair<double, int>> pairs(order.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            pairs[i] = {keys.numbers[size_t(order[i])], order[i]};
+        const bool sorted =
+            descending ? StableSort(
+                             pairs, [](const auto& a, const auto& b) { return b.first < a.first; },
+                             job.threads, job.cancelled)
+                       : StableSort(
+                             pairs, [](const auto& a, const auto& b) { return a.first < b.first; },
+                             job.threads, job.cancelled);
+        if (!sorted)
+            return false;
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = pairs[i].second;
         return true;
-    const CReportRecord* pRecord = m_pModel->GetRecord(record);
+    }
+    case ReportSortKeys::Kind::Text: {
+        struct Key
+        {
+            QStringView text;
+            int row;
+        };
+        std::vector<Key> sorted(order.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            sorted[i] = {keys.texts[size_t(order[i])], order[i]};
+        const bool done =
+            descending ? StableSort(
+                             sorted, [](const Key& a, const Key& b) { return b.text < a.text; },
+                             job.threads, job.cancelled)
+                       : StableSort(
+                             sorted, [](const Key& a, const Key& b) { return a.text < b.text; },
+                             job.threads, job.cancelled);
+        if (!done)
+            return false;
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = sorted[i].row;
+        return true;
+    }
+    case ReportSortKeys::Kind::Mixed:
+        break;
+    }
+    // Items of several kinds, or missing ones (which sort first): compared
+    // one by one, as shown.
+    auto less = [&](int a, int b) {
+        const CReportRecord* leftRecord = (*job.pRecords)[size_t(a)];
+        const CReportRecord* rightRecord = (*job.pRecords)[size_t(b)];
+        const CReportRecordItem* left = leftRecord ? leftRecord->GetItem(sort.itemIndex) : nullptr;
+        const CReportRecordItem* right =
+            rightRecord ? rightRecord->GetItem(sort.itemIndex) : nullptr;
+        if (!left || !right)
+            return !left && right;
+        return left->Compare(*right) < 0;
+    };
+    if (descending)
+        return StableSort(
+            order, [&](int a, int b) { return less(b, a); }, job.threads, job.cancelled);
+    return StableSort(order, less, job.threads, job.cancelled);
+}
+
+// True when the record contains every word of the job's filter, ignoring
+// case, in the shown text of a searched column.
+bool Accepts(const ReportProxyJob& job, const CReportRecord* pRecord)
+{
+    if (job.words.isEmpty())
+        return true;
     if (!pRecord)
         return false;
     char16_t buffer[24];
     QString fallback;
-    for (qsizetype w = 0; w < m_words.size(); ++w) {
-        const QString& word = m_words[w];
+    for (qsizetype w = 0; w < job.words.size(); ++w) {
+        const QString& word = job.words[w];
         bool found = false;
-        for (int column : m_searchedColumns) {
-            const CReportColumn* pColumn = m_pModel->GetColumn(column);
-            const CReportRecordItem* item =
-                pColumn ? pRecord->GetItem(pColumn->GetItemIndex()) : nullptr;
+        for (int itemIndex : job.searchedItems) {
+            const CReportRecordItem* item = pRecord->GetItem(itemIndex);
             if (!item)
                 continue;
             const bool number = item->GetKind() == CReportRecordItem::Kind::Number;
-            if (number && !m_wordsInNumbers[size_t(w)] && std::isfinite(item->GetNumber()))
+            if (number && !job.wordsInNumbers[size_t(w)] && std::isfinite(item->GetNumber()))
                 continue;
             QStringView shown = item->GetText();
             if (number && item->IsGrouped()) {
@@ -270,198 +519,319 @@ bool CReportProxyModel::Accepts(int record) const
     return true;
 }
 
-std::vector<int> CReportProxyModel::Filtered(const std::vector<int>& candidates)
+// Works a job out: its sorts, its filter, the rows they show.
+void Compute(ReportProxyJob& job)
 {
-    if (m_words.isEmpty()) {
-        std::fill(m_shown.begin(), m_shown.end(), 1);
-        return m_order;
-    }
-    std::vector<int> rows;
-    for (int record : candidates) {
-        const bool accepted = Accepts(record);
-        m_shown[size_t(record)] = accepted;
-        if (accepted)
-            rows.push_back(record);
-    }
-    return rows;
-}
-
-const CReportProxyModel::ColumnKeys& CReportProxyModel::KeysOf(int column) const
-{
-    if (m_keys.size() != size_t(m_pModel->GetColumnCount()))
-        m_keys.assign(size_t(m_pModel->GetColumnCount()), ColumnKeys());
-    ColumnKeys& keys = m_keys[size_t(column)];
-    if (keys.kind != ColumnKeys::Kind::None)
-        return keys;
-    const int rows = m_pModel->rowCount();
-    const CReportColumn* pColumn = m_pModel->GetColumn(column);
-    const int itemIndex = pColumn ? pColumn->GetItemIndex() : -1;
-    auto itemAt = [&](int row) {
-        const CReportRecord* record = m_pModel->GetRecord(row);
-        return record ? record->GetItem(itemIndex) : nullptr;
-    };
-    const CReportRecordItem* first = rows > 0 ? itemAt(0) : nullptr;
-    keys.kind = ColumnKeys::Kind::Mixed;
-    if (!first)
-        return keys;
-    if (first->GetKind() == CReportRecordItem::Kind::Text) {
-        // The folded texts copied side by side in row order: a sort then
-        // compares texts in one block rather than all over the records.
-        // First the texts' places alone, in a short loop whose rows the
-        // processor fetches from memory side by side; then their characters.
-        keys.texts.resize(size_t(rows));
-        size_t total = 0;
-        for (int row = 0; row < rows; ++row) {
-            const CReportRecordItem* item = itemAt(row);
-            if (!item || item->GetKind() != CReportRecordItem::Kind::Text) {
-                keys.texts = {};
-                return keys;
+    const size_t count = job.pRecords->size();
+    if (!job.sorts.empty()) {
+        job.order = *job.pOrder;
+        for (size_t i = 0; i < job.sorts.size(); ++i) {
+            ReportProxyJob::Sort& sort = job.sorts[i];
+            if (sort.column < 0) {
+                std::iota(job.order.begin(), job.order.end(), 0);
+                continue;
             }
-            keys.texts[size_t(row)] = item->GetText();
-            total += size_t(item->GetText().size());
+            for (size_t earlier = 0; earlier < i && !sort.keys; ++earlier) {
+                if (job.sorts[earlier].column == sort.column)
+                    sort.keys = job.sorts[earlier].keys;
+            }
+            if (!sort.keys)
+                sort.keys = MakeKeys(*job.pRecords, sort.itemIndex, job.threads, job.cancelled);
+            if (!sort.keys || !SortRecords(job, sort, job.order))
+                return;
         }
-        std::vector<size_t> ends(keys.texts.size());
-        keys.chars.reserve(total);
-        for (size_t row = 0; row < keys.texts.size(); ++row) {
-            AppendFolded(keys.texts[row], keys.chars);
-            ends[row] = keys.chars.size();
-        }
-        size_t start = 0;
-        for (size_t row = 0; row < ends.size(); ++row) {
-            keys.texts[row] = QStringView(keys.chars.data() + start, qsizetype(ends[row] - start));
-            start = ends[row];
-        }
-        keys.kind = ColumnKeys::Kind::Text;
-        return keys;
     }
-    const CReportRecordItem::Kind kind = first->GetKind();
-    // Whole numbers (every number of the console's lists) and dates sort as
-    // integers; a column with a fraction anywhere as doubles.
-    keys.integers.resize(size_t(rows));
-    bool whole = true;
-    for (int row = 0; row < rows; ++row) {
-        const CReportRecordItem* item = itemAt(row);
-        if (!item || item->GetKind() != kind) {
-            keys.integers.clear();
-            return keys;
+    const std::vector<int>& order = job.sorts.empty() ? *job.pOrder : job.order;
+    const std::vector<char>* shown = job.pShown;
+    bool all = job.pRows->size() == count;
+    if (job.filter) {
+        all = job.words.isEmpty();
+        if (all) {
+            job.shown.assign(count, 1);
+        } else {
+            // Only the rows shown now can pass a narrower filter.
+            const std::vector<int>& candidates = job.narrows ? *job.pRows : order;
+            job.shown = job.narrows ? *job.pShown : std::vector<char>(count, 0);
+            ForEachPart(
+                job.threads, (candidates.size() + kFilterPart - 1) / kFilterPart, [&](size_t part) {
+                    if (job.cancelled)
+                        return;
+                    const size_t end = std::min((part + 1) * kFilterPart, candidates.size());
+                    for (size_t i = part * kFilterPart; i < end; ++i) {
+                        const int record = candidates[i];
+                        job.shown[size_t(record)] = Accepts(job, (*job.pRecords)[size_t(record)]);
+                    }
+                });
+            if (job.cancelled)
+                return;
         }
-        if (kind != CReportRecordItem::Kind::Number) {
-            keys.integers[size_t(row)] = item->GetDateKey();
-            continue;
+        shown = &job.shown;
+    }
+    if (all) {
+        job.rows = order;
+    } else {
+        job.rows.reserve(count);
+        for (int record : order) {
+            if ((*shown)[size_t(record)])
+                job.rows.push_back(record);
         }
-        const double value = item->GetNumber();
-        if (whole && value == std::trunc(value) && std::fabs(value) < 0x1p62)
-            keys.integers[size_t(row)] = qint64(value);
-        else
-            whole = false;
     }
-    if (whole) {
-        keys.kind = ColumnKeys::Kind::Integer;
-        return keys;
-    }
-    keys.integers = {};
-    keys.numbers.resize(size_t(rows));
-    for (int row = 0; row < rows; ++row)
-        keys.numbers[size_t(row)] = itemAt(row)->GetNumber();
-    keys.kind = ColumnKeys::Kind::Number;
-    return keys;
+    job.inverse.assign(count, -1);
+    for (size_t row = 0; row < job.rows.size(); ++row)
+        job.inverse[size_t(job.rows[row])] = int(row);
 }
 
-void CReportProxyModel::SortOrder(std::vector<int>& order) const
+} // namespace
+
+CReportProxyModel::CReportProxyModel(CReportModel* pModel, QObject* parent)
+    : QAbstractProxyModel(parent), m_pModel(pModel)
 {
-    const int column = m_nSortColumn;
-    const bool descending = m_sortOrder == Qt::DescendingOrder;
-    if (column < 0) {
-        std::iota(order.begin(), order.end(), 0);
-        return;
+    setSourceModel(pModel);
+    // Work still running on the records ends before they change.
+    connect(pModel, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        EndWork();
+        beginResetModel();
+    });
+    connect(pModel, &QAbstractItemModel::modelReset, this, &CReportProxyModel::OnSourceReset);
+    connect(pModel, &QAbstractItemModel::columnsAboutToBeInserted, this,
+            [this](const QModelIndex&, int first, int last) {
+                beginInsertColumns(QModelIndex(), first, last);
+            });
+    connect(pModel, &QAbstractItemModel::columnsInserted, this, [this] {
+        m_keys.clear();
+        endInsertColumns();
+    });
+    connect(pModel, &QAbstractItemModel::columnsAboutToBeRemoved, this,
+            [this](const QModelIndex&, int first, int last) {
+                EndWork();
+                beginRemoveColumns(QModelIndex(), first, last);
+            });
+    connect(pModel, &QAbstractItemModel::columnsRemoved, this, [this] {
+        m_keys.clear();
+        if (m_nSortColumn >= m_pModel->GetColumnCount())
+            m_nSortColumn = -1;
+        endRemoveColumns();
+    });
+    connect(pModel, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                // Only the icons change in place, for every row at once.
+                if (rowCount() > 0 && columnCount() > 0)
+                    Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
+                                       roles);
+            });
+}
+
+CReportProxyModel::~CReportProxyModel()
+{
+    EndWork();
+}
+
+void CReportProxyModel::OnSourceReset()
+{
+    Rebuild();
+    endResetModel();
+}
+
+void CReportProxyModel::Rebuild()
+{
+    const int columns = m_pModel->GetColumnCount();
+    m_keys.assign(size_t(columns), nullptr);
+    m_records.resize(size_t(m_pModel->rowCount()));
+    for (size_t record = 0; record < m_records.size(); ++record)
+        m_records[record] = m_pModel->GetRecord(int(record));
+    m_order.resize(m_records.size());
+    std::iota(m_order.begin(), m_order.end(), 0);
+    m_rows.clear();
+    m_shown.assign(m_order.size(), 0);
+    // Everything asked for is in the new rows: the latest sort (on the order
+    // the records came in) and the filter.
+    m_pendingSorts.clear();
+    if (m_nSortColumn >= 0 && m_nSortColumn < columns)
+        m_pendingSorts.push_back({m_nSortColumn, m_sortOrder == Qt::DescendingOrder});
+    m_bFilterPending = true;
+    auto job = MakeJob();
+    job->narrows = false;
+    // On this thread, with helpers for a long list: this is the list being
+    // shown, inside the model's reset.
+    if (int(m_order.size()) >= m_nBackgroundRows)
+        job->threads = WorkerThreads();
+    // Number and date columns get their keys now, with the list: a first
+    // click then only sorts.
+    if (!m_order.empty()) {
+        for (int column = 0; column < columns; ++column) {
+            const CReportRecordItem* item = m_pModel->GetItem(0, column);
+            if (!item || item->GetKind() == CReportRecordItem::Kind::Text)
+                continue;
+            m_keys[size_t(column)] =
+                MakeKeys(m_records, m_pModel->GetColumn(column)->GetItemIndex(), job->threads,
+                         job->cancelled);
+            for (ReportProxyJob::Sort& sort : job->sorts) {
+                if (sort.column == column)
+                    sort.keys = m_keys[size_t(column)];
+            }
+        }
     }
-    const ColumnKeys& keys = KeysOf(column);
-    // Rows with equal keys keep the order they had (the earlier sort's).
-    switch (keys.kind) {
-    case ColumnKeys::Kind::Integer:
-        SortByIntegers(keys.integers, order, descending);
-        return;
-    case ColumnKeys::Kind::Number: {
-        std::vector<std::pair<double, int>> pairs(order.size());
-        for (size_t i = 0; i < order.size(); ++i)
-            pairs[i] = {keys.numbers[size_t(order[i])], order[i]};
-        if (descending)
-            std::stable_sort(pairs.begin(), pairs.end(),
-                             [](const auto& a, const auto& b) { return b.first < a.first; });
-        else
-            std::stable_sort(pairs.begin(), pairs.end(),
-                             [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (size_t i = 0; i < order.size(); ++i)
-            order[i] = pairs[i].second;
-        return;
-    }
-    case ColumnKeys::Kind::Text: {
-        struct Key
-        {
-            QStringView text;
-            int row;
-        };
-        std::vector<Key> sorted(order.size());
-        for (size_t i = 0; i < order.size(); ++i)
-            sorted[i] = {keys.texts[size_t(order[i])], order[i]};
-        if (descending)
-            std::stable_sort(sorted.begin(), sorted.end(),
-                             [](const Key& a, const Key& b) { return b.text < a.text; });
-        else
-            std::stable_sort(sorted.begin(), sorted.end(),
-                             [](const Key& a, const Key& b) { return a.text < b.text; });
-        for (size_t i = 0; i < order.size(); ++i)
-            order[i] = sorted[i].row;
-        return;
-    }
-    case ColumnKeys::Kind::None:
-    case ColumnKeys::Kind::Mixed:
-        break;
-    }
-    // Items of several kinds, or missing ones (which sort first): compared
-    // one by one, as shown.
-    auto less = [&](int a, int b) {
-        const CReportRecordItem* left = m_pModel->GetItem(a, column);
-        const CReportRecordItem* right = m_pModel->GetItem(b, column);
-        if (!left || !right)
-            return !left && right;
-        return left->Compare(*right) < 0;
+    Compute(*job);
+    Take(*job);
+    m_pendingSorts.clear();
+    m_bFilterPending = false;
+}
+
+std::shared_ptr<ReportProxyJob> CReportProxyModel::MakeJob() const
+{
+    auto job = std::make_shared<ReportProxyJob>();
+    job->pRecords = &m_records;
+    job->pOrder = &m_order;
+    job->pRows = &m_rows;
+    job->pShown = &m_shown;
+    const auto itemIndexOf = [this](int column) {
+        const CReportColumn* pColumn = m_pModel->GetColumn(column);
+        return pColumn ? pColumn->GetItemIndex() : -1;
     };
-    if (descending)
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return less(b, a); });
-    else
-        std::stable_sort(order.begin(), order.end(), less);
+    for (const SortRequest& request : m_pendingSorts) {
+        ReportProxyJob::Sort sort;
+        sort.column = request.column;
+        sort.descending = request.descending;
+        if (request.column >= 0) {
+            sort.itemIndex = itemIndexOf(request.column);
+            if (size_t(request.column) < m_keys.size())
+                sort.keys = m_keys[size_t(request.column)];
+        }
+        job->sorts.push_back(std::move(sort));
+    }
+    if (m_bFilterPending) {
+        job->filter = true;
+        job->narrows = m_searchedColumns == m_shownColumns && Narrows(m_shownWords, m_words) &&
+                       m_shown.size() == m_order.size();
+        job->words = m_words;
+        for (const QString& word : m_words)
+            job->wordsInNumbers.push_back(CouldBeInNumber(word));
+        job->searchedColumns = m_searchedColumns;
+        for (int column : m_searchedColumns)
+            job->searchedItems.push_back(itemIndexOf(column));
+    }
+    return job;
+}
+
+void CReportProxyModel::SetFilter(const QStringList& words, std::vector<int> searchedColumns)
+{
+    m_words = words;
+    m_searchedColumns = std::move(searchedColumns);
+}
+
+void CReportProxyModel::ApplyFilter(const QStringList& words, std::vector<int> searchedColumns)
+{
+    m_words = words;
+    m_searchedColumns = std::move(searchedColumns);
+    if (m_order.size() != size_t(m_pModel->rowCount()))
+        return; // the source's next reset filters
+    m_bFilterPending = true;
+    Settle();
 }
 
 void CReportProxyModel::sort(int column, Qt::SortOrder order)
 {
     if (column >= m_pModel->GetColumnCount())
         column = -1;
+    m_nSortColumn = column;
+    m_sortOrder = order;
+    if (m_order.size() != size_t(m_pModel->rowCount()))
+        return; // the source's next reset sorts
+    m_pendingSorts.push_back({column, order == Qt::DescendingOrder});
+    Settle();
+}
+
+void CReportProxyModel::Settle()
+{
+    // A job still running is worked out again with the rest: it did not
+    // show anything yet, and what is asked now goes after it.
+    EndWork();
+    std::shared_ptr<ReportProxyJob> job = MakeJob();
+    if (int(m_records.size()) < m_nBackgroundRows) {
+        Compute(*job);
+        m_pendingSorts.clear();
+        m_bFilterPending = false;
+        Apply(*job);
+        return;
+    }
+    job->threads = WorkerThreads();
+    m_job = job;
+    job->worker = std::thread([this, job] {
+        Compute(*job);
+        QMetaObject::invokeMethod(
+            this, [this, job] { Finish(job); }, Qt::QueuedConnection);
+    });
+    // The caller goes on once the rows are shown, as after work on this
+    // thread; the window handles its events meanwhile.
+    const QPointer<CReportProxyModel> self(this);
+    QEventLoop loop;
+    job->loop = &loop;
+    loop.exec();
+    if (self && m_job == job) {
+        // Only an ending application leaves the loop early.
+        Finish(job);
+    }
+}
+
+void CReportProxyModel::Finish(const std::shared_ptr<ReportProxyJob>& job)
+{
+    if (job != m_job)
+        return; // ended meanwhile
+    job->worker.join();
+    m_job = nullptr;
+    m_pendingSorts.clear();
+    m_bFilterPending = false;
+    Apply(*job);
+    if (job->loop)
+        job->loop->quit();
+}
+
+void CReportProxyModel::EndWork()
+{
+    if (!m_job)
+        return;
+    const std::shared_ptr<ReportProxyJob> job = std::move(m_job);
+    m_job = nullptr;
+    job->cancelled = true;
+    job->worker.join();
+    if (job->loop)
+        job->loop->quit();
+}
+
+void CReportProxyModel::Take(ReportProxyJob& job)
+{
+    if (m_keys.size() < size_t(m_pModel->GetColumnCount()))
+        m_keys.resize(size_t(m_pModel->GetColumnCount()));
+    for (const ReportProxyJob::Sort& sort : job.sorts) {
+        if (sort.column >= 0 && size_t(sort.column) < m_keys.size() && !m_keys[size_t(sort.column)])
+            m_keys[size_t(sort.column)] = sort.keys;
+    }
+    if (!job.sorts.empty())
+        m_order.swap(job.order);
+    if (job.filter) {
+        m_shown.swap(job.shown);
+        m_shownWords = job.words;
+        m_shownColumns = job.searchedColumns;
+    }
+    m_rows.swap(job.rows);
+    m_inverse.swap(job.inverse);
+}
+
+void CReportProxyModel::Apply(ReportProxyJob& job)
+{
+    if (job.filter) {
+        beginResetModel();
+        Take(job);
+        endResetModel();
+        return;
+    }
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList persistent = persistentIndexList();
     std::vector<int> persistentRecords;
     persistentRecords.reserve(size_t(persistent.size()));
     for (const QModelIndex& index : persistent)
         persistentRecords.push_back(SourceRow(index.row()));
-
-    m_nSortColumn = column;
-    m_sortOrder = order;
-    if (m_order.size() == size_t(m_pModel->rowCount())) {
-        SortOrder(m_order);
-        if (m_rows.size() == m_order.size()) {
-            m_rows = m_order;
-        } else {
-            std::vector<int> rows;
-            rows.reserve(m_rows.size());
-            for (int record : m_order) {
-                if (m_shown[size_t(record)])
-                    rows.push_back(record);
-            }
-            m_rows.swap(rows);
-        }
-        InvalidateInverse();
-    }
-
+    Take(job);
     QModelIndexList moved;
     moved.reserve(persistent.size());
     for (qsizetype i = 0; i < persistent.size(); ++i) {

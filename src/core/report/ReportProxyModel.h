@@ -2,10 +2,13 @@
 
 #include <QAbstractProxyModel>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 class CReportModel;
-class CReportRecordItem;
+class CReportRecord;
+struct ReportProxyJob;
+struct ReportSortKeys;
 
 // Sorts a grid's records by the clicked column's items (numbers by value,
 // date-times by date, texts as text ignoring case) and keeps only the
@@ -16,10 +19,22 @@ class CReportRecordItem;
 // and dates made when the records are shown, a text column's folded texts on
 // its first sort) without model indexes; the filter scans the items' shown
 // texts in the current order, so a new filter never sorts again.
+//
+// Long lists are sorted and filtered on worker threads: sort() and
+// ApplyFilter() hand the work over and handle the window's events until the
+// new rows are in place (one layout change or reset), so they return as
+// they would have done on the window's thread and the window paints and
+// takes input meanwhile. What the operator asks for meanwhile (another
+// click, another keystroke) goes after it, as if it had waited; a change of
+// the records (a list read again) ends the work before they go.
 class CReportProxyModel : public QAbstractProxyModel
 {
     Q_OBJECT
 public:
+    // Lists shorter than this are sorted and filtered at once, on the
+    // window's thread.
+    static constexpr int kDefaultBackgroundRows = 50000;
+
     explicit CReportProxyModel(CReportModel* pModel, QObject* parent = nullptr);
     ~CReportProxyModel() override;
 
@@ -28,6 +43,13 @@ public:
     // ApplyFilter at once, on the records shown now.
     void SetFilter(const QStringList& words, std::vector<int> searchedColumns);
     void ApplyFilter(const QStringList& words, std::vector<int> searchedColumns);
+
+    // From how many shown records a sort or filter runs on worker threads
+    // (0: always; INT_MAX: never).
+    void SetBackgroundRows(int nRows) { m_nBackgroundRows = nRows; }
+    // Ends a sort or filter still being worked out, without showing it:
+    // once this returns, no thread reads the records any more.
+    void EndWork();
 
     // The record shown at a row; -1 outside the rows.
     int SourceRow(int nRow) const;
@@ -48,48 +70,49 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
-    // What a column sorts by, fixed until the shown records change.
-    struct ColumnKeys
+    struct SortRequest
     {
-        enum class Kind
-        {
-            None,    // not made yet
-            Integer, // every row has a whole number or a date: `integers`
-            Number,  // every row has a number, some not whole: `numbers`
-            Text,    // every row has a text item: `texts`, folded
-            Mixed,   // kinds differ or items are missing: items compared
-        };
-        Kind kind = Kind::None;
-        std::vector<qint64> integers;
-        std::vector<double> numbers;
-        // Views of the folded texts, which lie in `chars` in row order.
-        std::vector<QStringView> texts;
-        std::vector<char16_t> chars;
+        int column;
+        bool descending;
     };
 
     void OnSourceReset();
     void Rebuild();
-    const ColumnKeys& KeysOf(int column) const;
-    void SortOrder(std::vector<int>& order) const;
-    // The rows of `candidates` (records in shown order) that pass the filter.
-    // Marks each in m_shown.
-    std::vector<int> Filtered(const std::vector<int>& candidates);
-    bool Accepts(int record) const;
-    void SetWords(const QStringList& words);
-    void InvalidateInverse() { m_inverse.clear(); }
+    // The work of the sorts and the filter asked for and not shown yet.
+    std::shared_ptr<ReportProxyJob> MakeJob() const;
+    // Works out what was asked for and shows it.
+    void Settle();
+    void Finish(const std::shared_ptr<ReportProxyJob>& job);
+    // Shows what a job made: one layout change, or a reset for a filter.
+    void Apply(ReportProxyJob& job);
+    // Takes a job's rows, order and keys as the ones shown.
+    void Take(ReportProxyJob& job);
 
     CReportModel* m_pModel;
+    // The filter asked for.
     QStringList m_words;
-    std::vector<char> m_wordsInNumbers; // per word: CouldBeInNumber
     std::vector<int> m_searchedColumns;
     int m_nSortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    int m_nBackgroundRows = kDefaultBackgroundRows;
 
-    // Every record in the current sort order; the shown ones, a subsequence.
+    // The records shown, by number; every record in the current sort order;
+    // the shown ones, a subsequence. They change only when no job runs: a
+    // job reads them.
+    std::vector<const CReportRecord*> m_records;
     std::vector<int> m_order;
     std::vector<int> m_rows;
     std::vector<char> m_shown; // by record
+    // The filter m_shown reflects.
+    QStringList m_shownWords;
+    std::vector<int> m_shownColumns;
     // Record → shown row (-1 hidden), made when first asked for.
     mutable std::vector<int> m_inverse;
-    mutable std::vector<ColumnKeys> m_keys;
+    // Sort keys by column, made once for the records shown.
+    std::vector<std::shared_ptr<const ReportSortKeys>> m_keys;
+
+    // Sorts asked for since m_order was last made, in the order asked.
+    std::vector<SortRequest> m_pendingSorts;
+    bool m_bFilterPending = false;
+    std::shared_ptr<ReportProxyJob> m_job;
 };
