@@ -4,6 +4,11 @@
 # same run (a bare bound-column fetch of the same procedure, std::stable_sort
 # of the raw keys, a bare case-insensitive scan) and the ratio between them.
 #   bench/run.sh [SIZE...]            default: 10000 100000 1000000
+#   bench/run.sh reports              the statistics reports alone
+# After the lists (or alone), the statistics: two years of history
+# (large/history.sql: TOLVANE_BENCH_CALLS calls, default 4000000, and
+# TOLVANE_BENCH_PAYMENTS payments, default 2000000) and each report over a
+# year beside the same report over a day.
 # Environment: TOLVANE_BENCH_BUILD (build folder, default build-bench),
 # TOLVANE_BENCH_REPS (repetitions, default 5), TOLVANE_BENCH_DIR (the private
 # PostgreSQL cluster, default <build>/benchdb; its database is made again on
@@ -13,17 +18,23 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TOLVANE_BENCH_BUILD:-$root/build-bench}"
 reps="${TOLVANE_BENCH_REPS:-5}"
 sizes=("$@")
-[[ ${#sizes[@]} -gt 0 ]] || sizes=(10000 100000 1000000)
+if [[ "${1:-}" == reports ]]; then
+    sizes=()
+elif [[ ${#sizes[@]} -eq 0 ]]; then
+    sizes=(10000 100000 1000000)
+fi
+history_calls="${TOLVANE_BENCH_CALLS:-4000000}"
+history_payments="${TOLVANE_BENCH_PAYMENTS:-2000000}"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
-# Built like the console (RelWithDebInfo), the two programs only.
+# Built like the console (RelWithDebInfo), its programs only.
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DTOLVANE_BUILD_BENCH=ON >/dev/null
 else
     cmake -S "$root" -B "$build" -DTOLVANE_BUILD_BENCH=ON >/dev/null
 fi
-cmake --build "$build" --target measure_lists bare_fetch >/dev/null
+cmake --build "$build" --target measure_lists bare_fetch measure_reports >/dev/null
 
 dir="${TOLVANE_BENCH_DIR:-$build/benchdb}"
 mkdir -p "$dir"
@@ -77,7 +88,7 @@ grow() { # table variable target script
 
 samples="$build/bench-samples.txt"
 : >"$samples"
-for size in "${sizes[@]}"; do
+for size in "${sizes[@]+"${sizes[@]}"}"; do
     echo "Growing the lists to $size rows…" >&2
     grow shops shops "$size" shops
     grow customers customers "$size" customers
@@ -98,6 +109,70 @@ for size in "${sizes[@]}"; do
         done
     done
 done
+
+# The statistics over two years of history: each report over a year (the 365
+# whole days that end yesterday, as the view sends them; and from 13:30 to
+# 09:15, with part-days at both ends) beside the same report over yesterday.
+echo "Adding two years of history ($history_calls calls, $history_payments payments)…" >&2
+started=$SECONDS
+PGUSER=tolvane psql -Xq -d "$db" -v ON_ERROR_STOP=1 -v calls="$history_calls" \
+    -v payments="$history_payments" -v days=730 \
+    -f "$root/database/postgresql/large/history.sql" >/dev/null
+echo "History added in $((SECONDS - started)) s." >&2
+psql -Xq -d "$db" -c "VACUUM ANALYZE" >/dev/null
+day="$(psql -XtAq -d "$db" -c "SELECT current_date - 1")"
+declare -A history_rows=(["calls"]="$(count calls)" ["payments"]="$(count payments)")
+for report in calls payments; do
+    n="${history_rows[$report]}"
+    echo "$n $report-report floor rows $n" >>"$samples"
+    echo "Measuring the $report report over $n rows ($reps repetitions)…" >&2
+    for ((rep = 1; rep <= reps; ++rep)); do
+        "${private_env[@]}" "$build/bench/measure_reports" "$report" "$day" 2>/dev/null |
+            awk -v p="$n $report-report" '$1 == "day_ms" { print p " floor " $0; next }
+                                            $1 != "rows" { print p " console " $0 }' >>"$samples"
+    done
+done
+# The year's figures beside the same figures counted from the rows themselves.
+checks="$build/bench-checks.txt"
+PGUSER=tolvane psql -XtAq -d "$db" -v ON_ERROR_STOP=1 \
+    -v year="$(date -d "$day -364 days" +%F)" -v parts="$(date -d "$day -365 days" +%F) 13:30:00" \
+    -v day="$day" >"$checks" <<'SQL'
+WITH periods (label, s, e) AS (
+    VALUES ('a year', :'year', :'day' || ' 23:59:59'),
+           ('a year with part-day ends', :'parts', :'day' || ' 09:15:00')
+)
+SELECT format('%s report, %s (%s to %s): %s', report, label, s, e,
+              CASE WHEN reported = counted THEN 'the same rows as counting the rows themselves'
+                   ELSE 'DIFFERENT from counting the rows: ' || reported || ' / ' || counted
+              END)
+  FROM periods,
+       LATERAL (VALUES
+           ('calls',
+            (SELECT string_agg(r::text, ';') FROM bp_ReportCallList(s, e) r),
+            (SELECT string_agg(ROW(t.code, t.name, t.calls)::text, ';'
+                               ORDER BY t.display_order, t.code)
+               FROM (SELECT c.code::integer, c.name,
+                            (SELECT count(*)::integer
+                               FROM calls k JOIN shops h ON h.shop_code = k.shop_code
+                              WHERE h.category_code = c.code
+                                AND k.called_at BETWEEN s::timestamp(0) AND e::timestamp(0)),
+                            c.display_order
+                       FROM categories c) t (code, name, calls, display_order))),
+           ('payments',
+            (SELECT string_agg(r::text, ';') FROM bp_ReportCashList(s, e) r),
+            (SELECT string_agg(ROW(t.code, t.name, t.amount, t.payments)::text, ';'
+                               ORDER BY t.display_order, t.code)
+               FROM (SELECT c.code::integer, c.name, coalesce(sum(p.amount), 0)::bigint,
+                            count(p.payment_code)::integer, c.display_order
+                       FROM categories c
+                       LEFT JOIN shops h ON h.category_code = c.code
+                       LEFT JOIN payments p
+                              ON p.shop_code = h.shop_code
+                             AND p.paid_at BETWEEN s::timestamp(0) AND e::timestamp(0)
+                      GROUP BY c.code, c.name, c.display_order) t
+                    (code, name, amount, payments, display_order)))
+       ) AS r (report, reported, counted);
+SQL
 
 /usr/bin/python3 - "$samples" <<'PY'
 import math, statistics, sys
@@ -120,6 +195,8 @@ figures = [  # label, console key, floor side, floor key, target, cost unit
     ("sort, text column (first click)", "sort-text_ms", "console", "sort-text_floor_ms", 1.5, "nlogn"),
     ("filter, one keystroke", "filter_ms", "console", "filter_floor_ms", 1.3, "n"),
     ("reload keeping the selected row's place", "reload-kept_ms", "console", "reload_ms", None, "n"),
+    ("a year's report / a day's report", "year_ms", "floor", "day_ms", 2.0, None),
+    ("a year with part-day ends / a day's report", "year_parts_ms", "floor", "day_ms", None, None),
 ]
 
 def fmt(values, memory):
@@ -134,7 +211,8 @@ print("Medians with (min–max); ms unless marked; cost: console ns per row (loa
 print()
 print("| list | rows | figure | console | floor | ratio | target | cost |")
 print("|---|---|---|---|---|---|---|---|")
-for (size, lst) in sorted(rows, key=lambda k: (k[1] != "shops", k[1], k[0])):
+order = {"shops": 0, "customers": 1}
+for (size, lst) in sorted(rows, key=lambda k: (order.get(k[1], 2), k[1], k[0])):
     n = rows[(size, lst)]
     for label, ckey, side, fkey, target, unit in figures:
         console = samples.get((size, lst, "console", ckey))
@@ -154,3 +232,5 @@ for (size, lst) in sorted(rows, key=lambda k: (k[1] != "shops", k[1], k[0])):
         goal = "—" if target is None else f"≤ {target}×"
         print(f"| {lst} | {n:,} | {label} | {ctext} | {ftext} | {ratio:.2f}×{mark} | {goal} | {cost} |")
 PY
+echo
+cat "$checks"
