@@ -17,6 +17,104 @@ CListReader* g_pApplicationListReader = nullptr;
 constexpr int kFirstProgressMs = 500;
 constexpr int kProgressEveryMs = 100;
 
+// Blocks fetched ahead of the records being made: enough to keep both
+// threads busy, few enough to cost little memory (a block of the shop list is
+// about half a megabyte).
+constexpr size_t kBlocksAhead = 4;
+
+using RecordMaker = std::function<std::unique_ptr<CReportRecord>(const CStatement&)>;
+
+// Makes the records of every row `statement` fetches, in their order. A list
+// longer than one block has its records made on a thread of its own while
+// this one fetches the next blocks from the driver: on a machine of two or
+// more cores the list takes about as long as the driver alone. False when
+// the statement cannot hand its rows over a block at a time.
+bool MakeRecordsInBlocks(CStatement& statement, const RecordMaker& make,
+                         const std::atomic<bool>& cancelled, std::atomic<int>& rows,
+                         ReportRecords& records)
+{
+    if (!statement.BeginBlocks())
+        return false;
+    using Block = CStatement::RowBlock;
+    int made = 0;
+    const auto makeFrom = [&](CStatement& reader, const Block& block) {
+        reader.ReadFrom(block);
+        while (!cancelled.load(std::memory_order_relaxed) && reader.Fetch()) {
+            if (auto record = make(reader))
+                records.push_back(std::move(record));
+            rows.store(++made, std::memory_order_relaxed);
+        }
+    };
+    const std::unique_ptr<CStatement> reader = statement.BlockReader();
+    auto block = std::make_unique<Block>();
+    if (cancelled || !statement.FetchBlock(*block)) {
+        statement.EndBlocks();
+        return true;
+    }
+    if (!block->IsFull()) {
+        // A short list: not worth a thread.
+        do
+            makeFrom(*reader, *block);
+        while (!cancelled && statement.FetchBlock(*block));
+        statement.EndBlocks();
+        return true;
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::unique_ptr<Block>> full;
+    std::vector<std::unique_ptr<Block>> spare;
+    bool fetched = false;
+    full.push_back(std::move(block));
+    std::thread maker([&] {
+        for (;;) {
+            std::unique_ptr<Block> next;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                changed.wait(lock, [&] { return !full.empty() || fetched; });
+                if (full.empty())
+                    return;
+                next = std::move(full.front());
+                full.pop_front();
+            }
+            makeFrom(*reader, *next);
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                spare.push_back(std::move(next));
+            }
+            changed.notify_all();
+        }
+    });
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [&] { return full.size() < kBlocksAhead; });
+            if (!spare.empty()) {
+                block = std::move(spare.back());
+                spare.pop_back();
+            }
+        }
+        if (!block)
+            block = std::make_unique<Block>();
+        if (cancelled || !statement.FetchBlock(*block))
+            break;
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            full.push_back(std::move(block));
+        }
+        changed.notify_all();
+    }
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        fetched = true;
+    }
+    changed.notify_all();
+    maker.join();
+    // The driver writes no more into the blocks, which go with this call.
+    statement.EndBlocks();
+    return true;
+}
+
 } // namespace
 
 struct CListReader::Job
@@ -231,8 +329,13 @@ void CListReader::Work()
         }
         if (!job->cancelled)
             Run(*job);
+        // The records of a cancelled read are freed here once the session is
+        // free again: half a list of a million rows takes a while.
+        ReportRecords discarded;
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
+            if (job->cancelled)
+                discarded.swap(job->result.records);
             job->finished = true;
             m_running.reset();
         }
@@ -265,13 +368,16 @@ void CListReader::Run(Job& job)
     ListReadResult& result = job.result;
     if (SQL_SUCCEEDED(rc)) {
         const auto& make = job.request.makeRecord;
-        int rows = 0;
-        while (!job.cancelled.load(std::memory_order_relaxed) && statement.Fetch()) {
-            if (make) {
-                if (auto record = make(statement))
-                    result.records.push_back(std::move(record));
+        if (!make ||
+            !MakeRecordsInBlocks(statement, make, job.cancelled, job.rows, result.records)) {
+            int rows = 0;
+            while (!job.cancelled.load(std::memory_order_relaxed) && statement.Fetch()) {
+                if (make) {
+                    if (auto record = make(statement))
+                        result.records.push_back(std::move(record));
+                }
+                job.rows.store(++rows, std::memory_order_relaxed);
             }
-            job.rows.store(++rows, std::memory_order_relaxed);
         }
         result.outcome = ListReadOutcome::Done;
     } else {
@@ -283,11 +389,9 @@ void CListReader::Run(Job& job)
     }
     statement.Close();
     result.returnValue = statement.ReturnValue();
-    if (job.cancelled) {
+    if (job.cancelled)
         qCInfo(lcDb).noquote() << job.request.call.Procedure() << "read ended after"
                                << job.rows.load() << "rows";
-        result.records.clear();
-    }
 }
 
 CListReader& ApplicationListReader()

@@ -54,6 +54,12 @@ CStatement::CStatement(CDatabaseSession& session) : m_session(session)
     m_nGeneration = session.Generation();
 }
 
+CStatement::CStatement(CDatabaseSession& session, std::vector<ColumnType> columns)
+    : m_session(session), m_columns(std::move(columns))
+{
+    m_row.assign(m_columns.size(), Cell());
+}
+
 CStatement::~CStatement()
 {
     Free();
@@ -141,6 +147,7 @@ void CStatement::Unbind()
         SQLSetStmtAttr(hStmt, SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
     }
     m_fetchMode = FetchMode::Unknown;
+    m_bBlocksEnded = false;
     m_bound.clear();
     m_nFetched = 0;
     m_nBlockRow = 0;
@@ -213,6 +220,15 @@ bool CStatement::BindBlock()
 
 bool CStatement::Fetch()
 {
+    if (m_pReadBlock) {
+        const RowBlock& block = *m_pReadBlock;
+        const SQLULEN next = m_nBlockRow + 1;
+        if (next >= block.m_nFetched)
+            return false;
+        m_nBlockRow = next;
+        ReadBlockRow(block.m_columns, &block);
+        return true;
+    }
     SQLHSTMT hStmt = Handle();
     if (hStmt == SQL_NULL_HSTMT)
         return false;
@@ -239,16 +255,118 @@ bool CStatement::Fetch()
         m_nFetched = 0;
         return false;
     }
-    ReadBlockRow();
+    ReadBlockRow(m_bound, nullptr);
     return true;
 }
 
-void CStatement::ReadBlockRow()
+bool CStatement::BeginBlocks()
+{
+    if (m_fetchMode == FetchMode::Unknown)
+        m_fetchMode = BindBlock() ? FetchMode::Block : FetchMode::ColumnWise;
+    return m_fetchMode == FetchMode::Block && m_rowStatus.size() > 1;
+}
+
+bool CStatement::FetchBlock(RowBlock& block)
+{
+    SQLHSTMT hStmt = Handle();
+    block.m_nFetched = 0;
+    block.m_longTexts.clear();
+    if (hStmt == SQL_NULL_HSTMT || m_fetchMode != FetchMode::Block || m_bBlocksEnded)
+        return false;
+    const SQLULEN rowset = m_rowStatus.size();
+    if (block.m_columns.size() != m_bound.size() || block.m_rowStatus.size() != rowset) {
+        block.m_columns.resize(m_bound.size());
+        for (size_t i = 0; i < m_bound.size(); ++i) {
+            BoundColumn& column = block.m_columns[i];
+            column.width = m_bound[i].width;
+            column.data.assign(size_t(column.width) * rowset, 0);
+            column.indicator.assign(rowset, SQL_NULL_DATA);
+        }
+        block.m_rowStatus.assign(rowset, SQL_ROW_NOROW);
+    }
+    // The driver writes the next rows straight into the block's buffers.
+    bool bound =
+        SQL_SUCCEEDED(SQLSetStmtAttr(hStmt, SQL_ATTR_ROWS_FETCHED_PTR, &block.m_nFetched, 0)) &&
+        SQL_SUCCEEDED(SQLSetStmtAttr(hStmt, SQL_ATTR_ROW_STATUS_PTR, block.m_rowStatus.data(), 0));
+    for (size_t i = 0; bound && i < m_columns.size(); ++i) {
+        BoundColumn& column = block.m_columns[i];
+        SQLSMALLINT type = SQL_C_SLONG;
+        switch (m_columns[i]) {
+        case ColumnType::Long:
+            break;
+        case ColumnType::LongLong:
+            type = SQL_C_SBIGINT;
+            break;
+        case ColumnType::Short:
+            type = SQL_C_SSHORT;
+            break;
+        case ColumnType::Text:
+            type = SQL_C_WCHAR;
+            break;
+        case ColumnType::Timestamp:
+            type = SQL_C_TYPE_TIMESTAMP;
+            break;
+        }
+        bound = SQL_SUCCEEDED(SQLBindCol(hStmt, SQLUSMALLINT(i + 1), type, column.data.data(),
+                                         column.width, column.indicator.data()));
+    }
+    if (!bound || !SQL_SUCCEEDED(SQLFetch(hStmt)) || block.m_nFetched == 0) {
+        block.m_nFetched = 0;
+        return false;
+    }
+    // A row the driver could not deliver ends the rows, as in Fetch.
+    for (SQLULEN row = 0; row < block.m_nFetched; ++row) {
+        const SQLUSMALLINT status = block.m_rowStatus[row];
+        if (status == SQL_ROW_ERROR || status == SQL_ROW_NOROW) {
+            block.m_nFetched = row;
+            m_bBlocksEnded = true;
+            break;
+        }
+    }
+    // Texts longer than their buffer, read whole here: only this thread
+    // may use the handle.
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        if (m_columns[i] != ColumnType::Text)
+            continue;
+        const BoundColumn& column = block.m_columns[i];
+        for (SQLULEN row = 0; row < block.m_nFetched; ++row) {
+            const SQLLEN indicator = column.indicator[row];
+            if (indicator != SQL_NO_TOTAL &&
+                (indicator == SQL_NULL_DATA || indicator < column.width))
+                continue;
+            if (!SQL_SUCCEEDED(
+                    SQLSetPos(hStmt, SQLSETPOSIROW(row + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE)))
+                continue;
+            RowBlock::LongText text{row, i, false, {}};
+            text.text = ReadWholeText(hStmt, SQLUSMALLINT(i + 1), &text.isNull);
+            block.m_longTexts.push_back(std::move(text));
+        }
+    }
+    return block.m_nFetched > 0;
+}
+
+void CStatement::EndBlocks()
+{
+    Unbind();
+}
+
+std::unique_ptr<CStatement> CStatement::BlockReader() const
+{
+    return std::unique_ptr<CStatement>(new CStatement(m_session, m_columns));
+}
+
+void CStatement::ReadFrom(const RowBlock& block)
+{
+    m_pReadBlock = &block;
+    m_nBlockRow = SQLULEN(-1); // before the first row
+}
+
+void CStatement::ReadBlockRow(const std::vector<BoundColumn>& bound, const RowBlock* block)
 {
     const size_t row = m_nBlockRow;
     for (size_t i = 0; i < m_columns.size(); ++i) {
         Cell& cell = m_row[i];
-        const BoundColumn& column = m_bound[i];
+        const BoundColumn& column = bound[i];
         const SQLLEN indicator = column.indicator[row];
         const char* value = column.data.data() + row * size_t(column.width);
         if (indicator == SQL_NULL_DATA) {
@@ -278,10 +396,23 @@ void CStatement::ReadBlockRow()
         case ColumnType::Text:
             if (indicator == SQL_NO_TOTAL || indicator >= column.width) {
                 // Longer than the buffer: the row is positioned and the
-                // text read whole.
+                // text read whole (a handed-over block's, when it was read).
                 bool isNull = false;
-                if (SQL_SUCCEEDED(SQLSetPos(Handle(), SQLSETPOSIROW(row + 1), SQL_POSITION,
-                                            SQL_LOCK_NO_CHANGE))) {
+                const RowBlock::LongText* whole = nullptr;
+                if (block) {
+                    for (const RowBlock::LongText& text : block->m_longTexts) {
+                        if (text.row == row && text.column == i)
+                            whole = &text;
+                    }
+                }
+                if (whole) {
+                    cell.text = whole->text;
+                    cell.view = cell.text;
+                    cell.isNull = whole->isNull;
+                    break;
+                }
+                if (!block && SQL_SUCCEEDED(SQLSetPos(Handle(), SQLSETPOSIROW(row + 1),
+                                                      SQL_POSITION, SQL_LOCK_NO_CHANGE))) {
                     cell.text = ReadWholeText(Handle(), SQLUSMALLINT(i + 1), &isNull);
                     cell.view = cell.text;
                     cell.isNull = isNull;

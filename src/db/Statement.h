@@ -70,6 +70,28 @@ public:
 
     SQLHSTMT Handle() const;
 
+    // Rows made into records on another thread than the one that fetches
+    // them: the fetching statement fills a block of rows at a time
+    // (FetchBlock) and hands it over whole; a statement of the other thread
+    // (BlockReader) walks that block's rows with Fetch() and the accessors
+    // above as if it had fetched them. Texts longer than their buffer are
+    // read whole into the block by the fetching thread.
+    class RowBlock;
+    // True when this statement's rows come in blocks of more than one row:
+    // FetchBlock may be used in place of Fetch from here on. Call it once the
+    // procedure has run, before any Fetch.
+    bool BeginBlocks();
+    // The next block of rows into `block` (its buffers reused); false at the
+    // end of the rows or on a failure, as Fetch.
+    bool FetchBlock(RowBlock& block);
+    // No more blocks: the columns are unbound before the cursor closes.
+    void EndBlocks();
+    // A statement without a handle that reads the blocks of this one.
+    std::unique_ptr<CStatement> BlockReader() const;
+    // This statement's rows are now those of `block`, which it reads until
+    // the next ReadFrom and which must live as long.
+    void ReadFrom(const RowBlock& block);
+
     // Asks the driver, from another thread, to give up the statement's
     // execution or fetch in progress. The statement then fails as a
     // cancelled one: the session shows no diagnostics for it.
@@ -110,11 +132,14 @@ private:
         ColumnWise,
     };
 
+    // The block reader's: no handle of its own.
+    CStatement(CDatabaseSession& session, std::vector<ColumnType> columns);
+
     bool BindArguments(const ProcedureCall& call, bool withReturn);
     bool BindBlock();
     void Unbind();
     void ReadColumns();
-    void ReadBlockRow();
+    void ReadBlockRow(const std::vector<BoundColumn>& bound, const RowBlock* block);
     void Free();
     const Cell& CellAt(int column) const;
 
@@ -136,4 +161,29 @@ private:
     bool m_bReturnRows = false;
     SQLINTEGER m_nReturn = 0;
     SQLLEN m_nReturnInd = 0;
+    // The block a block reader reads.
+    const RowBlock* m_pReadBlock = nullptr;
+    bool m_bBlocksEnded = false;
+};
+
+class CStatement::RowBlock
+{
+public:
+    SQLULEN Rows() const { return m_nFetched; }
+    // As many rows as a block holds: more are likely to follow.
+    bool IsFull() const { return m_nFetched > 0 && m_nFetched == m_rowStatus.size(); }
+
+private:
+    friend class CStatement;
+    struct LongText
+    {
+        SQLULEN row;
+        size_t column;
+        bool isNull;
+        QString text;
+    };
+    std::vector<BoundColumn> m_columns;
+    std::vector<SQLUSMALLINT> m_rowStatus;
+    SQLULEN m_nFetched = 0;
+    std::vector<LongText> m_longTexts;
 };

@@ -26,6 +26,14 @@ LANGUAGE sql AS $$ SELECT n FROM tst_gate ORDER BY n $$;
 CREATE FUNCTION tst_many(p_count integer) RETURNS TABLE (n integer, label text)
 LANGUAGE sql AS $$ SELECT g, '행 ' || g FROM generate_series(1, p_count) g $$;
 
+-- Every 97th text is longer than a fetched block holds, every 89th is NULL.
+CREATE FUNCTION tst_texts(p_count integer) RETURNS TABLE (n integer, label text, code integer)
+LANGUAGE sql AS $$
+    SELECT g, CASE WHEN g % 89 = 0 THEN NULL
+                   WHEN g % 97 = 0 THEN repeat('긴글', 150) || g
+                   ELSE '행 ' || g END, g * 2
+      FROM generate_series(1, p_count) g $$;
+
 CREATE FUNCTION tst_length(p_text text) RETURNS integer
 LANGUAGE sql AS $$ SELECT char_length(p_text) $$;
 
@@ -147,6 +155,44 @@ private Q_SLOTS:
         QCOMPARE(threads.size(), 1);
         QVERIFY(!threads.contains(QThread::currentThreadId()));
         QVERIFY(!reader.IsReading());
+        QVERIFY(SessionAnswers());
+    }
+
+    // Lists of one short block, of exactly one full block and of many blocks
+    // (made while the next ones are fetched) come whole and in order: long
+    // texts read whole, NULLs empty, numbers of the right row.
+    void everyRowInOrderWhateverItsLength_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("short") << 100;
+        QTest::newRow("one block") << 256;
+        QTest::newRow("many blocks") << 5000;
+    }
+    void everyRowInOrderWhateverItsLength()
+    {
+        QFETCH(int, count);
+        CListReader reader(m_session);
+        ListReadRequest request = Request(this, ProcedureCall("tst_texts", {count}),
+                                          {ColumnType::Long, ColumnType::Text, ColumnType::Long});
+        request.makeRecord = [](const CStatement& statement) {
+            auto record = std::make_unique<CNumberRecord>(statement.Long(1));
+            record->AddText(statement.TextView(2));
+            record->AddNumber(statement.Long(3));
+            return record;
+        };
+        const ListReadResult read = reader.Read(std::move(request));
+        QCOMPARE(read.outcome, ListReadOutcome::Done);
+        QCOMPARE(int(read.records.size()), count);
+        for (int n = 1; n <= count; ++n) {
+            const CReportRecord& record = *read.records[size_t(n - 1)];
+            const QString expected = n % 89 == 0 ? QString()
+                                     : n % 97 == 0
+                                         ? QStringLiteral("긴글").repeated(150) + QString::number(n)
+                                         : QStringLiteral("행 %1").arg(n);
+            QCOMPARE(static_cast<const CNumberRecord&>(record).m_n, n);
+            QCOMPARE(record.GetItem(1)->GetText().toString(), expected);
+            QCOMPARE(record.GetItem(2)->GetNumber(), double(n * 2));
+        }
         QVERIFY(SessionAnswers());
     }
 
