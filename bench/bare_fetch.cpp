@@ -5,7 +5,9 @@
 //   bare_fetch CONNECTION-STRING shops|customers [cursor]
 // prints "rows N", "load_ms T" (call to closed cursor), "load_cpu_ms C" (the
 // processor time of this process's thread over the same span) and
-// "peak_kb K" (the process's peak resident memory once the rows are read).
+// "peak_kb K" (the process's peak resident memory once the rows are read),
+// "base_kb B" (the same before the call: the program and its connection) and
+// "list_kb L" (the difference: what the rows cost).
 // With "cursor", the call is sent as the console sends it to PostgreSQL
 // (a plain query), and the connection string should ask for a cursor
 // (UseDeclareFetch): the driver then holds a few thousand rows, not all.
@@ -122,6 +124,7 @@ int main(int argc, char** argv)
     SQLINTEGER position = 0;
     SQLLEN positionIndicator = 0;
 
+    const long base = PeakKilobytes();
     const auto start = std::chrono::steady_clock::now();
     const double startCpu = ThreadCpuMs();
     if (shops)
@@ -149,8 +152,9 @@ int main(int argc, char** argv)
     const double cpu = ThreadCpuMs() - startCpu;
     const long peak = PeakKilobytes();
 
-    std::printf("rows %ld\nload_ms %.3f\nload_cpu_ms %.3f\npeak_kb %ld\n", rows,
-                std::chrono::duration<double, std::milli>(end - start).count(), cpu, peak);
+    std::printf("rows %ld\nload_ms %.3f\nload_cpu_ms %.3f\npeak_kb %ld\nbase_kb %ld\nlist_kb %ld\n",
+                rows, std::chrono::duration<double, std::milli>(end - start).count(), cpu, peak,
+                base, peak - base);
     SQLFreeHandle(SQL_HANDLE_STMT, stmt);
     SQLDisconnect(dbc);
     SQLFreeHandle(SQL_HANDLE_DBC, dbc);

@@ -2,17 +2,24 @@
 // The process loads the list once through the view's own code (call, fetch,
 // records, grid) and then does one thing on the fresh list, timing it next
 // to its floor in the same process:
-//   measure_lists shops|customers load|sort-number|sort-text|filter
+//   measure_lists shops|customers load|sort-number|sort-text|filter|reload-kept
+//   measure_lists shops|customers stall|cancel
 // The database is the one of the settings file in TOLVANE_BENCH_SETTINGS.
 // Prints "key value" lines: rows, load_ms, load_cpu_ms (the processor time
-// of the load in this thread), peak_kb (peak resident memory right after the
-// load), and for the action <action>_ms and
-// <action>_floor_ms. The floors: std::stable_sort of the column's raw keys
-// (ints, or the shown texts as QStrings) and a case-insensitive scan of the
-// rows' shown texts, made ready before the clock starts.
+// of the load in the whole process: the reader's thread that calls, fetches
+// and makes the records, and the window's thread that fills the grid),
+// window_cpu_ms (the window's thread alone), peak_kb (peak resident memory
+// right after the load), base_kb (the same before it) and list_kb (the
+// difference), and for the action <action>_ms and
+// <action>_floor_ms. "stall" and "cancel" make their own loads (see
+// MeasureStall and MeasureCancel) and print only their own figures. The
+// floors: std::stable_sort of the column's raw keys (ints, or the shown texts
+// as QStrings) and a case-insensitive scan of the rows' shown texts, made
+// ready before the clock starts.
 #include "app/TolvaneApp.h"
 #include "app/TolvaneDoc.h"
 #include "core/DeploymentSettings.h"
+#include "core/ListReader.h"
 #include "core/report/ReportModel.h"
 #include "views/ViewCustomer.h"
 #include "views/ViewShop.h"
@@ -20,8 +27,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QHeaderView>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -49,6 +58,13 @@ double ThreadCpuMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
+double ProcessCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 double TimeMs(const std::function<void()>& work)
 {
     QElapsedTimer timer;
@@ -71,6 +87,100 @@ void Print(const char* key, double value)
     std::printf("%s %.3f\n", key, value);
 }
 
+// The longest time the window's thread went without handling an event while
+// `work` ran: a 1 ms timer on that thread notes the gaps between its ticks
+// (and from the start to the first, and from the last to the end).
+double LongestStallMs(const std::function<void()>& work)
+{
+    QElapsedTimer clock;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    probe.setInterval(1);
+    qint64 last = 0;
+    qint64 longest = 0;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    clock.start();
+    probe.start();
+    work();
+    probe.stop();
+    longest = std::max(longest, clock.nsecsElapsed() - last);
+    return double(longest) / 1e6;
+}
+
+// stall: the longest stretch without an event on the window's thread while
+// the view loads its list through the reader, beside the same probe over the
+// idle window for as long as the load took.
+void MeasureStall(const std::function<void()>& load, const CReportGrid& grid)
+{
+    QElapsedTimer took;
+    took.start();
+    const double stall = LongestStallMs(load);
+    const int duration = int(took.elapsed());
+    Print("rows", grid.GetRowCount());
+    Print("stall_ms", stall);
+    Print("stall_floor_ms", LongestStallMs([duration] {
+              QEventLoop idle;
+              QTimer::singleShot(duration, &idle, &QEventLoop::quit);
+              idle.exec();
+          }));
+}
+
+// One small call on the window's thread, as the next thing the operator
+// does: a one-row list procedure, read and closed. False when it failed.
+bool SmallCall()
+{
+    CStatement statement(theApp);
+    statement.BindColumns({ColumnType::Long});
+    if (!SQL_SUCCEEDED(
+            theApp.ExecuteProcedure(statement, ProcedureCall(QStringLiteral("bp_GetVersion")))))
+        return false;
+    const bool read = statement.Fetch();
+    statement.Close();
+    return read;
+}
+
+// cancel: a load ended halfway as Esc ends it, timed from Esc until a small
+// call on the session has returned, beside the same call on the idle session.
+// The list is loaded whole once first, for its number of rows.
+void MeasureCancel(const std::function<void()>& load, const CReportGrid& grid)
+{
+    SmallCall(); // the session warmed up, as the operator's would be
+    load();
+    const int rows = grid.GetRowCount();
+    Print("rows", rows);
+    bool idleAnswered = false;
+    Print("cancel_floor_ms", TimeMs([&] { idleAnswered = SmallCall(); }));
+
+    CListReader& reader = ApplicationListReader();
+    QTimer halfway;
+    halfway.setInterval(1);
+    bool answered = false;
+    double cancel = -1;
+    int readWhenEnded = 0;
+    QObject::connect(&halfway, &QTimer::timeout, [&] {
+        if (!reader.IsReading() || reader.RowsRead() < rows / 2)
+            return;
+        halfway.stop();
+        readWhenEnded = reader.RowsRead();
+        cancel = TimeMs([&] {
+            reader.EndReads();
+            answered = SmallCall();
+        });
+    });
+    halfway.start();
+    load();
+    halfway.stop();
+    Print("cancel_ms", cancel);
+    Print("cancel_rows_read", readWhenEnded);
+    // A figure whose call failed, or a read that ended before halfway, is no
+    // figure: run.sh drops the sample.
+    Print("cancel_answered", answered && idleAnswered ? 1 : 0);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -80,11 +190,12 @@ int main(int argc, char** argv)
     EnsureUtf8CharacterLocale();
     QApplication application(argc, argv);
     const QStringList args = application.arguments();
-    const QStringList actions{"load", "sort-number", "sort-text", "filter", "reload-kept"};
+    const QStringList actions{"load",        "sort-number", "sort-text", "filter",
+                              "reload-kept", "stall",       "cancel"};
     if (args.size() != 3 || (args[1] != "shops" && args[1] != "customers") ||
         !actions.contains(args[2])) {
         std::fprintf(stderr, "usage: measure_lists shops|customers "
-                             "load|sort-number|sort-text|filter|reload-kept\n");
+                             "load|sort-number|sort-text|filter|reload-kept|stall|cancel\n");
         return 2;
     }
     DeploymentSettings settings;
@@ -125,13 +236,29 @@ int main(int argc, char** argv)
         load = [&] { customerView.LoadCustomerList(); };
     }
     application.processEvents();
+    if (args[2] == "stall" || args[2] == "cancel") {
+        if (args[2] == "stall")
+            MeasureStall(load, *list.grid);
+        else
+            MeasureCancel(load, *list.grid);
+        std::fflush(stdout);
+        theApp.m_pDoc = nullptr;
+        return 0;
+    }
     // The process before the list: Qt, the driver, the views.
-    Print("base_kb", double(PeakKilobytes()));
+    const long base = PeakKilobytes();
+    Print("base_kb", double(base));
 
-    const double loadCpu = ThreadCpuMs();
+    // The load runs on the reader's thread and the window's: the processor
+    // time of the process counts both.
+    const double loadCpu = ProcessCpuMs();
+    const double windowCpu = ThreadCpuMs();
     Print("load_ms", TimeMs(load));
-    Print("load_cpu_ms", ThreadCpuMs() - loadCpu);
-    Print("peak_kb", double(PeakKilobytes()));
+    Print("load_cpu_ms", ProcessCpuMs() - loadCpu);
+    Print("window_cpu_ms", ThreadCpuMs() - windowCpu);
+    const long peak = PeakKilobytes();
+    Print("peak_kb", double(peak));
+    Print("list_kb", double(peak - base));
     CReportGrid* grid = list.grid;
     const CReportModel* model = grid->GetReportModel();
     const int rows = grid->GetRowCount();

@@ -86,6 +86,30 @@ grow() { # table variable target script
     fi
 }
 
+# The window while a list loads: its longest stall, and (customers) a read
+# ended halfway as Esc ends it until the session answers again; a sample
+# whose call failed is dropped.
+measure_while_loading() { # size list
+    "${private_env[@]}" "$build/bench/measure_lists" "$2" stall 2>/dev/null |
+        sed "s/^/$1 $2 console /" >>"$samples"
+    [[ $2 == customers ]] || return 0
+    "${private_env[@]}" "$build/bench/measure_lists" "$2" cancel 2>/dev/null |
+        awk -v p="$1 $2 console" '{ line[NR] = $0 } $1 == "cancel_answered" { ok = $2 == 1 }
+            END { for (i = 1; i <= NR; ++i) if (ok || line[i] !~ /^cancel/) print p " " line[i] }' \
+            >>"$samples"
+}
+
+# The window's thread during a first click on a text column's header and a
+# filter keystroke: its longest stretch without an event, beside the same
+# probe over the idle window.
+measure_gaps() { # size list
+    local action
+    for action in sort-text-gap filter-gap; do
+        "${private_env[@]}" "$build/bench/measure_lists" "$2" "$action" 2>/dev/null |
+            awk -v p="$1 $2 console" '$1 ~ /-gap_/ { print p " " $0 }' >>"$samples"
+    done
+}
+
 samples="$build/bench-samples.txt"
 : >"$samples"
 for size in "${sizes[@]+"${sizes[@]}"}"; do
@@ -106,6 +130,8 @@ for size in "${sizes[@]+"${sizes[@]}"}"; do
                 "${private_env[@]}" "$build/bench/measure_lists" "$list" "$action" 2>/dev/null |
                     sed "s/^/$size $list console /" >>"$samples"
             done
+            measure_while_loading "$size" "$list"
+            measure_gaps "$size" "$list"
         done
     done
 done
@@ -188,13 +214,19 @@ for line in open(sys.argv[1]):
 
 figures = [  # label, console key, floor side, floor key, target, cost unit
     ("load (call, fetch, records, grid)", "load_ms", "floor", "load_ms", 1.3, "n"),
-    ("load, processor time of the loading thread", "load_cpu_ms", "floor", "load_cpu_ms", None, "n"),
+    ("load, processor time (reader's and window's threads)", "load_cpu_ms", "floor", "load_cpu_ms", None, "n"),
     ("peak memory after the load (MB)", "peak_kb", "floor", "peak_kb", 1.5, None),
     ("peak memory, floor read through a cursor (MB)", "peak_kb", "cursor", "peak_kb", None, None),
+    ("peak memory above the process before the load (MB)", "list_kb", "floor", "list_kb", None, None),
     ("sort, number column (first click)", "sort-number_ms", "console", "sort-number_floor_ms", 3.0, "nlogn"),
     ("sort, text column (first click)", "sort-text_ms", "console", "sort-text_floor_ms", 1.5, "nlogn"),
     ("filter, one keystroke", "filter_ms", "console", "filter_floor_ms", 1.3, "n"),
     ("reload keeping the selected row's place", "reload-kept_ms", "console", "reload_ms", None, "n"),
+    ("longest stretch without an event, first-click sort (text column)", "sort-text-gap_ms", "console", "sort-text-gap_floor_ms", None, None),
+    ("longest stretch without an event, filter keystroke", "filter-gap_ms", "console", "filter-gap_floor_ms", None, None),
+    # A target in ms bounds the console's own figure, not the ratio.
+    ("longest stretch without an event during the load", "stall_ms", "console", "stall_floor_ms", (100, "ms"), None),
+    ("a read cancelled halfway: Esc until the session answers a call", "cancel_ms", "console", "cancel_floor_ms", (200, "ms"), None),
     ("a year's report / a day's report", "year_ms", "floor", "day_ms", 2.0, None),
     ("a year with part-day ends / a day's report", "year_parts_ms", "floor", "day_ms", None, None),
 ]
@@ -219,17 +251,18 @@ for (size, lst) in sorted(rows, key=lambda k: (order.get(k[1], 2), k[1], k[0])):
         floor = samples.get((size, lst, side, fkey))
         if not console or not floor:
             continue
-        memory = ckey == "peak_kb"
+        memory = ckey in ("peak_kb", "list_kb")
         cmed, ctext = fmt(console, memory)
         fmed, ftext = fmt(floor, memory)
         ratio = cmed / fmed if fmed else float("inf")
-        mark = "" if target is None or ratio <= target else " ✗"
+        bound = target[0] if isinstance(target, tuple) else None
+        mark = "" if target is None or (cmed if bound else ratio) <= (bound or target) else " ✗"
         cost = ""
         if unit == "n":
             cost = f"{cmed * 1e6 / n:,.0f}"
         elif unit == "nlogn":
             cost = f"{cmed * 1e6 / (n * math.log2(n)):,.2f}"
-        goal = "—" if target is None else f"≤ {target}×"
+        goal = "—" if target is None else (f"≤ {bound} ms" if bound else f"≤ {target}×")
         print(f"| {lst} | {n:,} | {label} | {ctext} | {ftext} | {ratio:.2f}×{mark} | {goal} | {cost} |")
 PY
 echo
