@@ -255,10 +255,10 @@ size_t SplitOfMerge(It a, size_t na, It b, size_t nb, size_t k, const Less& less
     return low;
 }
 
-// std::stable_sort, on several threads for long lists: pieces sorted side
-// by side, then merged pairwise, each merge cut into pieces of the output.
-// The result is the same: a stable sort has one outcome. False when
-// cancelled, with `items` in some order.
+// std::stable_sort, on several threads for long lists: two runs a thread
+// sorted side by side, then merged pairwise, each merge cut into pieces of
+// the output. The result is the same: a stable sort has one outcome. False
+// when cancelled, with `items` in some order.
 template <class T, class Less>
 bool StableSort(std::vector<T>& items, const Less& less, int threads,
                 const std::atomic<bool>& cancelled)
@@ -268,15 +268,17 @@ bool StableSort(std::vector<T>& items, const Less& less, int threads,
         std::stable_sort(items.begin(), items.end(), less);
         return !cancelled;
     }
-    ForEachPart(threads, (count + kSortPart - 1) / kSortPart, [&](size_t part) {
+    // Few long runs: every round of merging is one more pass over memory.
+    const size_t runs = 2 * size_t(threads);
+    const size_t run = ((count + runs - 1) / runs + kSortPart - 1) / kSortPart * kSortPart;
+    ForEachPart(threads, (count + run - 1) / run, [&](size_t part) {
         if (cancelled)
             return;
-        const auto first = items.begin() + ptrdiff_t(part * kSortPart);
-        std::stable_sort(first, first + ptrdiff_t(std::min(kSortPart, count - part * kSortPart)),
-                         less);
+        const auto first = items.begin() + ptrdiff_t(part * run);
+        std::stable_sort(first, first + ptrdiff_t(std::min(run, count - part * run)), less);
     });
     std::vector<T> merged(count);
-    for (size_t width = kSortPart; width < count; width *= 2) {
+    for (size_t width = run; width < count; width *= 2) {
         const size_t pieces = (2 * width) / kSortPart;
         const size_t pairs = (count + 2 * width - 1) / (2 * width);
         ForEachPart(threads, pairs * pieces, [&](size_t task) {
@@ -439,20 +441,25 @@ bool SortRecords(const ReportProxyJob& job, const ReportProxyJob::Sort& sort,
         return true;
     }
     case ReportSortKeys::Kind::Text: {
+        // 16 bytes a row: the sort moves them all several times.
         struct Key
         {
-            QStringView text;
-            int row;
+            const char16_t* text;
+            qint32 length;
+            qint32 row;
+            QStringView Text() const { return QStringView(text, length); }
         };
         std::vector<Key> sorted(order.size());
-        for (size_t i = 0; i < order.size(); ++i)
-            sorted[i] = {keys.texts[size_t(order[i])], order[i]};
+        for (size_t i = 0; i < order.size(); ++i) {
+            const QStringView text = keys.texts[size_t(order[i])];
+            sorted[i] = {text.utf16(), qint32(text.size()), order[i]};
+        }
         const bool done =
             descending ? StableSort(
-                             sorted, [](const Key& a, const Key& b) { return b.text < a.text; },
+                             sorted, [](const Key& a, const Key& b) { return b.Text() < a.Text(); },
                              job.threads, job.cancelled)
                        : StableSort(
-                             sorted, [](const Key& a, const Key& b) { return a.text < b.text; },
+                             sorted, [](const Key& a, const Key& b) { return a.Text() < b.Text(); },
                              job.threads, job.cancelled);
         if (!done)
             return false;
