@@ -93,6 +93,9 @@ void BM_PopulateOnly(benchmark::State& state)
 }
 BENCHMARK(BM_PopulateOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// Sorts and filters of long lists run on worker threads while this one
+// waits in an event loop: they are timed from the call until the rows are
+// shown (real time), whichever threads did the work.
 void SortBenchmark(benchmark::State& state, CReportGrid& grid, int column)
 {
     Qt::SortOrder order = Qt::AscendingOrder;
@@ -107,14 +110,14 @@ void BM_SortNumber(benchmark::State& state)
     auto grid = ShopGrid(int(state.range(0)));
     SortBenchmark(state, *grid, Code);
 }
-BENCHMARK(BM_SortNumber)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortNumber)->Arg(10000)->Arg(100000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_SortText(benchmark::State& state)
 {
     auto grid = ShopGrid(int(state.range(0)));
     SortBenchmark(state, *grid, ShopName);
 }
-BENCHMARK(BM_SortText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortText)->Arg(10000)->Arg(100000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_SortDateTime(benchmark::State& state)
 {
@@ -125,7 +128,7 @@ void BM_SortDateTime(benchmark::State& state)
     grid.Populate();
     SortBenchmark(state, grid, 0);
 }
-BENCHMARK(BM_SortDateTime)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortDateTime)->Arg(10000)->Arg(100000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Two words over the twelve columns: every record is searched, few pass.
 void BM_Filter(benchmark::State& state)
@@ -139,7 +142,7 @@ void BM_Filter(benchmark::State& state)
     }
     state.counters["shown"] = grid->GetRowCount();
 }
-BENCHMARK(BM_Filter)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Filter)->Arg(10000)->Arg(100000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // One full repaint of the visible rows, sorted: it must not grow with the
 // number of records.

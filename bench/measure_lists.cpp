@@ -4,6 +4,7 @@
 // to its floor in the same process:
 //   measure_lists shops|customers load|sort-number|sort-text|filter|reload-kept
 //   measure_lists shops|customers stall|cancel
+//   measure_lists shops|customers sort-text-gap|filter-gap
 // The database is the one of the settings file in TOLVANE_BENCH_SETTINGS.
 // Prints "key value" lines: rows, load_ms, load_cpu_ms (the processor time
 // of the load in the whole process: the reader's thread that calls, fetches
@@ -129,6 +130,25 @@ void MeasureStall(const std::function<void()>& load, const CReportGrid& grid)
           }));
 }
 
+// sort-text-gap, filter-gap: the longest stretch without an event on the
+// window's thread during a first click on the text column's header, or one
+// keystroke of the filter, beside the same probe over the idle window for as
+// long as the action took.
+void MeasureGap(const QString& action, const std::function<void()>& work)
+{
+    QElapsedTimer took;
+    took.start();
+    const double gap = LongestStallMs(work);
+    const int duration = int(took.elapsed());
+    Print(qPrintable(action + QStringLiteral("_ms")), gap);
+    Print(qPrintable(action + QStringLiteral("_took_ms")), duration);
+    Print(qPrintable(action + QStringLiteral("_floor_ms")), LongestStallMs([duration] {
+              QEventLoop idle;
+              QTimer::singleShot(duration, &idle, &QEventLoop::quit);
+              idle.exec();
+          }));
+}
+
 // One small call on the window's thread, as the next thing the operator
 // does: a one-row list procedure, read and closed. False when it failed.
 bool SmallCall()
@@ -190,12 +210,13 @@ int main(int argc, char** argv)
     EnsureUtf8CharacterLocale();
     QApplication application(argc, argv);
     const QStringList args = application.arguments();
-    const QStringList actions{"load",        "sort-number", "sort-text", "filter",
-                              "reload-kept", "stall",       "cancel"};
+    const QStringList actions{"load",  "sort-number", "sort-text",     "filter",    "reload-kept",
+                              "stall", "cancel",      "sort-text-gap", "filter-gap"};
     if (args.size() != 3 || (args[1] != "shops" && args[1] != "customers") ||
         !actions.contains(args[2])) {
         std::fprintf(stderr, "usage: measure_lists shops|customers "
-                             "load|sort-number|sort-text|filter|reload-kept|stall|cancel\n");
+                             "load|sort-number|sort-text|filter|reload-kept|stall|cancel|"
+                             "sort-text-gap|filter-gap\n");
         return 2;
     }
     DeploymentSettings settings;
@@ -310,6 +331,13 @@ int main(int argc, char** argv)
               }));
         Print("filter_rows", grid->GetRowCount());
         Print("filter_floor_rows", matched);
+    } else if (action == "sort-text-gap") {
+        MeasureGap(action, [&] { header->setSortIndicator(list.textColumn, Qt::AscendingOrder); });
+    } else if (action == "filter-gap") {
+        MeasureGap(action, [&] {
+            grid->SetFilterText(list.filterWord);
+            grid->Populate();
+        });
     } else if (action == "reload-kept") {
         // The list read again with a row selected, whose place it keeps,
         // beside the list read again with none: after one reading to warm
