@@ -122,9 +122,9 @@ void CReportGrid::ResetContent()
 
 void CReportGrid::ReplaceContent(std::vector<std::unique_ptr<CReportRecord>> records)
 {
-    ResetContent();
-    for (auto& record : records)
-        m_pModel->AddRecord(std::move(record));
+    if (m_place.IsEmpty())
+        m_place = CListPlace::Take(*this);
+    m_pModel->ReplaceRecords(std::move(records));
     Populate();
 }
 

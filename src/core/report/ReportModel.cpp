@@ -2,6 +2,7 @@
 
 #include "core/report/ReportRecordItem.h"
 
+#include <QThreadPool>
 #include <QTimer>
 
 CReportModel::CReportModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -10,8 +11,15 @@ CReportModel::~CReportModel() = default;
 
 void CReportModel::FreeRetiredRecords()
 {
+    if (m_retired.empty())
+        return;
+    // A million records take a quarter of a second to free: a pool thread
+    // frees them while the window goes on. Nothing points into them once
+    // the new list is shown.
+    QThreadPool::globalInstance()->start(
+        [records = std::make_shared<std::vector<std::unique_ptr<CReportRecord>>>(
+             std::move(m_retired))] { records->clear(); });
     m_retired.clear();
-    m_retired.shrink_to_fit();
 }
 
 CReportColumn* CReportModel::AddColumn(std::unique_ptr<CReportColumn> pColumn)
@@ -63,6 +71,12 @@ void CReportModel::ResetContent()
     m_records.reserve(m_retired.size());
     m_nShownRecords = 0;
     endResetModel();
+}
+
+void CReportModel::ReplaceRecords(std::vector<std::unique_ptr<CReportRecord>> records)
+{
+    ResetContent();
+    m_records = std::move(records);
 }
 
 void CReportModel::Populate()

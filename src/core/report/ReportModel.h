@@ -34,6 +34,8 @@ public:
     CReportColumn* GetColumn(int nColumn) const;
 
     CReportRecord* AddRecord(std::unique_ptr<CReportRecord> pRecord);
+    // ResetContent and AddRecord of every record, in one step.
+    void ReplaceRecords(std::vector<std::unique_ptr<CReportRecord>> records);
     // Removes and frees every record; no row is shown afterwards.
     void ResetContent();
     // Shows every record added so far.

@@ -662,22 +662,9 @@ void CReportProxyModel::Rebuild()
     // shown, inside the model's reset.
     if (int(m_order.size()) >= m_nBackgroundRows)
         job->threads = WorkerThreads();
-    // Number and date columns get their keys now, with the list: a first
-    // click then only sorts.
-    if (!m_order.empty()) {
-        for (int column = 0; column < columns; ++column) {
-            const CReportRecordItem* item = m_pModel->GetItem(0, column);
-            if (!item || item->GetKind() == CReportRecordItem::Kind::Text)
-                continue;
-            m_keys[size_t(column)] =
-                MakeKeys(m_records, m_pModel->GetColumn(column)->GetItemIndex(), job->threads,
-                         job->cancelled);
-            for (ReportProxyJob::Sort& sort : job->sorts) {
-                if (sort.column == column)
-                    sort.keys = m_keys[size_t(column)];
-            }
-        }
-    }
+    // The keys of a column are made when it is first sorted by, not with
+    // the list: at a million rows the number and date columns' keys would
+    // hold the window for longer than the rest of the list's showing.
     Compute(*job);
     Take(*job);
     m_pendingSorts.clear();
