@@ -222,14 +222,17 @@ figures = [  # label, console key, floor side, floor key, target, cost unit
     ("sort, text column (first click)", "sort-text_ms", "console", "sort-text_floor_ms", 1.5, "nlogn"),
     ("filter, one keystroke", "filter_ms", "console", "filter_floor_ms", 1.3, "n"),
     ("reload keeping the selected row's place", "reload-kept_ms", "console", "reload_ms", None, "n"),
-    ("longest stretch without an event, first-click sort (text column)", "sort-text-gap_ms", "console", "sort-text-gap_floor_ms", None, None),
-    ("longest stretch without an event, filter keystroke", "filter-gap_ms", "console", "filter-gap_floor_ms", None, None),
     # A target in ms bounds the console's own figure, not the ratio.
+    ("longest stretch without an event, first-click sort (text column)", "sort-text-gap_ms", "console", "sort-text-gap_floor_ms", (100, "ms"), None),
+    ("longest stretch without an event, filter keystroke", "filter-gap_ms", "console", "filter-gap_floor_ms", (100, "ms"), None),
     ("longest stretch without an event during the load", "stall_ms", "console", "stall_floor_ms", (100, "ms"), None),
     ("a read cancelled halfway: Esc until the session answers a call", "cancel_ms", "console", "cancel_floor_ms", (200, "ms"), None),
     ("a year's report / a day's report", "year_ms", "floor", "day_ms", 2.0, None),
     ("a year with part-day ends / a day's report", "year_parts_ms", "floor", "day_ms", None, None),
 ]
+
+# Where one list has a stricter target than the table's.
+stricter = {("load_ms", "shops"): 1.2, ("peak_kb", "customers"): 1.3}
 
 def fmt(values, memory):
     scale = 1 / 1024 if memory else 1
@@ -255,6 +258,8 @@ for (size, lst) in sorted(rows, key=lambda k: (order.get(k[1], 2), k[1], k[0])):
         cmed, ctext = fmt(console, memory)
         fmed, ftext = fmt(floor, memory)
         ratio = cmed / fmed if fmed else float("inf")
+        if target is not None and not isinstance(target, tuple):
+            target = stricter.get((ckey, lst), target)
         bound = target[0] if isinstance(target, tuple) else None
         mark = "" if target is None or (cmed if bound else ratio) <= (bound or target) else " ✗"
         cost = ""
