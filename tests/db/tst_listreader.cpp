@@ -48,45 +48,9 @@ public:
     int m_n;
 };
 
-// Waits, for up to 20 s, until `condition` (SQL) holds.
-bool WaitUntil(const QString& condition)
-{
-    return TestDatabase::Instance().Exec(
-        QStringLiteral("DO $$ BEGIN FOR i IN 1..2000 LOOP IF %1 THEN RETURN; END IF; "
-                       "PERFORM pg_sleep(0.01); PERFORM pg_stat_clear_snapshot(); END LOOP; "
-                       "RAISE 'timed out'; END $$")
-            .arg(condition));
-}
-
-// Another session locks the table tst_gated reads, so that the read waits in
-// the server until the lock goes.
-class GateClosed
-{
-public:
-    GateClosed()
-        : m_holder([] {
-              TestDatabase::Instance().Exec(
-                  QStringLiteral("BEGIN; LOCK TABLE tst_gate IN ACCESS EXCLUSIVE MODE; "
-                                 "SELECT pg_sleep(60) AS held; COMMIT;"));
-          })
-    {
-        m_bHeld = WaitUntil(QStringLiteral(
-            "EXISTS (SELECT 1 FROM pg_stat_activity WHERE datname = current_database() "
-            "AND query LIKE '%AS held%' AND wait_event = 'PgSleep')"));
-    }
-    ~GateClosed()
-    {
-        TestDatabase::Instance().Exec(QStringLiteral(
-            "SELECT pg_cancel_backend(pid) FROM pg_stat_activity WHERE datname = "
-            "current_database() AND pid <> pg_backend_pid() AND query LIKE '%AS held%'"));
-        m_holder.join();
-    }
-    bool Held() const { return m_bHeld; }
-
-private:
-    std::thread m_holder;
-    bool m_bHeld = false;
-};
+// The table tst_gated reads, locked by another session: the read waits in the
+// server until the lock goes.
+const QString kGateLock = QStringLiteral("LOCK TABLE tst_gate IN ACCESS EXCLUSIVE MODE");
 
 const QString kReadWaits =
     QStringLiteral("EXISTS (SELECT 1 FROM pg_stat_activity WHERE datname = current_database() "
@@ -201,7 +165,7 @@ private Q_SLOTS:
     // session answers at once although the server's wait would go on.
     void endedWhileTheServerWorks()
     {
-        GateClosed gate;
+        HeldByAnotherSession gate(kGateLock);
         QVERIFY(gate.Held());
         CListReader reader(m_session);
         int ticks = 0;
@@ -211,7 +175,7 @@ private Q_SLOTS:
         QList<int> progress;
         QObject::connect(&reader, &CListReader::Progress, [&progress](int n) { progress << n; });
         std::thread esc([&reader] {
-            WaitUntil(kReadWaits);
+            WaitUntilInDatabase(kReadWaits);
             QMetaObject::invokeMethod(&reader, &CListReader::EndReads, Qt::QueuedConnection);
         });
         QElapsedTimer clock;
@@ -252,14 +216,14 @@ private Q_SLOTS:
     // older one, a read of another list waits its turn.
     void otherUsesOfTheSession()
     {
-        GateClosed gate;
+        HeldByAnotherSession gate(kGateLock);
         QVERIFY(gate.Held());
         CListReader reader(m_session);
         QObject list, otherList;
         int answered = 0;
         ListReadResult newer, other;
         std::thread then([&] {
-            WaitUntil(kReadWaits);
+            WaitUntilInDatabase(kReadWaits);
             QMetaObject::invokeMethod(
                 &reader,
                 [&] {
@@ -275,7 +239,7 @@ private Q_SLOTS:
         QCOMPARE(int(newer.records.size()), 3);
 
         std::thread call([&] {
-            WaitUntil(kReadWaits);
+            WaitUntilInDatabase(kReadWaits);
             QMetaObject::invokeMethod(
                 &reader, [&] { answered = SessionAnswers() ? 1 : -1; }, Qt::QueuedConnection);
         });
@@ -285,7 +249,7 @@ private Q_SLOTS:
         QCOMPARE(answered, 1);
 
         std::thread queued([&] {
-            WaitUntil(kReadWaits);
+            WaitUntilInDatabase(kReadWaits);
             QMetaObject::invokeMethod(
                 &reader,
                 [&] {
@@ -295,9 +259,7 @@ private Q_SLOTS:
                 Qt::QueuedConnection);
             // The first read may end once the second waits behind it.
             QThread::msleep(200);
-            TestDatabase::Instance().Exec(QStringLiteral(
-                "SELECT pg_cancel_backend(pid) FROM pg_stat_activity WHERE datname = "
-                "current_database() AND pid <> pg_backend_pid() AND query LIKE '%AS held%'"));
+            gate.Release();
         });
         const ListReadResult first = reader.Read(Request(&list, ProcedureCall("tst_gated")));
         queued.join();

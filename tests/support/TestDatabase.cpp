@@ -91,3 +91,36 @@ QString WriteSettingsFile(const QString& folder, const ConnectionSettings& s,
     file.write(lines.join(QLatin1Char('\n')).toUtf8() + '\n');
     return path;
 }
+
+bool WaitUntilInDatabase(const QString& condition)
+{
+    return TestDatabase::Instance().Exec(
+        QStringLiteral("DO $$ BEGIN FOR i IN 1..2000 LOOP IF %1 THEN RETURN; END IF; "
+                       "PERFORM pg_sleep(0.01); PERFORM pg_stat_clear_snapshot(); END LOOP; "
+                       "RAISE 'timed out'; END $$")
+            .arg(condition));
+}
+
+HeldByAnotherSession::HeldByAnotherSession(const QString& sql)
+    : m_holder([sql] {
+          TestDatabase::Instance().Exec(
+              QStringLiteral("BEGIN; %1; SELECT pg_sleep(60) AS held; COMMIT;").arg(sql));
+      })
+{
+    m_bHeld = WaitUntilInDatabase(QStringLiteral(
+        "EXISTS (SELECT 1 FROM pg_stat_activity WHERE datname = current_database() "
+        "AND pid <> pg_backend_pid() AND query LIKE '%AS held%' AND wait_event = 'PgSleep')"));
+}
+
+HeldByAnotherSession::~HeldByAnotherSession()
+{
+    Release();
+    m_holder.join();
+}
+
+void HeldByAnotherSession::Release()
+{
+    TestDatabase::Instance().Exec(QStringLiteral(
+        "SELECT pg_cancel_backend(pid) FROM pg_stat_activity WHERE datname = current_database() "
+        "AND pid <> pg_backend_pid() AND query LIKE '%AS held%'"));
+}

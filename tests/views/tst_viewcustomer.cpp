@@ -21,8 +21,6 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include <thread>
-
 namespace {
 
 QStringList Cells(const CReportRecord* record)
@@ -81,46 +79,6 @@ SELECT 20001, min(shop_code), '0109990000', '0212345678' FROM shops, generate_se
  GROUP BY g;
 )sql";
 
-// Another session locks the customers until released, so that the list's
-// read waits in the server meanwhile.
-class CustomersLocked
-{
-public:
-    CustomersLocked()
-        : m_holder([] {
-              TestDatabase::Instance().Exec(
-                  QStringLiteral("BEGIN; LOCK TABLE customers IN ACCESS EXCLUSIVE MODE; "
-                                 "SELECT pg_sleep(60) AS held; COMMIT;"));
-          })
-    {
-        m_bHeld = WaitUntil(QStringLiteral(
-            "EXISTS (SELECT 1 FROM pg_stat_activity WHERE datname = current_database() "
-            "AND query LIKE '%AS held%' AND wait_event = 'PgSleep')"));
-    }
-    ~CustomersLocked()
-    {
-        TestDatabase::Instance().Exec(QStringLiteral(
-            "SELECT pg_cancel_backend(pid) FROM pg_stat_activity WHERE datname = "
-            "current_database() AND pid <> pg_backend_pid() AND query LIKE '%AS held%'"));
-        m_holder.join();
-    }
-    bool Held() const { return m_bHeld; }
-
-    // Waits, for up to 20 s, until `condition` (SQL) holds.
-    static bool WaitUntil(const QString& condition)
-    {
-        return TestDatabase::Instance().Exec(
-            QStringLiteral("DO $$ BEGIN FOR i IN 1..2000 LOOP IF %1 THEN RETURN; END IF; "
-                           "PERFORM pg_sleep(0.01); PERFORM pg_stat_clear_snapshot(); END LOOP; "
-                           "RAISE 'timed out'; END $$")
-                .arg(condition));
-    }
-
-private:
-    std::thread m_holder;
-    bool m_bHeld = false;
-};
-
 } // namespace
 
 class TestViewCustomer : public QObject
@@ -166,7 +124,8 @@ private Q_SLOTS:
         auto* progress = m_frame->statusBar()->findChild<QLabel*>(QStringLiteral("readProgress"));
         QVERIFY(progress);
         {
-            CustomersLocked locked;
+            HeldByAnotherSession locked(
+                QStringLiteral("LOCK TABLE customers IN ACCESS EXCLUSIVE MODE"));
             QVERIFY(locked.Held());
             int ticks = 0;
             QString shown;

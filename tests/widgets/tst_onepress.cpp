@@ -36,44 +36,10 @@ int Movements()
     return count;
 }
 
-// Waits, for up to 20 s, until `condition` (SQL) holds; false when it never did.
-// The activity of the other sessions is read afresh on each round, not once
-// for the whole block.
-bool WaitUntil(const QString& condition)
-{
-    return TestDatabase::Instance().Exec(
-        QStringLiteral("DO $$ BEGIN FOR i IN 1..2000 LOOP IF %1 THEN RETURN; END IF; "
-                       "PERFORM pg_sleep(0.01); PERFORM pg_stat_clear_snapshot(); END LOOP; "
-                       "RAISE 'timed out'; END $$")
-            .arg(condition));
-}
-
 // What the sessions of this test's database are doing.
-const QString kRowHeld = QStringLiteral(
-    "EXISTS (SELECT 1 FROM pg_stat_activity WHERE datname = current_database() "
-    "AND pid <> pg_backend_pid() AND query LIKE '%AS held%' AND wait_event = 'PgSleep')");
 const QString kCreditWaits =
     QStringLiteral("EXISTS (SELECT 1 FROM pg_stat_activity WHERE datname = current_database() "
                    "AND wait_event_type = 'Lock')");
-
-// Another session holds the shop's row until released, so that a credit
-// waits for it.
-std::thread HoldShopRow()
-{
-    return std::thread([] {
-        TestDatabase::Instance().Exec(
-            QStringLiteral("BEGIN; SELECT 1 FROM shops WHERE shop_code = %1 FOR UPDATE; "
-                           "SELECT pg_sleep(60) AS held; COMMIT;")
-                .arg(kShop));
-    });
-}
-
-bool ReleaseShopRow()
-{
-    return TestDatabase::Instance().Exec(QStringLiteral(
-        "SELECT pg_cancel_backend(pid) FROM pg_stat_activity WHERE datname = current_database() "
-        "AND pid <> pg_backend_pid() AND query LIKE '%AS held%'"));
-}
 
 } // namespace
 
@@ -118,23 +84,21 @@ private Q_SLOTS:
             {memo, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x")},
         };
 
-        std::thread holder = HoldShopRow();
-        if (!WaitUntil(kRowHeld)) {
-            ReleaseShopRow();
-            holder.join();
-            QFAIL("the shop's row was not held");
+        {
+            HeldByAnotherSession row(
+                QStringLiteral("SELECT 1 FROM shops WHERE shop_code = %1 FOR UPDATE").arg(kShop));
+            QVERIFY2(row.Held(), "the shop's row was not held");
+            std::thread presser([&queued, &row] {
+                // Once the credit waits for the row, the operator presses on;
+                // then the row is let go.
+                WaitUntilInDatabase(kCreditWaits);
+                for (const auto& [receiver, event] : queued)
+                    QCoreApplication::postEvent(receiver, event);
+                row.Release();
+            });
+            QTest::mouseClick(charge, Qt::LeftButton);
+            presser.join();
         }
-        std::thread presser([&queued] {
-            // Once the credit waits for the row, the operator presses on;
-            // then the row is let go.
-            WaitUntil(kCreditWaits);
-            for (const auto& [receiver, event] : queued)
-                QCoreApplication::postEvent(receiver, event);
-            ReleaseShopRow();
-        });
-        QTest::mouseClick(charge, Qt::LeftButton);
-        presser.join();
-        holder.join();
         QTest::qWait(50);
 
         QCOMPARE(boxes.Texts(), QStringList());
