@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes sure the embedded reference database runs in DIR/pg, creating the
-# cluster, the role and database "tolvane" with demo data on first use, and
+# cluster, the role and database "tolvane" with demo data on first use and
+# upgrading it afterwards (database/tolvane-db), and
 # writes DIR/Tolvane.ini for the console when it is missing.
 #   scripts/reference-db.sh DIR
 # With the run command's picture file server (scripts/file-server.sh env):
@@ -18,29 +19,22 @@ eval "$("$root/scripts/pg-cluster.sh" env "$dir/pg")"
 if [[ "$(psql -XtAq -d postgres -c "SELECT 1 FROM pg_roles WHERE rolname = 'tolvane'")" != 1 ]]; then
     psql -Xq -d postgres -c "CREATE ROLE tolvane LOGIN"
 fi
-# The tables and demo data this checkout defines, as one fingerprint. A kept
-# database made from other tables is the demo's own and is made again; one
-# with the same tables only gets this version's procedures.
-layout="$(cat "$root"/database/postgresql/schema/*.sql "$root"/database/postgresql/demo/*.sql |
-    sha256sum | cut -c1-16)"
+# Made once with demo data, then upgraded like any service's database: the
+# migrations it lacks, and this checkout's procedures.
 exists="$(psql -XtAq -d postgres -c "SELECT 1 FROM pg_database WHERE datname = 'tolvane'")"
-if [[ "$exists" == 1 ]]; then
-    kept="$(psql -XtAq -d tolvane -c "SELECT value FROM console_settings WHERE key = 'reference_layout'" 2>/dev/null || true)"
-    if [[ "$kept" != "$layout" ]]; then
-        echo "The reference database's tables changed: making it again with demo data…"
-        dropdb --force tolvane
-        exists=0
-    fi
+if [[ "$exists" == 1 &&
+    "$(psql -XtAq -d tolvane -c "SELECT to_regclass('schema_migrations') IS NULL")" == t ]]; then
+    # Made by a checkout from before the migrations, with tables this one
+    # cannot tell: the demo's own data, made again this once.
+    echo "The demo database predates recorded migrations: making it again with demo data…"
+    dropdb --force tolvane
+    exists=0
 fi
 if [[ "$exists" != 1 ]]; then
     echo "Loading the reference database with demo data…"
-    createdb -O tolvane tolvane
-    PGUSER=tolvane PGDATABASE=tolvane "$root/database/postgresql/load.sh"
-    psql -Xq -d tolvane -v ON_ERROR_STOP=1 -v layout="$layout" <<'SQL'
-INSERT INTO console_settings (key, value) VALUES ('reference_layout', :'layout');
-SQL
+    "$root/database/tolvane-db" create --owner tolvane --demo tolvane
 else
-    PGUSER=tolvane PGDATABASE=tolvane "$root/database/postgresql/load.sh" --procedures
+    "$root/database/tolvane-db" upgrade tolvane
 fi
 
 settings="$dir/Tolvane.ini"
