@@ -5,6 +5,8 @@
 # of the raw keys, a bare case-insensitive scan) and the ratio between them.
 #   bench/run.sh [SIZE...]            default: 10000 100000 1000000
 #   bench/run.sh reports              the statistics reports alone
+#   bench/run.sh crowd                many console sessions on one database
+#                                     at once (see below), alone
 # After the lists (or alone), the statistics: two years of history
 # (large/history.sql: TOLVANE_BENCH_CALLS calls, default 4000000, and
 # TOLVANE_BENCH_PAYMENTS payments, default 2000000) and each report over a
@@ -13,12 +15,23 @@
 # TOLVANE_BENCH_REPS (repetitions, default 5), TOLVANE_BENCH_DIR (the private
 # PostgreSQL cluster, default <build>/benchdb; its database is made again on
 # every run). Raw samples go to <build>/bench-samples.txt.
+# The crowd: TOLVANE_CROWD_SESSIONS sessions (default 50) running an
+# operator's mix together for TOLVANE_CROWD_SECONDS (default 30), beside one
+# session alone for TOLVANE_CROWD_ALONE_SECONDS (default 10), on the
+# reference database grown to TOLVANE_CROWD_SHOPS shops and
+# TOLVANE_CROWD_CUSTOMERS customers (default 10000 each) in its own database
+# tolvane_crowd; TOLVANE_CROWD_HOT (default 3) shops and customers take every
+# session's credits. Fails when a call failed or a check did not hold.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TOLVANE_BENCH_BUILD:-$root/build-bench}"
 reps="${TOLVANE_BENCH_REPS:-5}"
 sizes=("$@")
-if [[ "${1:-}" == reports ]]; then
+mode=lists
+if [[ "${1:-}" == crowd ]]; then
+    mode=crowd
+    sizes=()
+elif [[ "${1:-}" == reports ]]; then
     sizes=()
 elif [[ ${#sizes[@]} -eq 0 ]]; then
     sizes=(10000 100000 1000000)
@@ -34,7 +47,11 @@ if [[ ! -f "$build/CMakeCache.txt" ]]; then
 else
     cmake -S "$root" -B "$build" -DTOLVANE_BUILD_BENCH=ON >/dev/null
 fi
-cmake --build "$build" --target measure_lists bare_fetch measure_reports >/dev/null
+if [[ $mode == crowd ]]; then
+    cmake --build "$build" --target measure_crowd >/dev/null
+else
+    cmake --build "$build" --target measure_lists bare_fetch measure_reports >/dev/null
+fi
 
 dir="${TOLVANE_BENCH_DIR:-$build/benchdb}"
 mkdir -p "$dir"
@@ -45,6 +62,7 @@ if [[ "$(psql -XtAq -d postgres -c "SELECT 1 FROM pg_roles WHERE rolname = 'tolv
     psql -Xq -d postgres -c "CREATE ROLE tolvane LOGIN"
 fi
 db=tolvane_bench
+[[ $mode == crowd ]] && db=tolvane_crowd
 echo "Making the benchmark database in $dir…" >&2
 dropdb --if-exists --force "$db"
 createdb -O tolvane "$db"
@@ -109,6 +127,26 @@ measure_gaps() { # size list
             awk -v p="$1 $2 console" '$1 ~ /-gap_/ { print p " " $0 }' >>"$samples"
     done
 }
+
+if [[ $mode == crowd ]]; then
+    grow shops shops "${TOLVANE_CROWD_SHOPS:-10000}" shops
+    grow customers customers "${TOLVANE_CROWD_CUSTOMERS:-10000}" customers
+    psql -Xq -d "$db" -c "VACUUM ANALYZE" >/dev/null
+    log="$dir/pg/server.log"
+    log_from=$(($(stat -c %s "$log" 2>/dev/null || echo 0) + 1))
+    status=0
+    "${private_env[@]}" TOLVANE_CROWD_HOT="${TOLVANE_CROWD_HOT:-3}" "$build/bench/measure_crowd" \
+        "${TOLVANE_CROWD_SESSIONS:-50}" "${TOLVANE_CROWD_SECONDS:-30}" \
+        "${TOLVANE_CROWD_ALONE_SECONDS:-10}" 2>"$build/crowd-log.txt" || status=$?
+    # What the server said meanwhile: deadlocks, lock timeouts, errors.
+    errors="$(tail -c "+$log_from" "$log" 2>/dev/null | grep -E 'ERROR|FATAL|deadlock' || true)"
+    if [[ -n "$errors" ]]; then
+        echo
+        echo "The server's log during the run (errors, last 20):"
+        tail -n 20 <<<"$errors"
+    fi
+    exit "$status"
+fi
 
 samples="$build/bench-samples.txt"
 : >"$samples"

@@ -1,0 +1,1019 @@
+// A crowd of consoles on one database, for bench/run.sh crowd. Each console
+// is a session of its own (CDatabaseSession, its statements and procedure
+// calls, with the views' and dialogs' procedures, arguments and columns),
+// driven on a thread of its own through an operator's mix without pauses:
+// the lists (a category's shops, the customers, a shop's menu, a shop's
+// balance history), shop and menu item saves, prepaid charges and points
+// given to the same few shops and customers from every session at once, and
+// bad-customer registrations and releases at those shops.
+//   measure_crowd [SESSIONS [SECONDS [ALONE_SECONDS]]]   default 50 30 10
+// First one session runs the mix alone (the floor), then all of them
+// together. Afterwards the database is checked against what the sessions
+// saw: every balance moved by exactly its movements, each movement's balance
+// is the one before it plus its amount, and the credits each session saw
+// succeed are the movement rows the run added, no more and no fewer. Prints a
+// table of calls per second and latencies per procedure, the server's
+// settings, what the server's sessions were doing meanwhile, the load
+// average, and the checks. Exit status 1 when a call failed or a check did
+// not hold. The database is the one of the settings file in
+// TOLVANE_BENCH_SETTINGS; TOLVANE_CROWD_HOT (default 3) is how many shops
+// and customers every session credits.
+#include "core/DeploymentSettings.h"
+#include "db/DatabaseSession.h"
+#include "db/Statement.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMutex>
+#include <QStringList>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <clocale>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// The kinds of call, one per procedure, in the table's order.
+enum Kind
+{
+    SelectShopData,
+    SelectCustomer,
+    SelectMenu,
+    SelectCashList,
+    GetShopData,
+    SaveShopInfo,
+    UpdateShopUrl,
+    SelectMenuGroup,
+    RegMenu,
+    SetCompanyCash,
+    SelectCustomerCashList,
+    SetCustomerCash,
+    SelectBadCustomer,
+    RegBadCustomer,
+    CancelBadCustomer,
+    KindCount
+};
+
+const char* const kProcedures[KindCount] = {
+    "bp_SelectShopData",
+    "bp_SelectCustomer",
+    "bp_SelectMenu",
+    "bp_SelectCashList",
+    "bp_GetShopData",
+    "bp_SaveShopInfo",
+    "bp_UpdateShopUrl",
+    "bp_SelectMenuGroup",
+    "bp_RegMenu",
+    "bp_SetCompanyCash",
+    "bp_SelectCustomerCashList",
+    "bp_SetCustomerCash",
+    "bp_SelectBadCustomer",
+    "bp_RegBadCustomer",
+    "bp_CancelBadCustomer",
+};
+
+ProcedureCall Call(Kind kind, std::initializer_list<QVariant> arguments = {})
+{
+    return ProcedureCall(QString::fromLatin1(kProcedures[kind]), arguments);
+}
+
+// A credit a session saw succeed: the movement it was told of.
+struct Credit
+{
+    bool shop; // a shop's prepaid balance, else a customer's points
+    int code;
+    int amount;
+    int movement;
+};
+
+// What one session saw in one phase.
+struct Tally
+{
+    std::vector<double> latencies[KindCount]; // ms, calls that answered
+    long failed[KindCount] = {};
+    // Answers the procedures give when another operator was first: a
+    // registration already there, a release already made.
+    long already[KindCount] = {};
+    std::vector<Credit> credits;
+    std::vector<QString> faults; // the first few, for the report
+};
+
+void NoteFault(Tally& tally, const QString& text)
+{
+    if (tally.faults.size() < 5)
+        tally.faults.push_back(text);
+}
+
+// What the sessions work on, read before the run.
+struct World
+{
+    int categories = 0;
+    std::vector<int> shops;     // live shops
+    std::vector<int> menuShops; // live shops with menu groups
+    std::vector<int> customers;
+    std::vector<int> hotShops;
+    std::vector<int> hotCustomers;
+    std::vector<int> badPool; // customers registered and released at the hot shops
+};
+
+// Diagnostics the sessions would have shown the operator.
+std::atomic<long> g_diagnostics{0};
+QMutex g_diagnosticsMutex;
+QStringList g_diagnosticTexts;
+
+double NowMs()
+{
+    return double(std::chrono::duration_cast<std::chrono::microseconds>(
+                      std::chrono::steady_clock::now().time_since_epoch())
+                      .count()) /
+           1e3;
+}
+
+// One console: its session and the operator's actions on it.
+class Console
+{
+public:
+    Console(CDatabaseSession& session, const World& world, unsigned seed)
+        : m_session(session), m_world(world), m_random(seed)
+    {
+    }
+
+    void Step(Tally& tally)
+    {
+        m_tally = &tally;
+        // The operator's mix: lists most, then credits, saves and the
+        // bad-customer register.
+        static const int weights[] = {16, 3, 14, 10, 8, 8, 12, 12, 7, 7};
+        std::discrete_distribution<int> action(std::begin(weights), std::end(weights));
+        switch (action(m_random)) {
+        case 0:
+            ShopList();
+            break;
+        case 1:
+            CustomerList();
+            break;
+        case 2:
+            Menu(Pick(m_world.menuShops));
+            break;
+        case 3:
+            CashList(Pick(m_world.shops));
+            break;
+        case 4:
+            SaveShop();
+            break;
+        case 5:
+            SaveMenuItem();
+            break;
+        case 6:
+            ChargeShop();
+            break;
+        case 7:
+            GivePoints();
+            break;
+        case 8:
+            RegisterBadCustomer();
+            break;
+        default:
+            ReleaseBadCustomer();
+            break;
+        }
+    }
+
+private:
+    int Pick(const std::vector<int>& from)
+    {
+        return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(m_random)];
+    }
+    int Between(int low, int high)
+    {
+        return std::uniform_int_distribution<int>(low, high)(m_random);
+    }
+    // Half the time one of the shops every session works on.
+    int SomeShop(const std::vector<int>& from)
+    {
+        return Between(0, 1) ? Pick(m_world.hotShops) : Pick(from);
+    }
+
+    // A row procedure read whole, as the views read it: call, every row, close.
+    bool Rows(Kind kind, const ProcedureCall& call, std::vector<ColumnType> columns,
+              bool returnValue, const std::function<void(const CStatement&)>& row = {},
+              int* value = nullptr)
+    {
+        CStatement statement(m_session);
+        statement.BindColumns(columns);
+        const double start = NowMs();
+        const int rc = returnValue ? m_session.ExecuteProcedureReturnRows(statement, call)
+                                   : m_session.ExecuteProcedure(statement, call);
+        if (!SQL_SUCCEEDED(rc)) {
+            ++m_tally->failed[kind];
+            NoteFault(*m_tally, QStringLiteral("%1: SQLRETURN %2").arg(call.Procedure()).arg(rc));
+            return false;
+        }
+        while (statement.Fetch()) {
+            if (row)
+                row(statement);
+        }
+        statement.Close();
+        m_tally->latencies[kind].push_back(NowMs() - start);
+        if (value)
+            *value = statement.ReturnValue();
+        return true;
+    }
+
+    // A procedure run for its value. Sets `ran` false when the call failed.
+    int Value(Kind kind, const ProcedureCall& call, bool* ran)
+    {
+        const double start = NowMs();
+        const int value = m_session.ExecuteProcedureReturn(call);
+        *ran = !m_session.LastCallFailed();
+        if (*ran)
+            m_tally->latencies[kind].push_back(NowMs() - start);
+        else
+            Fail(kind, call, QStringLiteral("the call failed"));
+        return value;
+    }
+
+    void Fail(Kind kind, const ProcedureCall& call, const QString& why)
+    {
+        ++m_tally->failed[kind];
+        QStringList arguments;
+        for (const QVariant& argument : call.Arguments())
+            arguments << argument.toString();
+        NoteFault(*m_tally,
+                  QStringLiteral("%1(%2): %3").arg(call.Procedure(), arguments.join(", "), why));
+    }
+
+    void ShopList()
+    {
+        Rows(SelectShopData, Call(SelectShopData, {Between(1, m_world.categories)}),
+             {ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Text,
+              ColumnType::Text, ColumnType::Long, ColumnType::Long, ColumnType::Long,
+              ColumnType::Long, ColumnType::Long, ColumnType::Long, ColumnType::Text,
+              ColumnType::Text, ColumnType::Text, ColumnType::Text},
+             false, [](const CStatement& s) { (void)s.TextView(2); });
+    }
+
+    void CustomerList()
+    {
+        Rows(SelectCustomer, Call(SelectCustomer),
+             {ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Long,
+              ColumnType::Long, ColumnType::Long, ColumnType::Timestamp, ColumnType::Timestamp,
+              ColumnType::Text, ColumnType::Text, ColumnType::Text},
+             false, [](const CStatement& s) { (void)s.TextView(2); });
+    }
+
+    struct MenuItem
+    {
+        int code;
+        int number;
+        QString name;
+        int group;
+    };
+
+    std::vector<MenuItem> Menu(int shop)
+    {
+        std::vector<MenuItem> items;
+        Rows(SelectMenu, Call(SelectMenu, {shop}),
+             {ColumnType::Long, ColumnType::Long, ColumnType::Long, ColumnType::Text,
+              ColumnType::Long, ColumnType::Text, ColumnType::Long, ColumnType::Text},
+             false, [&](const CStatement& s) {
+                 items.push_back({s.Long(1), s.Long(3), s.Text(4), s.Long(7)});
+             });
+        return items;
+    }
+
+    // The balance dialog's list; false when the read failed.
+    bool CashList(int shop)
+    {
+        return Rows(SelectCashList, Call(SelectCashList, {shop}),
+                    {ColumnType::Long, ColumnType::Long, ColumnType::Text, ColumnType::Timestamp},
+                    true);
+    }
+
+    // The shop editor: the shop read, saved as read, its change time stamped.
+    void SaveShop()
+    {
+        const int shop = SomeShop(m_world.shops);
+        std::vector<QVariant> arguments;
+        Rows(GetShopData, Call(GetShopData, {shop}),
+             {ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Text,
+              ColumnType::Text, ColumnType::Long, ColumnType::Long, ColumnType::Short,
+              ColumnType::Long, ColumnType::Long, ColumnType::Long, ColumnType::Text,
+              ColumnType::Text, ColumnType::Text, ColumnType::Text, ColumnType::Text,
+              ColumnType::Long, ColumnType::Long},
+             false, [&](const CStatement& s) {
+                 arguments = {s.Long(1),  s.Text(2),  s.Text(3),       s.Text(4),  s.Text(5),
+                              s.Long(6),  s.Long(7),  int(s.Short(8)), s.Long(9),  s.Long(10),
+                              s.Long(11), s.Text(12), s.Text(13),      s.Text(14), s.Text(15),
+                              s.Long(17), s.Long(18)};
+             });
+        if (arguments.empty()) {
+            Fail(GetShopData, Call(GetShopData, {shop}), QStringLiteral("no row for a live shop"));
+            return;
+        }
+        bool ran = false;
+        const ProcedureCall save(QString::fromLatin1(kProcedures[SaveShopInfo]), arguments);
+        if (Value(SaveShopInfo, save, &ran) != shop) {
+            if (ran)
+                Fail(SaveShopInfo, save, QStringLiteral("not the shop's code"));
+            return;
+        }
+        const ProcedureCall stamp(QString::fromLatin1(kProcedures[UpdateShopUrl]), arguments);
+        if (Value(UpdateShopUrl, stamp, &ran) != shop && ran)
+            Fail(UpdateShopUrl, stamp, QStringLiteral("not the shop's code"));
+    }
+
+    // The menu list, the item editor's group chooser, and the item saved:
+    // a price changed, now and then a new item.
+    void SaveMenuItem()
+    {
+        const int shop = SomeShop(m_world.menuShops);
+        const std::vector<MenuItem> items = Menu(shop);
+        std::vector<int> groups;
+        int counted = -1;
+        if (!Rows(
+                SelectMenuGroup, Call(SelectMenuGroup, {shop}),
+                {ColumnType::Long, ColumnType::Text}, true,
+                [&](const CStatement& s) { groups.push_back(s.Long(1)); }, &counted))
+            return;
+        if (groups.empty() || counted != int(groups.size())) {
+            Fail(SelectMenuGroup, Call(SelectMenuGroup, {shop}),
+                 QStringLiteral("%1 groups, %2 published").arg(groups.size()).arg(counted));
+            return;
+        }
+        const bool change = !items.empty() && Between(1, 10) <= 7;
+        MenuItem item{0, 900 + Between(0, 99), QStringLiteral("시험 메뉴 %1").arg(shop),
+                      Pick(groups)};
+        if (change) {
+            item = items[size_t(Between(0, int(items.size()) - 1))];
+            if (item.group == 0)
+                item.group = Pick(groups);
+        }
+        const ProcedureCall call = Call(
+            RegMenu, {item.code, shop, item.number, item.name, Between(10, 400) * 100, item.group});
+        bool ran = false;
+        const int code = Value(RegMenu, call, &ran);
+        if (ran && (code <= 0 || (change && code != item.code)))
+            Fail(RegMenu, call, QStringLiteral("returned %1").arg(code));
+    }
+
+    // The balance dialogs: the history, the charge, the history again.
+    void Charge(bool shop)
+    {
+        const int code = Pick(shop ? m_world.hotShops : m_world.hotCustomers);
+        const Kind list = shop ? SelectCashList : SelectCustomerCashList;
+        const Kind charge = shop ? SetCompanyCash : SetCustomerCash;
+        const auto readList = [&] {
+            return Rows(
+                list, Call(list, {code}),
+                {ColumnType::Long, ColumnType::Long, ColumnType::Text, ColumnType::Timestamp},
+                true);
+        };
+        if (!readList())
+            return;
+        // Now and then a take-back: amounts of both signs.
+        const int amount = Between(1, 10) <= 2 ? -Between(1, 30) * 100 : Between(1, 100) * 100;
+        const ProcedureCall call =
+            Call(charge, {code, amount, QStringLiteral("부하 시험 적립 %1").arg(amount)});
+        bool ran = false;
+        const int movement = Value(charge, call, &ran);
+        if (!ran)
+            return;
+        if (movement <= 0) {
+            Fail(charge, call, QStringLiteral("returned %1").arg(movement));
+            return;
+        }
+        m_tally->credits.push_back({shop, code, amount, movement});
+        readList();
+    }
+    void ChargeShop() { Charge(true); }
+    void GivePoints() { Charge(false); }
+
+    std::vector<int> BadCustomers(int shop)
+    {
+        std::vector<int> codes;
+        Rows(SelectBadCustomer, Call(SelectBadCustomer, {shop}),
+             {ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Text,
+              ColumnType::Timestamp},
+             true, [&](const CStatement& s) { codes.push_back(s.Long(1)); });
+        return codes;
+    }
+
+    void RegisterBadCustomer()
+    {
+        const int shop = Pick(m_world.hotShops);
+        BadCustomers(shop);
+        const ProcedureCall call =
+            Call(RegBadCustomer,
+                 {shop, Pick(m_world.badPool), QStringLiteral("부하 시험: 주문 취소 반복")});
+        bool ran = false;
+        const int result = Value(RegBadCustomer, call, &ran);
+        if (ran && result == -1)
+            ++m_tally->already[RegBadCustomer];
+        else if (ran && result < 1)
+            Fail(RegBadCustomer, call, QStringLiteral("returned %1").arg(result));
+        BadCustomers(shop);
+    }
+
+    // A release of a row the list showed; another operator may have
+    // released it since.
+    void ReleaseBadCustomer()
+    {
+        const int shop = Pick(m_world.hotShops);
+        const std::vector<int> shown = BadCustomers(shop);
+        if (shown.empty())
+            return;
+        const ProcedureCall call =
+            Call(CancelBadCustomer, {shop, shown[size_t(Between(0, int(shown.size()) - 1))]});
+        bool ran = false;
+        const int result = Value(CancelBadCustomer, call, &ran);
+        if (ran && result == 0)
+            ++m_tally->already[CancelBadCustomer];
+        else if (ran && result != 1)
+            Fail(CancelBadCustomer, call, QStringLiteral("returned %1").arg(result));
+        BadCustomers(shop);
+    }
+
+    CDatabaseSession& m_session;
+    const World& m_world;
+    std::mt19937 m_random;
+    Tally* m_tally = nullptr;
+};
+
+// The checker's own fixed queries, on a connection of its own: every column
+// read as text, integer parameters bound.
+class Checker
+{
+public:
+    explicit Checker(CDatabaseSession& session) : m_session(session) {}
+
+    std::vector<QStringList> Query(const char* sql, std::vector<SQLBIGINT> parameters = {})
+    {
+        std::vector<QStringList> rows;
+        SQLHSTMT hStmt = SQL_NULL_HSTMT;
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_session.m_hDbc, &hStmt)))
+            Die(sql, hStmt);
+        for (size_t i = 0; i < parameters.size(); ++i)
+            SQLBindParameter(hStmt, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT,
+                             0, 0, &parameters[i], 0, nullptr);
+        std::u16string text = QString::fromUtf8(sql).toStdU16String();
+        if (!SQL_SUCCEEDED(
+                SQLExecDirectW(hStmt, reinterpret_cast<SQLWCHAR*>(text.data()), SQL_NTS)))
+            Die(sql, hStmt);
+        SQLSMALLINT columns = 0;
+        SQLNumResultCols(hStmt, &columns);
+        while (SQL_SUCCEEDED(SQLFetch(hStmt))) {
+            QStringList row;
+            for (SQLUSMALLINT column = 1; column <= columns; ++column) {
+                char16_t buffer[512] = {};
+                SQLLEN indicator = 0;
+                SQLGetData(hStmt, column, SQL_C_WCHAR, buffer, sizeof buffer, &indicator);
+                row << (indicator == SQL_NULL_DATA ? QString() : QString::fromUtf16(buffer));
+            }
+            rows.push_back(row);
+        }
+        SQLFreeHandle(SQL_HANDLE_STMT, hStmt);
+        return rows;
+    }
+
+    std::vector<int> Codes(const char* sql)
+    {
+        std::vector<int> codes;
+        for (const QStringList& row : Query(sql))
+            codes.push_back(row[0].toInt());
+        return codes;
+    }
+
+    long long Number(const char* sql) { return Query(sql).at(0).at(0).toLongLong(); }
+
+private:
+    [[noreturn]] static void Die(const char* sql, SQLHSTMT hStmt)
+    {
+        SQLWCHAR state[6] = {};
+        SQLWCHAR message[512] = {};
+        SQLINTEGER native = 0;
+        SQLSMALLINT length = 0;
+        if (hStmt != SQL_NULL_HSTMT)
+            SQLGetDiagRecW(SQL_HANDLE_STMT, hStmt, 1, state, &native, message, 512, &length);
+        std::fprintf(stderr, "check query failed: %s\n%s\n", sql,
+                     qPrintable(QString::fromUtf16(reinterpret_cast<const char16_t*>(message))));
+        std::exit(1);
+    }
+
+    CDatabaseSession& m_session;
+};
+
+// A balance and what its movements add up to.
+struct Account
+{
+    long long balance = 0;
+    long long moved = 0;
+};
+using Accounts = std::map<std::pair<bool, int>, Account>; // (shop?, code)
+
+Accounts ReadAccounts(Checker& checker)
+{
+    Accounts accounts;
+    const auto read = [&](bool shop, const char* sql) {
+        for (const QStringList& row : checker.Query(sql))
+            accounts[{shop, row[0].toInt()}] = {row[1].toLongLong(), row[2].toLongLong()};
+    };
+    read(true, "SELECT s.shop_code, s.cash_balance, coalesce(m.moved, 0) FROM shops s "
+               "LEFT JOIN (SELECT shop_code, sum(amount) AS moved FROM cash_movements "
+               "GROUP BY shop_code) m USING (shop_code)");
+    read(false, "SELECT c.customer_code, c.point_balance, coalesce(m.moved, 0) FROM customers c "
+                "LEFT JOIN (SELECT customer_code, sum(amount) AS moved FROM point_movements "
+                "GROUP BY customer_code) m USING (customer_code)");
+    return accounts;
+}
+
+// What the server's sessions of a phase were doing, sampled every 200 ms.
+struct Activity
+{
+    long samples = 0;
+    double running = 0;              // active, on a processor or waiting for one
+    double locks = 0;                // waiting for a row or transaction lock
+    double otherWaits = 0;           // LWLock, IO, IPC, ...
+    double client = 0;               // idle: waiting for the console's next call
+    std::map<QString, double> waits; // "type/event" of the active sessions' waits
+};
+
+class ActivitySampler
+{
+public:
+    explicit ActivitySampler(Checker& checker) : m_checker(checker) {}
+    void Start(std::set<int> processes)
+    {
+        m_processes = std::move(processes);
+        m_activity = {};
+        m_stop = false;
+        m_thread = std::thread([this] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            while (
+                !m_wake.wait_for(lock, std::chrono::milliseconds(200), [this] { return m_stop; }))
+                Sample();
+        });
+    }
+    Activity Stop()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+        return m_activity;
+    }
+
+private:
+    void Sample()
+    {
+        const auto rows =
+            m_checker.Query("SELECT pid, state, wait_event_type, wait_event "
+                            "FROM pg_stat_activity WHERE datname = current_database()");
+        ++m_activity.samples;
+        for (const QStringList& row : rows) {
+            if (!m_processes.count(row[0].toInt()))
+                continue;
+            if (row[1] != QLatin1String("active"))
+                m_activity.client += 1;
+            else if (row[2].isEmpty())
+                m_activity.running += 1;
+            else {
+                (row[2] == QLatin1String("Lock") ? m_activity.locks : m_activity.otherWaits) += 1;
+                m_activity.waits[row[2] + QLatin1Char('/') + row[3]] += 1;
+            }
+        }
+    }
+
+    Checker& m_checker;
+    std::set<int> m_processes;
+    Activity m_activity;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+};
+
+// The machine's busy and total processor time so far (jiffies), from /proc/stat.
+std::pair<double, double> MachineCpu()
+{
+    QFile stat(QStringLiteral("/proc/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {0, 0};
+    const QList<QByteArray> fields = stat.readLine().simplified().split(' ');
+    double total = 0;
+    double idle = 0;
+    for (int i = 1; i < fields.size(); ++i) {
+        total += fields[i].toDouble();
+        if (i == 4 || i == 5) // idle, iowait
+            idle += fields[i].toDouble();
+    }
+    return {total - idle, total};
+}
+
+double ProcessCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+QString LoadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    const QList<QByteArray> fields = file.readAll().split(' ');
+    return QStringLiteral("%1 %2 %3")
+        .arg(QString::fromLatin1(fields.value(0)), QString::fromLatin1(fields.value(1)),
+             QString::fromLatin1(fields.value(2)));
+}
+
+struct Phase
+{
+    std::vector<Tally> tallies;
+    double seconds = 0;
+    Activity activity;
+    double machineBusy = 0; // share of the machine's processors in use
+    double processCpu = 0;  // this process's processor time per second (1: one processor)
+    QString loadBefore;
+    QString loadAfter;
+};
+
+// `count` sessions run the mix together for `seconds`, each on its own
+// thread, all starting at once.
+Phase RunPhase(std::vector<std::unique_ptr<CDatabaseSession>>& sessions,
+               const std::vector<int>& processes, size_t count, double seconds, const World& world,
+               ActivitySampler& sampler, unsigned seedBase)
+{
+    Phase phase;
+    phase.tallies.resize(count);
+    phase.loadBefore = LoadAverage();
+    std::mutex mutex;
+    std::condition_variable go;
+    bool started = false;
+    double deadline = 0;
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < count; ++i) {
+        threads.emplace_back([&, i] {
+            Console console(*sessions[i], world, seedBase + unsigned(i));
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                go.wait(lock, [&] { return started; });
+            }
+            while (NowMs() < deadline)
+                console.Step(phase.tallies[i]);
+        });
+    }
+    const auto cpuBefore = MachineCpu();
+    const double processBefore = ProcessCpuMs();
+    sampler.Start(std::set<int>(processes.begin(), processes.begin() + long(count)));
+    const double start = NowMs();
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        deadline = start + seconds * 1e3;
+        started = true;
+    }
+    go.notify_all();
+    for (std::thread& thread : threads)
+        thread.join();
+    phase.seconds = (NowMs() - start) / 1e3;
+    phase.activity = sampler.Stop();
+    const auto cpuAfter = MachineCpu();
+    phase.machineBusy =
+        cpuAfter.second > cpuBefore.second
+            ? (cpuAfter.first - cpuBefore.first) / (cpuAfter.second - cpuBefore.second)
+            : 0;
+    phase.processCpu = (ProcessCpuMs() - processBefore) / 1e3 / phase.seconds;
+    phase.loadAfter = LoadAverage();
+    return phase;
+}
+
+double Percentile(std::vector<double>& values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t rank = size_t(std::ceil(p * double(values.size())));
+    return values[std::min(values.size() - 1, rank == 0 ? 0 : rank - 1)];
+}
+
+QString Ms(double value)
+{
+    const int digits = value >= 100 ? 0 : (value >= 10 ? 1 : 2);
+    return QString::number(value, 'f', digits);
+}
+
+struct Figures
+{
+    long calls = 0;
+    long failed = 0;
+    long already = 0;
+    double perSecond = 0;
+    double p50 = 0, p95 = 0, p99 = 0;
+};
+
+Figures Summarise(const Phase& phase, int kind)
+{
+    Figures f;
+    std::vector<double> all;
+    for (const Tally& tally : phase.tallies) {
+        for (int k = 0; k < KindCount; ++k) {
+            if (kind >= 0 && k != kind)
+                continue;
+            all.insert(all.end(), tally.latencies[k].begin(), tally.latencies[k].end());
+            f.failed += tally.failed[k];
+            f.already += tally.already[k];
+        }
+    }
+    f.calls = long(all.size());
+    f.perSecond = phase.seconds > 0 ? double(f.calls) / phase.seconds : 0;
+    f.p50 = Percentile(all, 0.50);
+    f.p95 = Percentile(all, 0.95);
+    f.p99 = Percentile(all, 0.99);
+    return f;
+}
+
+void PrintActivity(const char* name, const Phase& phase, size_t sessions)
+{
+    const Activity& a = phase.activity;
+    const double n = a.samples ? double(a.samples) : 1;
+    std::printf("- %s: %zu session(s), %.1f s; the server's sessions on average: %.1f running, "
+                "%.1f waiting for a lock, %.1f in other waits, %.1f waiting for the console "
+                "(%ld samples); machine busy %.0f%% of its processors, this process %.0f%% of "
+                "one; load average %s at the start, %s at the end\n",
+                name, sessions, phase.seconds, a.running / n, a.locks / n, a.otherWaits / n,
+                a.client / n, a.samples, phase.machineBusy * 100, phase.processCpu * 100,
+                qPrintable(phase.loadBefore), qPrintable(phase.loadAfter));
+    std::vector<std::pair<double, QString>> waits;
+    for (const auto& [event, count] : a.waits)
+        waits.emplace_back(count / n, event);
+    std::sort(waits.rbegin(), waits.rend());
+    QStringList top;
+    for (size_t i = 0; i < waits.size() && i < 6; ++i)
+        top << QStringLiteral("%1 %2").arg(waits[i].second).arg(waits[i].first, 0, 'f', 2);
+    if (!top.isEmpty())
+        std::printf("  waits (sessions on average): %s\n",
+                    qPrintable(top.join(QStringLiteral(", "))));
+}
+
+int EnvInt(const char* name, int fallback)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok && value > 0 ? value : fallback;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
+        std::setlocale(LC_CTYPE, "");
+    QCoreApplication application(argc, argv);
+    const QStringList args = application.arguments();
+    const auto argument = [&](int index, int fallback) {
+        bool ok = false;
+        const int value = args.value(index).toInt(&ok);
+        return ok && value > 0 ? value : fallback;
+    };
+    if (args.size() > 4 || (args.size() > 1 && argument(1, 0) == 0)) {
+        std::fprintf(stderr, "usage: measure_crowd [SESSIONS [SECONDS [ALONE_SECONDS]]]\n");
+        return 2;
+    }
+    const size_t sessionCount = size_t(argument(1, 50));
+    const int seconds = argument(2, 30);
+    const int aloneSeconds = argument(3, 10);
+    const int hot = EnvInt("TOLVANE_CROWD_HOT", 3);
+
+    DeploymentSettings settings;
+    QString error;
+    if (!DeploymentSettings::Load(qEnvironmentVariable("TOLVANE_BENCH_SETTINGS"), &settings,
+                                  &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    CDatabaseSession::SetDiagnosticsHandler([](const QString& text) {
+        ++g_diagnostics;
+        const QMutexLocker lock(&g_diagnosticsMutex);
+        if (g_diagnosticTexts.size() < 10)
+            g_diagnosticTexts << text;
+    });
+    const auto connect = [&] {
+        auto session = std::make_unique<CDatabaseSession>();
+        session->SetConnectionSettings(settings.connection);
+        session->m_bConnected = session->ConnectDatabase();
+        return session;
+    };
+    auto checkSession = connect();
+    if (!checkSession->m_bConnected) {
+        std::fprintf(stderr, "no database: set TOLVANE_BENCH_SETTINGS\n");
+        return 1;
+    }
+    Checker checker(*checkSession);
+    // A connection of its own for the sampler: the checker's is its
+    // thread's while a phase runs.
+    auto sampleSession = connect();
+    Checker sampleChecker(*sampleSession);
+    ActivitySampler sampler(sampleChecker);
+
+    World world;
+    world.categories = int(checker.Number("SELECT count(*) FROM categories"));
+    world.shops =
+        checker.Codes("SELECT shop_code FROM shops WHERE deleted_at IS NULL ORDER BY shop_code");
+    world.menuShops = checker.Codes(
+        "SELECT DISTINCT g.shop_code FROM menu_groups g JOIN shops s USING (shop_code) "
+        "WHERE s.deleted_at IS NULL ORDER BY 1");
+    world.customers = checker.Codes("SELECT customer_code FROM customers ORDER BY 1");
+    if (world.categories == 0 || world.menuShops.size() < size_t(hot) ||
+        world.customers.size() < size_t(hot) + 12) {
+        std::fprintf(stderr, "the database has too few shops with menus or customers\n");
+        return 1;
+    }
+    world.hotShops.assign(world.menuShops.begin(), world.menuShops.begin() + hot);
+    world.hotCustomers.assign(world.customers.begin(), world.customers.begin() + hot);
+    world.badPool.assign(world.customers.begin() + hot, world.customers.begin() + hot + 12);
+
+    // Every session connects before the clock starts, one after another.
+    // Their server processes, for the sampler.
+    std::vector<std::unique_ptr<CDatabaseSession>> sessions;
+    std::vector<int> processes;
+    for (size_t i = 0; i < sessionCount; ++i) {
+        sessions.push_back(connect());
+        if (!sessions.back()->m_bConnected) {
+            std::fprintf(stderr, "session %zu could not connect\n", i + 1);
+            return 1;
+        }
+        processes.push_back(int(Checker(*sessions.back()).Number("SELECT pg_backend_pid()")));
+    }
+
+    const Accounts before = ReadAccounts(checker);
+    const long long cashFrom =
+        checker.Number("SELECT coalesce(max(movement_code), 0) FROM cash_movements");
+    const long long pointsFrom =
+        checker.Number("SELECT coalesce(max(movement_code), 0) FROM point_movements");
+
+    std::fprintf(stderr, "One session alone for %d s…\n", aloneSeconds);
+    Phase alone = RunPhase(sessions, processes, 1, aloneSeconds, world, sampler, 1);
+    std::fprintf(stderr, "%zu sessions for %d s…\n", sessionCount, seconds);
+    Phase crowd = RunPhase(sessions, processes, sessionCount, seconds, world, sampler, 1000);
+
+    // The table.
+    std::printf("Calls per second and latency (ms: call, every row read, closed) of each "
+                "procedure, %zu sessions together beside one session alone\n\n",
+                sessionCount);
+    std::printf("| call | crowd: calls/s | p50 | p95 | p99 | alone: calls/s | p50 | p95 | p99 "
+                "| p50 ratio | failed |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
+    long failures = 0;
+    for (int kind = -1; kind < KindCount; ++kind) {
+        const Figures c = Summarise(crowd, kind);
+        const Figures a = Summarise(alone, kind);
+        failures += kind >= 0 ? c.failed + a.failed : 0;
+        std::printf("| %s | %.1f | %s | %s | %s | %.1f | %s | %s | %s | %.2f× | %ld |\n",
+                    kind < 0 ? "every call" : kProcedures[kind], c.perSecond, qPrintable(Ms(c.p50)),
+                    qPrintable(Ms(c.p95)), qPrintable(Ms(c.p99)), a.perSecond,
+                    qPrintable(Ms(a.p50)), qPrintable(Ms(a.p95)), qPrintable(Ms(a.p99)),
+                    a.p50 > 0 ? c.p50 / a.p50 : 0.0, c.failed + a.failed);
+    }
+    const Figures crowdRegs = Summarise(crowd, RegBadCustomer);
+    const Figures crowdReleases = Summarise(crowd, CancelBadCustomer);
+    std::printf("\nAnswered \"already\" because another session was first (not failures): "
+                "%ld registrations (-1), %ld releases (0), in the crowd.\n",
+                crowdRegs.already, crowdReleases.already);
+
+    std::printf("\nThe server and the machine:\n\n");
+    QStringList server;
+    for (const QStringList& row :
+         checker.Query("SELECT name, setting || coalesce(unit, '') FROM pg_settings WHERE name IN "
+                       "('server_version', 'max_connections', 'shared_buffers', 'fsync', "
+                       "'synchronous_commit', 'wal_level', 'default_transaction_isolation', "
+                       "'deadlock_timeout', 'work_mem', 'max_worker_processes') ORDER BY name"))
+        server << row.join(QStringLiteral(" = "));
+    std::printf("- server settings: %s\n", qPrintable(server.join(QStringLiteral(", "))));
+    std::printf("- data: %zu live shops (%zu with menus), %zu customers, %d categories; "
+                "credits to %d shops and %d customers, bad customers at those shops from %zu "
+                "customers\n",
+                world.shops.size(), world.menuShops.size(), world.customers.size(),
+                world.categories, hot, hot, world.badPool.size());
+    PrintActivity("alone", alone, 1);
+    PrintActivity("crowd", crowd, sessionCount);
+
+    // The checks.
+    std::printf("\nChecks:\n\n");
+    bool holds = failures == 0 && g_diagnostics == 0;
+    std::map<std::pair<bool, int>, std::vector<const Credit*>> seen;
+    for (const Phase* phase : {&alone, &crowd}) {
+        for (const Tally& tally : phase->tallies) {
+            for (const Credit& credit : tally.credits)
+                seen[{credit.shop, credit.code}].push_back(&credit);
+        }
+    }
+    const Accounts after = ReadAccounts(checker);
+    long changed = 0;
+    long notSum[2][2] = {};
+    for (const auto& [key, account] : after) {
+        const auto old = before.find(key);
+        const Account start = old == before.end() ? Account{} : old->second;
+        // What a balance holds beyond its movements (carried over from
+        // before the history was kept) stays as it was.
+        if (account.balance - account.moved != start.balance - start.moved)
+            ++changed;
+        notSum[key.first][1] += account.balance != account.moved;
+        if (old != before.end())
+            notSum[key.first][0] += start.balance != start.moved;
+    }
+    std::printf("- balances not equal to the sum of their movements (carried over from before "
+                "the history was kept), before / after the run: shops %ld / %ld, customers "
+                "%ld / %ld\n",
+                notSum[1][0], notSum[1][1], notSum[0][0], notSum[0][1]);
+    std::printf("- balances that moved by other than the sum of their new movements: %ld\n",
+                changed);
+    holds = holds && changed == 0 && notSum[1][0] == notSum[1][1] && notSum[0][0] == notSum[0][1];
+
+    // Every movement added during the run, in code order per shop or
+    // customer: each one's balance is the one before plus its amount, and
+    // they are exactly the credits the sessions saw succeed.
+    std::map<std::pair<bool, int>, std::vector<std::array<long long, 3>>> added;
+    for (const QStringList& row : checker.Query(
+             "SELECT 1, shop_code, movement_code, amount, balance FROM cash_movements "
+             "WHERE movement_code > ? UNION ALL "
+             "SELECT 0, customer_code, movement_code, amount, balance FROM point_movements "
+             "WHERE movement_code > ? ORDER BY 1, 2, 3",
+             {cashFrom, pointsFrom}))
+        added[{row[0] == "1", row[1].toInt()}].push_back(
+            {row[2].toLongLong(), row[3].toLongLong(), row[4].toLongLong()});
+    long broken = 0;
+    long mismatched = 0;
+    long rows = 0;
+    long credits = 0;
+    for (const auto& [key, credited] : seen)
+        credits += long(credited.size());
+    std::set<std::pair<bool, int>> keys;
+    for (const auto& entry : added)
+        keys.insert(entry.first);
+    for (const auto& entry : seen)
+        keys.insert(entry.first);
+    for (const auto& key : keys) {
+        const auto& movements = added[key];
+        rows += long(movements.size());
+        long long balance = before.count(key) ? before.at(key).balance : 0;
+        std::set<long long> codes;
+        long long sum = 0;
+        for (const auto& movement : movements) {
+            if (movement[2] != balance + movement[1])
+                ++broken;
+            balance = movement[2];
+            codes.insert(movement[0]);
+            sum += movement[1];
+        }
+        if (after.count(key) && !movements.empty() && after.at(key).balance != balance)
+            ++broken;
+        std::set<long long> seenCodes;
+        long long seenSum = 0;
+        for (const Credit* credit : seen[key]) {
+            seenCodes.insert(credit->movement);
+            seenSum += credit->amount;
+        }
+        if (codes != seenCodes || sum != seenSum || seenCodes.size() != seen[key].size()) {
+            ++mismatched;
+            std::printf("  %s %d: %zu movements adding %lld, %zu credits seen adding %lld\n",
+                        key.first ? "shop" : "customer", key.second, movements.size(), sum,
+                        seen[key].size(), seenSum);
+        }
+    }
+    std::printf("- credits the sessions saw succeed: %ld; movement rows added: %ld; shops and "
+                "customers whose rows differ from their credits (lost or doubled): %ld\n",
+                credits, rows, mismatched);
+    std::printf("- movements whose balance is not the one before plus their amount: %ld\n", broken);
+    std::printf("- failed calls: %ld; diagnostics the operator would have seen: %ld\n", failures,
+                g_diagnostics.load());
+    holds = holds && mismatched == 0 && broken == 0;
+    for (const Phase* phase : {&alone, &crowd}) {
+        for (const Tally& tally : phase->tallies) {
+            for (const QString& fault : tally.faults)
+                std::printf("  %s\n", qPrintable(fault));
+        }
+    }
+    for (const QString& text : g_diagnosticTexts)
+        std::printf("  진단 정보: %s\n", qPrintable(text));
+    std::printf("\n%s\n", holds ? "Every check holds." : "FAILED: see above.");
+    std::fflush(stdout);
+    return holds ? 0 : 1;
+}
