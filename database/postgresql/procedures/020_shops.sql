@@ -12,7 +12,10 @@ LANGUAGE sql STABLE AS $$
      WHERE position = p_position;
 $$;
 
--- p_position: 0 for every category, k for the k-th category.
+-- p_position: 0 for every category, k for the k-th category. The category
+-- is looked up once, as a subquery: the console reads through a cursor,
+-- whose plan may walk every shop in code order, and a lookup in that walk's
+-- filter would run once per shop.
 CREATE OR REPLACE FUNCTION bp_SelectShopData(p_position integer)
 RETURNS TABLE (shop_code integer, shop_name text, owner text, phone text, mobile text,
                category_code integer, fee integer, fee_unit integer, points integer,
@@ -24,7 +27,7 @@ LANGUAGE sql STABLE AS $$
            s.homepage
       FROM shops s
      WHERE s.deleted_at IS NULL
-       AND (p_position = 0 OR s.category_code = category_at(p_position))
+       AND (p_position = 0 OR s.category_code = (SELECT category_at(p_position)))
      ORDER BY s.shop_code;
 $$;
 
@@ -37,7 +40,7 @@ LANGUAGE sql STABLE AS $$
            p.end_at, p.advertise, p.ad_order
       FROM power_links p JOIN shops s USING (shop_code)
      WHERE s.deleted_at IS NULL
-       AND (p_position = 0 OR s.category_code = category_at(p_position))
+       AND (p_position = 0 OR s.category_code = (SELECT category_at(p_position)))
      ORDER BY p.ad_order, p.power_link_code;
 $$;
 
