@@ -1,6 +1,9 @@
-# Installation and the Debian package: `cmake --install` puts the program,
-# its desktop entry, its icons and its documents in the usual places; cpack
-# (scripts/package.sh) makes tolvane_<version>_<arch>.deb from them.
+# Installation and the Debian packages: `cmake --install` puts the program,
+# its desktop entry, its icons and its documents in the usual places (the
+# "console" component), and the database command with its migrations,
+# procedures and demo data (the "database" component); cpack
+# (scripts/package.sh) makes tolvane_<version>_<arch>.deb and
+# tolvane-database_<version>_all.deb from them.
 include(GNUInstallDirs)
 
 # The package carries the console's own version number, the one the version
@@ -32,19 +35,33 @@ add_custom_command(OUTPUT ${TOLVANE_ICON_PNGS}
   COMMENT "Rendering the application icon")
 add_custom_target(tolvane_icons ALL DEPENDS ${TOLVANE_ICON_PNGS})
 
-install(TARGETS tolvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS tolvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT console)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/tolvane.desktop
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${TOLVANE_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT console)
+install(FILES ${TOLVANE_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+  COMPONENT console)
 foreach(size ${TOLVANE_ICON_SIZES})
   install(FILES ${CMAKE_BINARY_DIR}/icons/${size}x${size}/tolvane.png
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps COMPONENT console)
 endforeach()
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/packaging/copyright
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tolvane)
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tolvane COMPONENT console)
+
+# The database side, for the server's people: no console, no source tree.
+# tolvane-db finds its files in ../share/tolvane-database/postgresql.
+install(PROGRAMS ${CMAKE_SOURCE_DIR}/database/tolvane-db DESTINATION ${CMAKE_INSTALL_BINDIR}
+  COMPONENT database)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/database/postgresql/migrations
+  ${CMAKE_SOURCE_DIR}/database/postgresql/procedures ${CMAKE_SOURCE_DIR}/database/postgresql/demo
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/tolvane-database/postgresql COMPONENT database
+  FILES_MATCHING PATTERN "*.sql")
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/packaging/copyright
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tolvane-database COMPONENT database)
 
 set(TOLVANE_PACKAGE_MAINTAINER "Brisvale" CACHE STRING "Maintainer field of the Debian package")
 set(CPACK_GENERATOR DEB)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL console database)
 set(CPACK_PACKAGE_NAME tolvane)
 set(CPACK_PACKAGE_VENDOR Brisvale)
 set(CPACK_PACKAGE_VERSION ${TOLVANE_PACKAGE_VERSION})
@@ -64,9 +81,25 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # loads at run time (SVG icons, picture formats), the Korean font it must have
 # and Qt's own Korean texts are named here. The database drivers are the
 # operator's choice.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
+set(CPACK_DEBIAN_CONSOLE_PACKAGE_NAME tolvane)
+set(CPACK_DEBIAN_CONSOLE_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_CONSOLE_PACKAGE_DEPENDS
     "libqt6svg6, qt6-image-formats-plugins, fonts-nanum, qt6-translations-l10n")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "odbc-postgresql")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "tdsodbc")
+set(CPACK_DEBIAN_CONSOLE_PACKAGE_RECOMMENDS "odbc-postgresql")
+set(CPACK_DEBIAN_CONSOLE_PACKAGE_SUGGESTS "tdsodbc")
+# The summary line of both packages is CPACK_PACKAGE_DESCRIPTION_SUMMARY.
+set(CPACK_DEBIAN_CONSOLE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+
+# The command runs psql on the server it is given; it installs nothing there
+# but the database itself.
+set(CPACK_DEBIAN_DATABASE_PACKAGE_NAME tolvane-database)
+set(CPACK_DEBIAN_DATABASE_PACKAGE_ARCHITECTURE all)
+set(CPACK_DEBIAN_DATABASE_PACKAGE_DEPENDS "postgresql-client (>= 13), coreutils, findutils")
+set(CPACK_DEBIAN_DATABASE_PACKAGE_SUGGESTS "postgresql (>= 13)")
+set(CPACK_DEBIAN_DATABASE_DESCRIPTION
+  "The PostgreSQL database of the Tolvane console, for the server's people.\n\
+The tables (numbered migrations), stored procedures and demo data of the\n\
+database the Tolvane console works on, and tolvane-db, the command that\n\
+creates that database on a PostgreSQL server and upgrades it without\n\
+losing a row.")
 include(CPack)

@@ -1,7 +1,11 @@
-// The Debian package, made by cpack from what this build made: it unpacks
-// into a fresh root, its program answers there without a display, its
-// desktop entry and icons are what a desktop needs, and it depends on the
-// packages the console loads at run time.
+// The Debian packages, made by cpack from what this build made. The
+// console's unpacks into a fresh root, its program answers there without a
+// display, its desktop entry and icons are what a desktop needs, and it
+// depends on the packages the console loads at run time. The database's
+// command makes a database on the test server from its own root alone.
+#include "support/PgCluster.h"
+#include "support/TestDatabase.h"
+
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -48,12 +52,15 @@ private:
     QTemporaryDir m_dir;
     QString m_strPackage;
     QString m_strRoot;
+    QString m_strDatabasePackage;
+    QString m_strDatabaseRoot;
 
-    QString Field(const QString& name) const
+    static QString Field(const QString& package, const QString& name)
     {
-        return RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), m_strPackage, name})
+        return RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), package, name})
             .output.trimmed();
     }
+    QString Field(const QString& name) const { return Field(m_strPackage, name); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -73,12 +80,18 @@ private Q_SLOTS:
              QStringLiteral("--config"), QStringLiteral(TOLVANE_BINARY_DIR "/CPackConfig.cmake")});
         QVERIFY2(cpack.exitCode == 0, qPrintable(cpack.output));
         const QStringList packages = QDir(m_dir.path()).entryList({QStringLiteral("*.deb")});
-        QCOMPARE(packages.size(), 1);
-        m_strPackage = m_dir.filePath(packages.front());
+        QCOMPARE(packages, (QStringList{QStringLiteral("tolvane-database_1.00_all.deb"),
+                                        QStringLiteral("tolvane_1.00_amd64.deb")}));
+        m_strPackage = m_dir.filePath(packages.back());
         m_strRoot = m_dir.filePath(QStringLiteral("root"));
-        const ToolRun unpack =
-            RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), m_strPackage, m_strRoot});
-        QVERIFY2(unpack.exitCode == 0, qPrintable(unpack.output));
+        m_strDatabasePackage = m_dir.filePath(packages.front());
+        m_strDatabaseRoot = m_dir.filePath(QStringLiteral("database-root"));
+        for (const auto& [package, root] : {std::pair{m_strPackage, m_strRoot},
+                                            std::pair{m_strDatabasePackage, m_strDatabaseRoot}}) {
+            const ToolRun unpack =
+                RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), package, root});
+            QVERIFY2(unpack.exitCode == 0, qPrintable(unpack.output));
+        }
     }
 
     void programRunsFromTheFreshRoot()
@@ -173,6 +186,49 @@ private Q_SLOTS:
             QVERIFY2(query.output.contains(QStringLiteral("install ok installed")),
                      qPrintable(name));
         }
+    }
+
+    void databaseCommandMakesADatabaseFromItsPackageAlone()
+    {
+        QCOMPARE(Field(m_strDatabasePackage, QStringLiteral("Architecture")), QStringLiteral("all"));
+        QVERIFY(PackageNames(Field(m_strDatabasePackage, QStringLiteral("Depends")))
+                    .contains(QStringLiteral("postgresql-client")));
+        // The console's package carries none of it, and this one no program.
+        QVERIFY(!QFile::exists(m_strRoot + QStringLiteral("/usr/bin/tolvane-db")));
+        QVERIFY(!QFile::exists(m_strDatabaseRoot + QStringLiteral("/usr/bin/tolvane")));
+        QVERIFY(QFileInfo(m_strDatabaseRoot + QStringLiteral("/usr/share/doc/tolvane-database/copyright"))
+                    .size() > 0);
+
+        // As installed: the command in /usr/bin finds its files beside it,
+        // not in this source tree.
+        const QString command = m_strDatabaseRoot + QStringLiteral("/usr/bin/tolvane-db");
+        const QString name = TestDatabase::Instance().Name() + QStringLiteral("_packaged");
+        const QString socket = TestDatabase::Instance().SocketDir();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PGHOST"), socket);
+        env.insert(QStringLiteral("PGUSER"), QStringLiteral("postgres"));
+        env.remove(QStringLiteral("TOLVANE_DB_FILES"));
+        const ToolRun create = RunTool(command,
+                                       {QStringLiteral("create"), QStringLiteral("--owner"),
+                                        QStringLiteral("tolvane"), QStringLiteral("--demo"), name},
+                                       env);
+        QVERIFY2(create.exitCode == 0, qPrintable(create.output));
+        const ToolRun status = RunTool(command, {QStringLiteral("status"), name}, env);
+        const QStringList migrations =
+            QDir(ProjectPath(QStringLiteral("database/postgresql/migrations")))
+                .entryList({QStringLiteral("*.sql")});
+        for (const QString& migration : migrations)
+            QVERIFY2(status.output.contains(QStringLiteral("applied  ") +
+                                            QFileInfo(migration).completeBaseName()),
+                     qPrintable(status.output));
+        QVERIFY(!status.output.contains(QStringLiteral("pending")));
+        const ToolRun login = RunTool(
+            QStringLiteral("psql"),
+            {QStringLiteral("-XtA"), QStringLiteral("-d"), name, QStringLiteral("-c"),
+             QStringLiteral("SELECT bp_Login('demo', 'demo1234')")},
+            env);
+        QCOMPARE(login.output.trimmed(), QStringLiteral("1"));
+        RunTool(QStringLiteral("dropdb"), {QStringLiteral("--force"), name}, env);
     }
 };
 
