@@ -44,6 +44,7 @@
 #include <random>
 #include <set>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -627,6 +628,26 @@ std::pair<double, double> MachineCpu()
     return {total - idle, total};
 }
 
+// The processor time (s) the server processes of these sessions have used
+// so far, from /proc (the server runs on this machine).
+double ServerCpuSeconds(const std::vector<int>& processes, size_t count)
+{
+    const double tick = double(sysconf(_SC_CLK_TCK));
+    double seconds = 0;
+    for (size_t i = 0; i < count && i < processes.size(); ++i) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(processes[i]));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // Fields after the command's closing parenthesis: utime and stime
+        // are the 12th and 13th.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 12)
+            seconds += (fields[11].toDouble() + fields[12].toDouble()) / tick;
+    }
+    return seconds;
+}
+
 double ProcessCpuMs()
 {
     timespec now{};
@@ -652,6 +673,7 @@ struct Phase
     Activity activity;
     double machineBusy = 0; // share of the machine's processors in use
     double processCpu = 0;  // this process's processor time per second (1: one processor)
+    double serverCpu = 0;   // the same for the sessions' server processes
     QString loadBefore;
     QString loadAfter;
 };
@@ -683,6 +705,7 @@ Phase RunPhase(std::vector<std::unique_ptr<CDatabaseSession>>& sessions,
     }
     const auto cpuBefore = MachineCpu();
     const double processBefore = ProcessCpuMs();
+    const double serverBefore = ServerCpuSeconds(processes, count);
     sampler.Start(std::set<int>(processes.begin(), processes.begin() + long(count)));
     const double start = NowMs();
     {
@@ -701,6 +724,7 @@ Phase RunPhase(std::vector<std::unique_ptr<CDatabaseSession>>& sessions,
             ? (cpuAfter.first - cpuBefore.first) / (cpuAfter.second - cpuBefore.second)
             : 0;
     phase.processCpu = (ProcessCpuMs() - processBefore) / 1e3 / phase.seconds;
+    phase.serverCpu = (ServerCpuSeconds(processes, count) - serverBefore) / phase.seconds;
     phase.loadAfter = LoadAverage();
     return phase;
 }
@@ -754,13 +778,16 @@ void PrintActivity(const char* name, const Phase& phase, size_t sessions)
 {
     const Activity& a = phase.activity;
     const double n = a.samples ? double(a.samples) : 1;
-    std::printf("- %s: %zu session(s), %.1f s; the server's sessions on average: %.1f running, "
-                "%.1f waiting for a lock, %.1f in other waits, %.1f waiting for the console "
-                "(%ld samples); machine busy %.0f%% of its processors, this process %.0f%% of "
-                "one; load average %s at the start, %s at the end\n",
+    std::printf("- %s: %zu session(s), %.1f s; the server's sessions on average: %.2f running, "
+                "%.2f waiting for a lock, %.2f in other waits, %.2f waiting for the console "
+                "(%ld samples); processor time per second: the sessions' server processes "
+                "%.2f, this process (the consoles) %.2f, the whole machine %.2f of %d; load "
+                "average %s at the start, %s at the end\n",
                 name, sessions, phase.seconds, a.running / n, a.locks / n, a.otherWaits / n,
-                a.client / n, a.samples, phase.machineBusy * 100, phase.processCpu * 100,
-                qPrintable(phase.loadBefore), qPrintable(phase.loadAfter));
+                a.client / n, a.samples, phase.serverCpu, phase.processCpu,
+                phase.machineBusy * double(std::thread::hardware_concurrency()),
+                int(std::thread::hardware_concurrency()), qPrintable(phase.loadBefore),
+                qPrintable(phase.loadAfter));
     std::vector<std::pair<double, QString>> waits;
     for (const auto& [event, count] : a.waits)
         waits.emplace_back(count / n, event);
