@@ -110,21 +110,21 @@ private:
     // psql's unaligned output of `sql` on `database`, or "ERROR: …".
     QString Query(const QString& database, const QString& sql) const
     {
-        const ToolRun run = Run(QStringLiteral("psql"),
-                                {QStringLiteral("-XqtA"), QStringLiteral("-v"),
-                                 QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"), database,
-                                 QStringLiteral("-c"), sql});
+        const ToolRun run =
+            Run(QStringLiteral("psql"),
+                {QStringLiteral("-XqtA"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                 QStringLiteral("-d"), database, QStringLiteral("-c"), sql});
         return run.exitCode == 0 ? run.output.trimmed()
                                  : QStringLiteral("ERROR: ") + run.output.trimmed();
     }
 
     bool LoadRows(const QString& database) const
     {
-        const ToolRun run =
-            Run(QStringLiteral("psql"),
-                {QStringLiteral("-Xq"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
-                 QStringLiteral("-U"), QStringLiteral("tolvane"), QStringLiteral("-d"), database,
-                 QStringLiteral("-f"), ProjectPath(QStringLiteral("tests/db/first_release_rows.sql"))});
+        const ToolRun run = Run(
+            QStringLiteral("psql"),
+            {QStringLiteral("-Xq"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+             QStringLiteral("-U"), QStringLiteral("tolvane"), QStringLiteral("-d"), database,
+             QStringLiteral("-f"), ProjectPath(QStringLiteral("tests/db/first_release_rows.sql"))});
         if (run.exitCode != 0)
             qWarning().noquote() << run.output;
         return run.exitCode == 0;
@@ -134,10 +134,11 @@ private:
     QMap<QString, QString> Columns(const QString& database) const
     {
         QMap<QString, QString> columns;
-        const QString listed = Query(
-            database, QStringLiteral("SELECT table_name || ' ' || string_agg(quote_ident(column_name), "
-                                     "', ' ORDER BY ordinal_position) FROM information_schema.columns "
-                                     "WHERE table_schema = 'public' GROUP BY table_name"));
+        const QString listed =
+            Query(database,
+                  QStringLiteral("SELECT table_name || ' ' || string_agg(quote_ident(column_name), "
+                                 "', ' ORDER BY ordinal_position) FROM information_schema.columns "
+                                 "WHERE table_schema = 'public' GROUP BY table_name"));
         for (const QString& line : listed.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             columns.insert(line.section(QLatin1Char(' '), 0, 0), line.section(QLatin1Char(' '), 1));
         return columns;
@@ -189,9 +190,9 @@ private:
     {
         const QString name = TestDatabase::Instance().Name() + suffix;
         m_extraDatabases << name;
-        const ToolRun copy = Run(QStringLiteral("createdb"),
-                                 {QStringLiteral("-O"), QStringLiteral("tolvane"),
-                                  QStringLiteral("-T"), m_strBlank, name});
+        const ToolRun copy =
+            Run(QStringLiteral("createdb"), {QStringLiteral("-O"), QStringLiteral("tolvane"),
+                                             QStringLiteral("-T"), m_strBlank, name});
         if (copy.exitCode != 0)
             qWarning().noquote() << copy.output;
         return copy.exitCode == 0 ? name : QString();
@@ -221,9 +222,9 @@ private Q_SLOTS:
         m_strBlank = TestDatabase::Instance().Name() + QStringLiteral("_blank");
         m_extraDatabases << m_strUpgraded << m_strBlank;
 
-        ToolRun run = Command({QStringLiteral("create"), QStringLiteral("--owner"),
-                               QStringLiteral("tolvane"), QStringLiteral("--to"),
-                               QStringLiteral("1"), m_strUpgraded});
+        ToolRun run =
+            Command({QStringLiteral("create"), QStringLiteral("--owner"), QStringLiteral("tolvane"),
+                     QStringLiteral("--to"), QStringLiteral("1"), m_strUpgraded});
         QVERIFY2(run.exitCode == 0, qPrintable(run.output));
         QVERIFY(LoadRows(m_strUpgraded));
         m_firstColumns = Columns(m_strUpgraded);
@@ -285,7 +286,8 @@ private Q_SLOTS:
         const QStringList sequences = Sequences(m_strUpgraded).split(QLatin1Char('\n'));
         for (const QString& line : m_strFirstSequences.split(QLatin1Char('\n')))
             QVERIFY2(sequences.contains(line), qPrintable(line));
-        QVERIFY(m_firstDigests.value(QStringLiteral("calls")).startsWith(QStringLiteral("calls 5 ")));
+        QVERIFY(
+            m_firstDigests.value(QStringLiteral("calls")).startsWith(QStringLiteral("calls 5 ")));
     }
 
     void theUpgradedDatabaseIsTheFreshOneWithTheSameRows()
@@ -297,7 +299,8 @@ private Q_SLOTS:
         QVERIFY(columns.contains(QStringLiteral("call_totals")));
         // Not the time of each migration, nor how often the totals' triggers
         // filed a shop's rows (the fresh database's filed them row by row).
-        columns.insert(QStringLiteral("schema_migrations"), QStringLiteral("version, name, checksum"));
+        columns.insert(QStringLiteral("schema_migrations"),
+                       QStringLiteral("version, name, checksum"));
         columns.insert(QStringLiteral("report_shop_categories"),
                        QStringLiteral("shop_code, category_code"));
         const QMap<QString, QString> upgraded = Digests(m_strUpgraded, columns);
@@ -372,23 +375,27 @@ private Q_SLOTS:
                      "bp_SetCompanyCash", {1, 5000, QStringLiteral("업그레이드 후 충전")})),
                  5);
         QVERIFY(!session.LastCallFailed());
-        QCOMPARE(Query(m_strUpgraded,
-                       QStringLiteral("SELECT cash_balance = (SELECT sum(amount) FROM "
-                                      "cash_movements WHERE shop_code = 1) FROM shops "
-                                      "WHERE shop_code = 1")),
-                 QStringLiteral("t"));
+        QCOMPARE(
+            Query(m_strUpgraded, QStringLiteral("SELECT cash_balance = (SELECT sum(amount) FROM "
+                                                "cash_movements WHERE shop_code = 1) FROM shops "
+                                                "WHERE shop_code = 1")),
+            QStringLiteral("t"));
     }
 
     void refusesWhatItCannotUpgradeAndLeavesTheDatabaseAsItWas_data()
     {
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("message");
-        QTest::newRow("tables without a record of migrations")
-            << "unrecorded" << "no record of migrations";
-        QTest::newRow("an applied migration changed since") << "changed" << "was changed after";
-        QTest::newRow("a database newer than the command") << "newer" << "newer than this command";
-        QTest::newRow("a migration that fails half-way") << "failing" << "ERROR";
-        QTest::newRow("demo data into a database in use") << "demo" << "only into an empty database";
+        QTest::newRow("tables without a record of migrations") << "unrecorded"
+                                                               << "no record of migrations";
+        QTest::newRow("an applied migration changed since") << "changed"
+                                                            << "was changed after";
+        QTest::newRow("a database newer than the command") << "newer"
+                                                           << "newer than this command";
+        QTest::newRow("a migration that fails half-way") << "failing"
+                                                         << "ERROR";
+        QTest::newRow("demo data into a database in use") << "demo"
+                                                          << "only into an empty database";
     }
 
     void refusesWhatItCannotUpgradeAndLeavesTheDatabaseAsItWas()
@@ -446,9 +453,9 @@ private Q_SLOTS:
     {
         const QString name = TestDatabase::Instance().Name() + QStringLiteral("_together");
         m_extraDatabases << name;
-        ToolRun run = Command({QStringLiteral("create"), QStringLiteral("--owner"),
-                               QStringLiteral("tolvane"), QStringLiteral("--to"),
-                               QStringLiteral("1"), name});
+        ToolRun run =
+            Command({QStringLiteral("create"), QStringLiteral("--owner"), QStringLiteral("tolvane"),
+                     QStringLiteral("--to"), QStringLiteral("1"), name});
         QVERIFY2(run.exitCode == 0, qPrintable(run.output));
         QVERIFY(LoadRows(name));
 

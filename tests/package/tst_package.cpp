@@ -190,13 +190,15 @@ private Q_SLOTS:
 
     void databaseCommandMakesADatabaseFromItsPackageAlone()
     {
-        QCOMPARE(Field(m_strDatabasePackage, QStringLiteral("Architecture")), QStringLiteral("all"));
+        QCOMPARE(Field(m_strDatabasePackage, QStringLiteral("Architecture")),
+                 QStringLiteral("all"));
         QVERIFY(PackageNames(Field(m_strDatabasePackage, QStringLiteral("Depends")))
                     .contains(QStringLiteral("postgresql-client")));
         // The console's package carries none of it, and this one no program.
         QVERIFY(!QFile::exists(m_strRoot + QStringLiteral("/usr/bin/tolvane-db")));
         QVERIFY(!QFile::exists(m_strDatabaseRoot + QStringLiteral("/usr/bin/tolvane")));
-        QVERIFY(QFileInfo(m_strDatabaseRoot + QStringLiteral("/usr/share/doc/tolvane-database/copyright"))
+        QVERIFY(QFileInfo(m_strDatabaseRoot +
+                          QStringLiteral("/usr/share/doc/tolvane-database/copyright"))
                     .size() > 0);
 
         // As installed: the command in /usr/bin finds its files beside it,
@@ -222,11 +224,11 @@ private Q_SLOTS:
                                             QFileInfo(migration).completeBaseName()),
                      qPrintable(status.output));
         QVERIFY(!status.output.contains(QStringLiteral("pending")));
-        const ToolRun login = RunTool(
-            QStringLiteral("psql"),
-            {QStringLiteral("-XtA"), QStringLiteral("-d"), name, QStringLiteral("-c"),
-             QStringLiteral("SELECT bp_Login('demo', 'demo1234')")},
-            env);
+        const ToolRun login =
+            RunTool(QStringLiteral("psql"),
+                    {QStringLiteral("-XtA"), QStringLiteral("-d"), name, QStringLiteral("-c"),
+                     QStringLiteral("SELECT bp_Login('demo', 'demo1234')")},
+                    env);
         QCOMPARE(login.output.trimmed(), QStringLiteral("1"));
         RunTool(QStringLiteral("dropdb"), {QStringLiteral("--force"), name}, env);
     }
