@@ -1,5 +1,7 @@
 #include "db/ConnectionSettings.h"
 
+#include <algorithm>
+
 ServerProfile ConnectionSettings::ProfileFromName(const QString& name, bool* ok)
 {
     const QString key = name.trimmed().toLower();
@@ -13,6 +15,24 @@ QString ConnectionSettings::ProfileName(ServerProfile profile)
 {
     return profile == ServerProfile::PostgreSql ? QStringLiteral("postgresql")
                                                 : QStringLiteral("sqlserver");
+}
+
+QStringList ConnectionSettings::Hosts() const
+{
+    if (profile != ServerProfile::PostgreSql)
+        return {server};
+    return server.split(QLatin1Char(','));
+}
+
+int ConnectionSettings::DriverLoginTimeout() const
+{
+    // psqlodbc hands it to libpq as connect_timeout, which libpq applies to
+    // each host it tries: a host that does not answer would otherwise hold
+    // the console for the whole timeout before the next one is tried.
+    if (loginTimeout <= 0)
+        return loginTimeout;
+    const int hosts = int(Hosts().size());
+    return std::max(1, loginTimeout / hosts);
 }
 
 QString ConnectionStringValue(const QString& value)
@@ -59,10 +79,17 @@ QString BuildConnectionString(const ConnectionSettings& s)
         add("PWD", ConnectionStringValue(s.password));
         add("DATABASE", ConnectionStringValue(s.database));
         add("CONNECTION_TIMEOUT", QString::number(s.connectionTimeout));
+        if (s.multiSubnetFailover)
+            add("MultiSubnetFailover", QStringLiteral("Yes"));
     } else {
         add("Driver", driver);
         add("Servername", PsqlOdbcValue(s.server));
-        add("Port", QString::number(s.port));
+        // libpq takes a port per host, but psqlodbc keeps only nine
+        // characters of its Port attribute: several ports go to libpq
+        // directly, and then the attribute must be left out.
+        const bool portPerHost = s.hostPorts.size() > 1;
+        if (!portPerHost)
+            add("Port", QString::number(s.port));
         add("Database", PsqlOdbcValue(s.database));
         add("Username", PsqlOdbcValue(s.login));
         if (!s.password.isEmpty())
@@ -78,6 +105,20 @@ QString BuildConnectionString(const ConnectionSettings& s)
         // calls are sent as plain queries for this (ProcedureCall::SelectText).
         add("UseDeclareFetch", QStringLiteral("1"));
         add("Fetch", QStringLiteral("4096"));
+        // libpq's own options. Of several hosts the session takes the one
+        // that accepts writes: a standby that is still one is passed over.
+        // Only numbers go in here, never a setting's text.
+        QStringList options;
+        if (s.Hosts().size() > 1)
+            options << QStringLiteral("target_session_attrs=read-write");
+        if (portPerHost) {
+            QStringList ports;
+            for (const int port : s.hostPorts)
+                ports << QString::number(port);
+            options << QStringLiteral("port=") + ports.join(QLatin1Char(','));
+        }
+        if (!options.isEmpty())
+            add("pqopt", QLatin1Char('{') + options.join(QLatin1Char(' ')) + QLatin1Char('}'));
     }
     return text;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 // Where the console's single database session goes and how it is opened.
 // Defaults are the production SQL Server deployment.
@@ -14,21 +17,39 @@ struct ConnectionSettings
 {
     ServerProfile profile = ServerProfile::SqlServer;
     QString driver = QStringLiteral("SQL Server");
-    QString server; // address; for PostgreSQL a host name or a socket folder
-    int port = 8033;
+    // Address. For PostgreSQL one host name or socket folder, or several
+    // separated by commas ("db1,db2"): the session then goes to the one that
+    // accepts writes.
+    QString server;
+    int port = 8033; // of every host
+    // PostgreSQL: one port per host of `server`, in its order, where they
+    // differ ("5432,5433"); empty when `port` serves them all.
+    std::vector<int> hostPorts;
     QString login;
     QString password; // never shown or logged
     QString database = QStringLiteral("RovaZA");
     int connectionTimeout = 3; // seconds, SQL Server's CONNECTION_TIMEOUT
-    int loginTimeout = 2;      // seconds, SQL_ATTR_LOGIN_TIMEOUT
-    int bcpAttribute = 1219;   // SQL_COPT_SS_BCP; 0 leaves it unset
-    int bcpValue = 1;          // SQL_BCP_ON
+    // Seconds the whole connection attempt may take. With several hosts
+    // the driver waits that long for each in turn, so each gets its share.
+    int loginTimeout = 2;
+    // SQL Server behind an availability-group listener or a failover
+    // cluster instance: the driver tries all of the listener's addresses at
+    // once, and so finds the new primary quickly after a failover.
+    bool multiSubnetFailover = false;
+    int bcpAttribute = 1219; // SQL_COPT_SS_BCP; 0 leaves it unset
+    int bcpValue = 1;        // SQL_BCP_ON
     // Seconds a call may take (0: no limit): the driver's query timeout, and
     // after it the session stops waiting for a server that does not answer.
     int queryTimeout = 30;
 
     static ServerProfile ProfileFromName(const QString& name, bool* ok = nullptr);
     static QString ProfileName(ServerProfile profile);
+
+    // The hosts of `server` (PostgreSQL); one for SQL Server.
+    QStringList Hosts() const;
+    // SQL_ATTR_LOGIN_TIMEOUT: each host's share of the login timeout, never
+    // 0 (no limit) unless the login timeout is.
+    int DriverLoginTimeout() const;
 };
 
 // The ODBC connection string of the profile. Values that hold characters

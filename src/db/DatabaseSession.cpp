@@ -59,9 +59,12 @@ std::vector<intptr_t> NewSockets(std::vector<intptr_t> before, std::vector<intpt
 // Where the session goes, for the log: every setting but the password.
 QString Destination(const ConnectionSettings& s)
 {
+    QStringList ports;
+    for (const int port : s.hostPorts)
+        ports << QString::number(port);
     return QStringLiteral("%1 server \"%2\" port %3, database \"%4\", login \"%5\", driver \"%6\"")
-        .arg(ConnectionSettings::ProfileName(s.profile), s.server)
-        .arg(s.port)
+        .arg(ConnectionSettings::ProfileName(s.profile), s.server,
+             ports.isEmpty() ? QString::number(s.port) : ports.join(QLatin1Char(',')))
         .arg(s.database, s.login, s.driver);
 }
 
@@ -153,7 +156,7 @@ bool CDatabaseSession::ConnectDatabase()
                       SQL_IS_INTEGER) == SQL_SUCCESS &&
         SQLAllocHandle(SQL_HANDLE_DBC, m_hEnv, &m_hDbc) == SQL_SUCCESS &&
         SQLSetConnectAttrW(m_hDbc, SQL_ATTR_LOGIN_TIMEOUT,
-                           reinterpret_cast<SQLPOINTER>(intptr_t(m_settings.loginTimeout)),
+                           reinterpret_cast<SQLPOINTER>(intptr_t(m_settings.DriverLoginTimeout())),
                            0) == SQL_SUCCESS &&
         // The bulk-copy attribute only means something to the SQL Server driver.
         !(m_settings.profile == ServerProfile::SqlServer && m_settings.bcpAttribute != 0 &&
@@ -186,7 +189,8 @@ bool CDatabaseSession::ConnectDatabase()
         return false;
     }
     qCInfo(lcDb).noquote() << "connected to" << Destination(m_settings);
-    m_nServerProcess = m_settings.profile == ServerProfile::PostgreSql ? ReadServerProcess() : 0;
+    m_serverProcess =
+        m_settings.profile == ServerProfile::PostgreSql ? ReadServerProcess() : ServerProcess();
     return true;
 }
 
@@ -214,28 +218,38 @@ void CDatabaseSession::Reconnect()
     EndAbandonedServerProcess();
 }
 
-int CDatabaseSession::ReadServerProcess()
+CDatabaseSession::ServerProcess CDatabaseSession::ReadServerProcess()
 {
     CStatement statement(*this);
-    statement.BindColumns({ColumnType::Long});
-    std::u16string text = Wide(QStringLiteral("SELECT pg_backend_pid()"));
+    statement.BindColumns({ColumnType::Long, ColumnType::Text});
+    std::u16string text =
+        Wide(QStringLiteral("SELECT pg_backend_pid(), pg_postmaster_start_time()::text"));
     if (statement.Handle() == SQL_NULL_HSTMT || !SQL_SUCCEEDED(Run(statement.Handle(), text)))
-        return 0;
-    const int process = statement.Fetch() ? statement.Long(1) : 0;
+        return {};
+    ServerProcess process;
+    if (statement.Fetch())
+        process = {statement.Long(1), statement.Text(2)};
     statement.Close();
     return process;
 }
 
 void CDatabaseSession::EndAbandonedServerProcess()
 {
-    const int process = std::exchange(m_nAbandonedProcess, 0);
-    // Only right after giving up: once the server restarted, the number may
-    // belong to another session.
-    if (process <= 0 || !m_bConnected || m_settings.profile != ServerProfile::PostgreSql)
+    const ServerProcess process = std::exchange(m_abandonedProcess, ServerProcess());
+    // Only right after giving up, and only on the server it runs on: on
+    // another host (the session may have found a new primary) or after a
+    // restart the number may be another session's.
+    if (process.number <= 0 || !m_bConnected || m_settings.profile != ServerProfile::PostgreSql)
         return;
+    if (process.serverStart.isEmpty() || process.serverStart != m_serverProcess.serverStart) {
+        qCWarning(lcDb) << "the server process of the call given up on was on a server the "
+                           "session no longer reaches: left alone";
+        return;
+    }
     CStatement statement(*this);
     // The number is the server's own, never the operator's.
-    std::u16string text = Wide(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(process));
+    std::u16string text =
+        Wide(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(process.number));
     const bool ended =
         statement.Handle() != SQL_NULL_HSTMT && SQL_SUCCEEDED(Run(statement.Handle(), text));
     statement.Close();
@@ -281,7 +295,7 @@ SQLRETURN CDatabaseSession::Run(SQLHSTMT hStmt, std::u16string& text)
     // A hung server process reads the call once it runs again: it is ended
     // as soon as the session is reopened.
     if (watch.Expired())
-        m_nAbandonedProcess = m_nServerProcess;
+        m_abandonedProcess = m_serverProcess;
     return rc;
 }
 

@@ -136,9 +136,17 @@ private:
     // session setting, read after the rows.
     void ResetPublishedReturnValue();
     int ReadPublishedReturnValue();
-    // PostgreSQL: the server process of the connection, and ending one the
-    // session gave up waiting on.
-    int ReadServerProcess();
+    // PostgreSQL: a server process, named by its number and by when its
+    // server started; several hosts may hand out the same numbers, and a
+    // restarted server hands them out again.
+    struct ServerProcess
+    {
+        int number = 0;
+        QString serverStart;
+    };
+    // The server process of the connection, and ending one the session gave
+    // up waiting on.
+    ServerProcess ReadServerProcess();
     void EndAbandonedServerProcess();
 
     ConnectionSettings m_settings;
@@ -151,8 +159,8 @@ private:
     // by a call the watchdog ended: it may still hold that call, and would
     // carry it out once it runs again although the operator was told it
     // failed.
-    int m_nServerProcess = 0;
-    int m_nAbandonedProcess = 0;
+    ServerProcess m_serverProcess;
+    ServerProcess m_abandonedProcess;
 };
 
 // The process's session (the application object's); set once at start-up.

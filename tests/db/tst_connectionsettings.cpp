@@ -1,5 +1,6 @@
 // Connection strings from the deployment settings: the SQL Server string as
 // its drivers read it, and braced values read back by the real driver.
+#include "core/DeploymentSettings.h"
 #include "db/ConnectionSettings.h"
 #include "db/DatabaseSession.h"
 #include "db/Statement.h"
@@ -8,10 +9,50 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// A TCP port on this machine whose server never says a word: the kernel
+// completes the handshake, nobody accepts, as with a database host that
+// hangs.
+class SilentHost
+{
+public:
+    SilentHost()
+    {
+        m_nSocket = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(m_nSocket, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+            listen(m_nSocket, 8) == 0 &&
+            getsockname(m_nSocket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            m_nPort = ntohs(address.sin_port);
+    }
+    ~SilentHost() { close(m_nSocket); }
+    SilentHost(const SilentHost&) = delete;
+    SilentHost& operator=(const SilentHost&) = delete;
+
+    int Port() const { return m_nPort; }
+
+private:
+    int m_nSocket = -1;
+    int m_nPort = 0;
+};
+
+} // namespace
 
 class TestConnectionSettings : public QObject
 {
@@ -108,6 +149,18 @@ private Q_SLOTS:
         QVERIFY(BuildConnectionString(settings).startsWith("DRIVER={Odd}}Driver};"));
     }
 
+    // Only on request: it is meant for a listener or a failover cluster
+    // instance, and the default string stays as it was.
+    void multiSubnetFailoverOnRequest()
+    {
+        ConnectionSettings settings;
+        settings.server = QStringLiteral("ag-listener");
+        settings.multiSubnetFailover = true;
+        QCOMPARE(BuildConnectionString(settings),
+                 QStringLiteral("DRIVER={SQL Server};SERVER=ag-listener,8033;UID=;PWD=;"
+                                "DATABASE=RovaZA;CONNECTION_TIMEOUT=3;MultiSubnetFailover=Yes;"));
+    }
+
     void postgreSqlString_data()
     {
         QTest::addColumn<QString>("database");
@@ -142,6 +195,145 @@ private Q_SLOTS:
         QCOMPARE(BuildConnectionString(settings),
                  "Driver={PostgreSQL Unicode};Servername=/run/tolvane;Port=5432;" + expected +
                      "CommLog=0;Debug=0;UseDeclareFetch=1;Fetch=4096;");
+    }
+
+    void postgreSqlHosts_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QList<int>>("ports"); // one per host, or none
+        QTest::addColumn<QString>("expected"); // from Servername= to Database=
+        QTest::addColumn<QString>("options");  // after Fetch=
+        QTest::newRow("one host as before")
+            << "/run/tolvane" << QList<int>{} << "Servername=/run/tolvane;Port=5432;"
+            << "";
+        // Of several, only the one that takes writes will do.
+        QTest::newRow("two hosts, one port")
+            << "db1,/run/tolvane" << QList<int>{} << "Servername=db1,/run/tolvane;Port=5432;"
+            << "pqopt={target_session_attrs=read-write};";
+        // psqlodbc would cut a Port attribute of more than nine characters.
+        QTest::newRow("a port per host")
+            << "db1,db2,db3" << QList<int>{5432, 5433, 15432} << "Servername=db1,db2,db3;"
+            << "pqopt={target_session_attrs=read-write port=5432,5433,15432};";
+        QTest::newRow("; in the list adds nothing")
+            << "db1;pqopt={host=x},db2" << QList<int>{}
+            << "Servername={db1;pqopt={host=x}},db2};Port=5432;"
+            << "pqopt={target_session_attrs=read-write};";
+    }
+
+    void postgreSqlHosts()
+    {
+        QFETCH(QString, server);
+        QFETCH(QList<int>, ports);
+        QFETCH(QString, expected);
+        QFETCH(QString, options);
+        ConnectionSettings settings = TestDatabase::Instance().Settings();
+        settings.server = server;
+        settings.hostPorts.assign(ports.begin(), ports.end());
+        settings.database = QStringLiteral("RovaZA");
+        QCOMPARE(BuildConnectionString(settings),
+                 "Driver={PostgreSQL Unicode};" + expected +
+                     "Database=RovaZA;Username=tolvane;CommLog=0;Debug=0;UseDeclareFetch=1;"
+                     "Fetch=4096;" +
+                     options);
+    }
+
+    // The database part of the settings file, as the operator writes it.
+    void settingsFile_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("server"); // empty: the file is refused
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QList<int>>("hostPorts");
+        const QString longHost(250, QLatin1Char('h'));
+        QTest::newRow("one host and port")
+            << QStringList{"server=/run/pg", "port=5433"} << "/run/pg" << 5433 << QList<int>{};
+        QTest::newRow("default port") << QStringList{"server=db"} << "db" << 5432 << QList<int>{};
+        // QSettings reads an unquoted list as a list, quoted as one text.
+        QTest::newRow("hosts unquoted") << QStringList{"server=db1, /run/pg", "port=5432"}
+                                        << "db1,/run/pg" << 5432 << QList<int>{};
+        QTest::newRow("hosts quoted")
+            << QStringList{"server=\"db1 , db2\""} << "db1,db2" << 5432 << QList<int>{};
+        QTest::newRow("a port per host") << QStringList{"server=db1,db2", "port=5432, 5433"}
+                                         << "db1,db2" << 5432 << QList<int>{5432, 5433};
+        QTest::newRow("ports quoted") << QStringList{"server=db1,db2", "port=\"6432,5433\""}
+                                      << "db1,db2" << 6432 << QList<int>{6432, 5433};
+        QTest::newRow("more ports than hosts")
+            << QStringList{"server=db1", "port=5432,5433"} << "" << 0 << QList<int>{};
+        QTest::newRow("fewer ports than hosts")
+            << QStringList{"server=db1,db2,db3", "port=5432,5433"} << "" << 0 << QList<int>{};
+        QTest::newRow("port not a number")
+            << QStringList{"server=db1,db2", "port=5432,54x"} << "" << 0 << QList<int>{};
+        QTest::newRow("port out of range")
+            << QStringList{"server=db1,db2", "port=5432,65536"} << "" << 0 << QList<int>{};
+        // libpq would take an empty host for its default socket folder.
+        QTest::newRow("empty host") << QStringList{"server=db1,,db2"} << "" << 0 << QList<int>{};
+        // psqlodbc would drop what passes 255 bytes, the last hosts with it.
+        QTest::newRow("hosts too long")
+            << QStringList{"server=" + longHost + ",/run/pg"} << "" << 0 << QList<int>{};
+        QTest::newRow("password with a comma unquoted")
+            << QStringList{"server=db", "password=a,b"} << "" << 0 << QList<int>{};
+        QTest::newRow("password with a comma quoted")
+            << QStringList{"server=db", "password=\"a,b\""} << "db" << 5432 << QList<int>{};
+        QTest::newRow("NUL in a host list")
+            << QStringList{"server=db1,db2\\0x"} << "" << 0 << QList<int>{};
+    }
+
+    void settingsFile()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QString, server);
+        QFETCH(int, port);
+        QFETCH(QList<int>, hostPorts);
+        QTemporaryDir folder;
+        QFile file(folder.filePath(QStringLiteral("Tolvane.ini")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        file.write(("[database]\nprofile=postgresql\n" + lines.join('\n') + '\n').toUtf8());
+        file.close();
+        DeploymentSettings settings;
+        QString error;
+        const bool loaded = DeploymentSettings::Load(file.fileName(), &settings, &error);
+        QCOMPARE(loaded, !server.isEmpty());
+        if (!loaded) {
+            QVERIFY(!error.isEmpty());
+            return;
+        }
+        QCOMPARE(settings.connection.server, server);
+        QCOMPARE(settings.connection.port, port);
+        QCOMPARE(
+            QList<int>(settings.connection.hostPorts.begin(), settings.connection.hostPorts.end()),
+            hostPorts);
+    }
+
+    // A host that does not answer gets its share of the login timeout, and
+    // the next host is tried: the session still lands, with each host on
+    // its own port, on the one that takes writes.
+    void silentHostHoldsOnlyItsShare()
+    {
+        const SilentHost silent;
+        QVERIFY(silent.Port() > 0);
+        ConnectionSettings settings = TestDatabase::Instance().Settings();
+        settings.server = QStringLiteral("127.0.0.1,") + settings.server;
+        settings.hostPorts = {silent.Port(), 5432};
+        settings.loginTimeout = 6;
+        CDatabaseSession session;
+        session.SetConnectionSettings(settings);
+        QElapsedTimer clock;
+        clock.start();
+        session.m_bConnected = session.ConnectDatabase();
+        const qint64 elapsed = clock.elapsed();
+        QVERIFY(session.m_bConnected);
+        // libpq waits up to its whole timeout on each host it tries.
+        QVERIFY2(elapsed < 4000, qPrintable(QString::number(elapsed)));
+        QVERIFY2(elapsed > 1000, qPrintable(QString::number(elapsed)));
+        CStatement statement(session);
+        statement.BindColumns({ColumnType::Text});
+        QVERIFY(SQL_SUCCEEDED(session.ExecuteProcedure(
+            statement, ProcedureCall(QStringLiteral("current_database")))));
+        QVERIFY(statement.Fetch());
+        QCOMPARE(statement.Text(1), TestDatabase::Instance().Name());
+        statement.Close();
+        session.DisconnectDatabase();
     }
 
     void psqlOdbcReadsTheValuesWhole()

@@ -75,6 +75,50 @@ bool PgCluster::Stop()
     return ok;
 }
 
+bool PgCluster::RunScript(const QStringList& arguments) const
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TOLVANE_PG_FSYNC"), QStringLiteral("off"));
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(ProjectPath(QStringLiteral("scripts/pg-cluster.sh")), arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        qWarning().noquote() << "pg-cluster.sh" << arguments.join(' ')
+                             << "failed:" << process.readAll();
+        return false;
+    }
+    return true;
+}
+
+bool PgCluster::Kill()
+{
+    if (!RunScript({QStringLiteral("kill"), m_dir->path()}))
+        return false;
+    m_bStarted = false;
+    return true;
+}
+
+bool PgCluster::StartAsReplicaOf(const PgCluster& primary)
+{
+    if (!Kill())
+        return false;
+    // A base backup needs an empty folder; the old cluster (a primary that
+    // failed, say) has diverged from the new primary anyway.
+    if (!QDir(m_dir->path() + QStringLiteral("/data")).removeRecursively())
+        return false;
+    if (!RunScript({QStringLiteral("replica"), m_dir->path(), primary.Folder()}))
+        return false;
+    m_bStarted = true;
+    return true;
+}
+
+bool PgCluster::Promote()
+{
+    return RunScript({QStringLiteral("promote"), m_dir->path()});
+}
+
 bool PgCluster::CreateReferenceDatabase(const QString& name)
 {
     RunPgTool(SocketDir(), QStringLiteral("psql"),

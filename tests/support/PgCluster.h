@@ -16,6 +16,17 @@ public:
 
     bool Start();
     bool Stop();
+    // Stops the server at once, as a crash would: no checkpoint, sessions
+    // cut off.
+    bool Kill();
+
+    // Streaming replication. Makes this cluster a hot standby of the running
+    // `primary` (a base backup, discarding whatever this folder held) and
+    // the primary's synchronous standby, and starts it.
+    bool StartAsReplicaOf(const PgCluster& primary);
+    // Makes the standby a primary that takes writes.
+    bool Promote();
+
     QString SocketDir() const;
     QString Folder() const { return m_dir->path(); }
 
@@ -24,6 +35,8 @@ public:
     bool CreateReferenceDatabase(const QString& name);
 
 private:
+    bool RunScript(const QStringList& arguments) const;
+
     std::unique_ptr<QTemporaryDir> m_dir;
     bool m_bStarted = false;
 };
