@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -168,14 +169,20 @@ private Q_SLOTS:
         HeldByAnotherSession gate(kGateLock);
         QVERIFY(gate.Held());
         CListReader reader(m_session);
-        int ticks = 0;
+        std::atomic<int> ticks{0};
         QTimer ticker;
         QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
         ticker.start(10);
         QList<int> progress;
         QObject::connect(&reader, &CListReader::Progress, [&progress](int n) { progress << n; });
-        std::thread esc([&reader] {
+        // Esc once the server waits and the window has gone on for a while;
+        // a window held by the read would never tick, and Esc comes anyway.
+        std::thread esc([&reader, &ticks] {
             WaitUntilInDatabase(kReadWaits);
+            QElapsedTimer waited;
+            waited.start();
+            while (ticks < 5 && waited.elapsed() < 10000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
             QMetaObject::invokeMethod(&reader, &CListReader::EndReads, Qt::QueuedConnection);
         });
         QElapsedTimer clock;
@@ -184,7 +191,7 @@ private Q_SLOTS:
         esc.join();
         QCOMPARE(read.outcome, ListReadOutcome::Cancelled);
         QVERIFY(read.records.empty());
-        QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+        QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks.load())));
         QVERIFY(SessionAnswers());
         QVERIFY(clock.elapsed() < 20000);
         QCOMPARE(m_diagnostics, QStringList());
