@@ -7,6 +7,7 @@
 #include "db/DatabaseSession.h"
 #include "support/TestDatabase.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QtTest>
@@ -89,7 +90,7 @@ private Q_SLOTS:
         QVERIFY(TestDatabase::Instance().Exec(QString::fromUtf8(kFixtureSql)));
         CDatabaseSession::SetDiagnosticsHandler([this](const QString& text) {
             m_diagnostics << text;
-            if (QThread::currentThread() != qApp->thread())
+            if (QThread::currentThread() != QCoreApplication::instance()->thread())
                 m_bToldOffThread = true;
         });
         m_session.SetConnectionSettings(TestDatabase::Instance().Settings());
