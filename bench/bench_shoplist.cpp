@@ -3,6 +3,7 @@
 // them after choosing "전체". Needs a reference database loaded with
 // database/postgresql/large/shops.sql, named by a settings file:
 //   TOLVANE_BENCH_SETTINGS=path/Tolvane.ini ./bench_shoplist
+#include "BenchDatabase.h"
 #include "app/MainFrame.h"
 #include "app/TolvaneApp.h"
 #include "app/TolvaneDoc.h"
@@ -40,19 +41,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     EnsureUtf8CharacterLocale();
     QApplication application(argc, argv);
-    DeploymentSettings settings;
-    QString error;
-    if (!DeploymentSettings::Load(qEnvironmentVariable("TOLVANE_BENCH_SETTINGS"), &settings,
-                                  &error)) {
-        fprintf(stderr, "%s\n", qPrintable(error));
+    if (!OpenBenchDatabase(theApp))
         return 1;
-    }
-    theApp.SetConnectionSettings(settings.connection);
-    theApp.m_bConnected = theApp.ConnectDatabase();
-    if (!theApp.m_bConnected) {
-        fprintf(stderr, "set TOLVANE_BENCH_SETTINGS to a settings file of a reachable database\n");
-        return 1;
-    }
     CTolvaneDoc document;
     theApp.m_pDoc = &document;
     document.OnNewDocument();

@@ -18,7 +18,7 @@
 // not hold. The database is the one of the settings file in
 // TOLVANE_BENCH_SETTINGS; TOLVANE_CROWD_HOT (default 3) is how many shops
 // and customers every session credits.
-#include "core/DeploymentSettings.h"
+#include "BenchDatabase.h"
 #include "db/DatabaseSession.h"
 #include "db/Statement.h"
 
@@ -829,30 +829,22 @@ int main(int argc, char** argv)
     const int aloneSeconds = argument(3, 10);
     const int hot = EnvInt("TOLVANE_CROWD_HOT", 3);
 
-    DeploymentSettings settings;
-    QString error;
-    if (!DeploymentSettings::Load(qEnvironmentVariable("TOLVANE_BENCH_SETTINGS"), &settings,
-                                  &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
     CDatabaseSession::SetDiagnosticsHandler([](const QString& text) {
         ++g_diagnostics;
         const QMutexLocker lock(&g_diagnosticsMutex);
         if (g_diagnosticTexts.size() < 10)
             g_diagnosticTexts << text;
     });
-    const auto connect = [&] {
+    auto checkSession = std::make_unique<CDatabaseSession>();
+    ConnectionSettings connection;
+    if (!OpenBenchDatabase(*checkSession, &connection))
+        return 1;
+    const auto connect = [&connection] {
         auto session = std::make_unique<CDatabaseSession>();
-        session->SetConnectionSettings(settings.connection);
+        session->SetConnectionSettings(connection);
         session->m_bConnected = session->ConnectDatabase();
         return session;
     };
-    auto checkSession = connect();
-    if (!checkSession->m_bConnected) {
-        std::fprintf(stderr, "no database: set TOLVANE_BENCH_SETTINGS\n");
-        return 1;
-    }
     Checker checker(*checkSession);
     // A connection of its own for the sampler: the checker's is its
     // thread's while a phase runs.

@@ -17,9 +17,9 @@
 // floors: std::stable_sort of the column's raw keys (ints, or the shown texts
 // as QStrings) and a case-insensitive scan of the rows' shown texts, made
 // ready before the clock starts.
+#include "BenchDatabase.h"
 #include "app/TolvaneApp.h"
 #include "app/TolvaneDoc.h"
-#include "core/DeploymentSettings.h"
 #include "core/ListReader.h"
 #include "core/report/ReportModel.h"
 #include "views/ViewCustomer.h"
@@ -219,19 +219,8 @@ int main(int argc, char** argv)
                              "sort-text-gap|filter-gap\n");
         return 2;
     }
-    DeploymentSettings settings;
-    QString error;
-    if (!DeploymentSettings::Load(qEnvironmentVariable("TOLVANE_BENCH_SETTINGS"), &settings,
-                                  &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (!OpenBenchDatabase(theApp))
         return 1;
-    }
-    theApp.SetConnectionSettings(settings.connection);
-    theApp.m_bConnected = theApp.ConnectDatabase();
-    if (!theApp.m_bConnected) {
-        std::fprintf(stderr, "no database: set TOLVANE_BENCH_SETTINGS\n");
-        return 1;
-    }
     CTolvaneDoc document;
     theApp.m_pDoc = &document;
     document.OnNewDocument();

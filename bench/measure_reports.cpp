@@ -9,7 +9,7 @@
 // turn nine times. Prints "key value" lines: day_ms, year_ms and
 // year_parts_ms (the medians of the nine), and rows (the report's rows).
 // The database is the one of the settings file in TOLVANE_BENCH_SETTINGS.
-#include "core/DeploymentSettings.h"
+#include "BenchDatabase.h"
 #include "db/DatabaseSession.h"
 #include "db/Statement.h"
 
@@ -48,20 +48,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: measure_reports calls|payments yyyy-MM-dd\n");
         return 2;
     }
-    DeploymentSettings settings;
-    QString error;
-    if (!DeploymentSettings::Load(qEnvironmentVariable("TOLVANE_BENCH_SETTINGS"), &settings,
-                                  &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
     CDatabaseSession session;
-    session.SetConnectionSettings(settings.connection);
-    session.m_bConnected = session.ConnectDatabase();
-    if (!session.m_bConnected) {
-        std::fprintf(stderr, "no database: set TOLVANE_BENCH_SETTINGS\n");
+    if (!OpenBenchDatabase(session))
         return 1;
-    }
 
     const bool calls = args[1] == "calls";
     const QString procedure =
