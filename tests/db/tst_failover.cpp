@@ -19,7 +19,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
@@ -39,22 +38,9 @@ const QString kSaveFailed = QStringLiteral("등록 중 오류가 발생했습니
 QString Query(const PgCluster& server, const QString& sql,
               const QString& user = QStringLiteral("tolvane"))
 {
-    QProcess psql;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PGHOST"), server.SocketDir());
-    env.insert(QStringLiteral("PGPORT"), QStringLiteral("5432"));
-    env.insert(QStringLiteral("PGUSER"), user);
-    env.insert(QStringLiteral("PGDATABASE"), kDatabase);
-    psql.setProcessEnvironment(env);
-    psql.start(QStringLiteral("psql"),
-               {QStringLiteral("-XAtq"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
-                QStringLiteral("-c"), sql});
-    if (!psql.waitForFinished(30000) || psql.exitStatus() != QProcess::NormalExit ||
-        psql.exitCode() != 0) {
-        qWarning().noquote() << sql << psql.readAllStandardError();
+    QString rows;
+    if (!server.Query(kDatabase, sql, &rows, user))
         return QString();
-    }
-    const QString rows = QString::fromUtf8(psql.readAllStandardOutput()).trimmed();
     // Never null, even when no row came back.
     return rows.isNull() ? QStringLiteral("") : rows;
 }

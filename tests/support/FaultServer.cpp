@@ -4,7 +4,6 @@
 #include "db/ProcedureCall.h"
 #include "widgets/MessageBox.h"
 
-#include <QProcess>
 #include <QtTest>
 
 #include <csignal>
@@ -30,24 +29,7 @@ ConnectionSettings FaultServer::Settings() const
 
 bool FaultServer::Exec(const QString& sql, QString* rows) const
 {
-    QProcess psql;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PGHOST"), m_cluster.SocketDir());
-    env.insert(QStringLiteral("PGPORT"), QStringLiteral("5432"));
-    env.insert(QStringLiteral("PGUSER"), QStringLiteral("tolvane"));
-    env.insert(QStringLiteral("PGDATABASE"), QStringLiteral("faults"));
-    psql.setProcessEnvironment(env);
-    psql.start(QStringLiteral("psql"),
-               {QStringLiteral("-XAtq"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
-                QStringLiteral("-c"), sql});
-    if (!psql.waitForFinished(60000) || psql.exitStatus() != QProcess::NormalExit ||
-        psql.exitCode() != 0) {
-        qWarning().noquote() << sql << psql.readAllStandardError();
-        return false;
-    }
-    if (rows)
-        *rows = QString::fromUtf8(psql.readAllStandardOutput()).trimmed();
-    return true;
+    return m_cluster.Query(QStringLiteral("faults"), sql, rows);
 }
 
 QString FaultServer::Query(const QString& sql) const

@@ -131,3 +131,26 @@ bool PgCluster::CreateReferenceDatabase(const QString& name)
            RunPgTool(SocketDir(), ProjectPath(QStringLiteral("database/postgresql/load.sh")), {},
                      QStringLiteral("tolvane"), name);
 }
+
+bool PgCluster::Query(const QString& database, const QString& sql, QString* rows,
+                      const QString& user) const
+{
+    QProcess psql;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PGHOST"), SocketDir());
+    env.insert(QStringLiteral("PGPORT"), QStringLiteral("5432"));
+    env.insert(QStringLiteral("PGUSER"), user);
+    env.insert(QStringLiteral("PGDATABASE"), database);
+    psql.setProcessEnvironment(env);
+    psql.start(QStringLiteral("psql"),
+               {QStringLiteral("-XAtq"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                QStringLiteral("-c"), sql});
+    if (!psql.waitForFinished(60000) || psql.exitStatus() != QProcess::NormalExit ||
+        psql.exitCode() != 0) {
+        qWarning().noquote() << sql << psql.readAllStandardError();
+        return false;
+    }
+    if (rows)
+        *rows = QString::fromUtf8(psql.readAllStandardOutput()).trimmed();
+    return true;
+}

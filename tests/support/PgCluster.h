@@ -34,6 +34,11 @@ public:
     // reference schema and demo data.
     bool CreateReferenceDatabase(const QString& name);
 
+    // Runs SQL with psql on `database` as `user`: false when it failed,
+    // else true with the rows it printed in `rows` ("|" between columns).
+    bool Query(const QString& database, const QString& sql, QString* rows = nullptr,
+               const QString& user = QStringLiteral("tolvane")) const;
+
 private:
     bool RunScript(const QStringList& arguments) const;
 
