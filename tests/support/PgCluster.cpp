@@ -48,17 +48,8 @@ QString PgCluster::SocketDir() const
 
 bool PgCluster::Start()
 {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TOLVANE_PG_FSYNC"), QStringLiteral("off"));
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(ProjectPath(QStringLiteral("scripts/pg-cluster.sh")),
-                  {QStringLiteral("start"), m_dir->path()});
-    if (!process.waitForFinished(120000) || process.exitCode() != 0) {
-        qWarning().noquote() << "cluster start failed:" << process.readAll();
+    if (!RunScript({QStringLiteral("start"), m_dir->path()}))
         return false;
-    }
     m_bStarted = true;
     return true;
 }
@@ -67,10 +58,7 @@ bool PgCluster::Stop()
 {
     if (!m_bStarted)
         return true;
-    QProcess process;
-    process.start(ProjectPath(QStringLiteral("scripts/pg-cluster.sh")),
-                  {QStringLiteral("stop"), m_dir->path()});
-    const bool ok = process.waitForFinished(120000) && process.exitCode() == 0;
+    const bool ok = RunScript({QStringLiteral("stop"), m_dir->path()});
     m_bStarted = !ok;
     return ok;
 }
