@@ -191,7 +191,41 @@ bool CDatabaseSession::ConnectDatabase()
     qCInfo(lcDb).noquote() << "connected to" << Destination(m_settings);
     m_serverProcess =
         m_settings.profile == ServerProfile::PostgreSql ? ReadServerProcess() : ServerProcess();
+    // A server that cannot take the name (SQL Server before 2016) still
+    // serves the console; its changes are recorded without an operator.
+    if (!m_strOperator.isEmpty() && !NameOperator())
+        qCWarning(lcDb) << "the server was not told the operator: changes are recorded without one";
     return true;
+}
+
+void CDatabaseSession::SetOperator(const QString& operatorId)
+{
+    TakeFromBackground();
+    m_strOperator = operatorId;
+    if (!m_bConnected || NameOperator())
+        return;
+    // A connection that fails a statement this simple is not to be trusted
+    // with the operator's changes: it is opened again, naming the operator.
+    qCWarning(lcDb) << "naming the operator failed; the session is reopened";
+    Reconnect();
+}
+
+bool CDatabaseSession::NameOperator()
+{
+    CStatement statement(*this);
+    // The name goes as a bound parameter: it is what the operator typed.
+    std::u16string text =
+        Wide(m_settings.profile == ServerProfile::SqlServer
+                 ? QStringLiteral("EXEC sys.sp_set_session_context @key = N'tolvane.operator', "
+                                  "@value = ?")
+                 : QStringLiteral("SELECT set_config('tolvane.operator', ?, false)"));
+    const bool named = statement.Handle() != SQL_NULL_HSTMT &&
+                       statement.BindArguments(ProcedureCall(QString(), {m_strOperator}), false) &&
+                       SQL_SUCCEEDED(Run(statement.Handle(), text));
+    statement.Close();
+    if (named)
+        qCInfo(lcDb).noquote() << "operator" << m_strOperator << "named to the server";
+    return named;
 }
 
 void CDatabaseSession::DisconnectDatabase()

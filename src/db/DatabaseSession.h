@@ -36,6 +36,13 @@ public:
 
     // Opens the session; callers store the result in m_bConnected.
     bool ConnectDatabase();
+
+    // The operator logged in, named to the server on the open connection and
+    // again on every connection the session opens later, so that the
+    // database records who made each change. Empty before the login: the
+    // changes are then recorded without an operator.
+    void SetOperator(const QString& operatorId);
+    const QString& Operator() const { return m_strOperator; }
     // Closes the session and frees both handles; statements allocated on the
     // old connection go with it.
     void DisconnectDatabase();
@@ -148,8 +155,13 @@ private:
     // up waiting on.
     ServerProcess ReadServerProcess();
     void EndAbandonedServerProcess();
+    // Names m_strOperator in the connection's session setting
+    // (tolvane.operator; the session context on SQL Server). False when the
+    // server did not take it.
+    bool NameOperator();
 
     ConnectionSettings m_settings;
+    QString m_strOperator;
     std::function<void()> m_endBackgroundUse;
     std::atomic<uint64_t> m_nGeneration{0};
     // The sockets the driver opened for the connection.

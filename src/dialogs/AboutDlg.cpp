@@ -16,15 +16,15 @@ const DialogTemplate kTemplate{
     CAboutDlg::IDD,
     QStringLiteral("Tolvane 정보"),
     250,
-    118,
+    126,
     {
         {CAboutDlg::IDC_STATIC, ControlKind::Static, QString(), 14, 14, 21, 20},
         {CAboutDlg::IDC_STATIC, ControlKind::Static, QStringLiteral("Tolvane, 버전 1.0"), 42, 14,
          194, 8},
         {CAboutDlg::IDC_STATIC, ControlKind::Static, QStringLiteral("배달 주문 서비스 관리자 콘솔"),
          42, 26, 194, 8},
-        {CAboutDlg::IDC_OK, ControlKind::DefPushButton, QStringLiteral("확인"), 186, 97, 50, 14},
-        {CAboutDlg::IDC_DETAILS, ControlKind::Edit, QString(), 14, 40, 222, 52,
+        {CAboutDlg::IDC_OK, ControlKind::DefPushButton, QStringLiteral("확인"), 186, 105, 50, 14},
+        {CAboutDlg::IDC_DETAILS, ControlKind::Edit, QString(), 14, 40, 222, 60,
          StyleMultiLine | StyleReadOnly | StyleBorder},
     }};
 
@@ -50,10 +50,11 @@ QString CAboutDlg::DetailsText()
     const ConnectionSettings& db = theApp.GetConnectionSettings();
     const QString logFile = LogFilePath();
     return QStringLiteral("버전: %1\n"
-                          "데이터베이스: %2, 서버 %3, 포트 %4, 데이터베이스 %5, 로그인 %6 (%7)\n"
-                          "로그 파일: %8\n"
-                          "설정 파일: %9")
-        .arg(VersionLine(theApp.m_nVersion).section(QLatin1Char(' '), 1),
+                          "작업자: %2\n"
+                          "데이터베이스: %3, 서버 %4, 포트 %5, 데이터베이스 %6, 로그인 %7 (%8)\n"
+                          "로그 파일: %9\n"
+                          "설정 파일: %10")
+        .arg(VersionLine(theApp.m_nVersion).section(QLatin1Char(' '), 1), OrNone(theApp.Operator()),
              ConnectionSettings::ProfileName(db.profile), OrNone(db.server),
              QString::number(db.port), OrNone(db.database), OrNone(db.login),
              theApp.m_bConnected ? QStringLiteral("연결됨") : QStringLiteral("연결 끊김"),

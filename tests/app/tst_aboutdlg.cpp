@@ -1,5 +1,6 @@
 // The about box tells the operator what to read out over the phone: the
-// version, the database (never its password), the log and the settings file.
+// version, the operator logged in, the database (never its password), the log
+// and the settings file.
 #include "app/TolvaneApp.h"
 #include "dialogs/AboutDlg.h"
 #include "log/Log.h"
@@ -18,14 +19,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("logging");
         QTest::addColumn<bool>("connected");
-        QTest::newRow("logging, connected") << true << true;
-        QTest::newRow("no log file, session lost") << false << false;
+        QTest::addColumn<QString>("operatorId");
+        QTest::newRow("logging, connected") << true << true << QStringLiteral("kim");
+        QTest::newRow("no log file, session lost, before the login") << false << false << QString();
     }
 
     void showsWhereToLook()
     {
         QFETCH(bool, logging);
         QFETCH(bool, connected);
+        QFETCH(QString, operatorId);
         QTemporaryDir dir;
         const QString logFile = dir.filePath(QStringLiteral("tolvane.log"));
         if (logging)
@@ -38,6 +41,7 @@ private Q_SLOTS:
         settings.password = QStringLiteral("Pw;}secret");
         settings.database = QStringLiteral("RovaZA");
         theApp.SetConnectionSettings(settings);
+        theApp.SetOperator(operatorId); // while no session is open: only noted
         theApp.m_bConnected = connected;
         theApp.m_strSettingsFile = QStringLiteral("/etc/tolvane/Tolvane.ini");
 
@@ -46,6 +50,7 @@ private Q_SLOTS:
             about.GetDlgItem<QPlainTextEdit>(CAboutDlg::IDC_DETAILS)->toPlainText();
         RemoveLogFile();
         theApp.m_bConnected = false;
+        theApp.SetOperator(QString());
 
         const QString version =
             QStringLiteral("버전: 1.00 (version 100), Qt %1").arg(QLatin1String(qVersion()));
@@ -55,8 +60,10 @@ private Q_SLOTS:
                                      .arg(connected ? "연결됨" : "연결 끊김");
         const QString log =
             QStringLiteral("로그 파일: ") + (logging ? logFile : QStringLiteral("(기록하지 않음)"));
+        const QString worker = QStringLiteral("작업자: ") +
+                               (operatorId.isEmpty() ? QStringLiteral("(없음)") : operatorId);
         QCOMPARE(details.split(QLatin1Char('\n')),
-                 (QStringList{version, database, log,
+                 (QStringList{version, worker, database, log,
                               QStringLiteral("설정 파일: /etc/tolvane/Tolvane.ini")}));
         QVERIFY(!details.contains(QStringLiteral("secret")));
         // Read-only, but it can be selected and copied.
