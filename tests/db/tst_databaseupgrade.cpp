@@ -63,6 +63,10 @@ const char* const kProcedureCalls[] = {
     "SELECT bp_DelPowerLink(2)",
     "SELECT bp_DelEvent(502)",
     "SELECT bp_DelShop(4)",
+    // The changes the writes above made, newest first; not their times.
+    "SELECT operator_id, table_name, row_code, action FROM bp_SelectShopChangeHistory(2) LIMIT 6",
+    "SELECT operator_id, table_name, row_code, action FROM bp_SelectCustomerChangeHistory(10002) "
+    "LIMIT 2",
 };
 
 } // namespace
@@ -303,6 +307,9 @@ private Q_SLOTS:
                        QStringLiteral("version, name, checksum"));
         columns.insert(QStringLiteral("report_shop_categories"),
                        QStringLiteral("shop_code, category_code"));
+        // Nor the change history: the fresh database recorded its rows as
+        // they were loaded, the upgraded one had them before it kept one.
+        columns.remove(QStringLiteral("change_history"));
         const QMap<QString, QString> upgraded = Digests(m_strUpgraded, columns);
         const QMap<QString, QString> fresh = Digests(m_strFresh, columns);
         QCOMPARE(upgraded.size(), columns.size());
