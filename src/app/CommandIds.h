@@ -24,6 +24,7 @@ enum CommandId : int
     ID_SHOP_CALLS = 127,
     ID_SHOP_BALANCE = 129,
     ID_BAD_CUSTOMERS = 1019,
+    ID_SHOP_CHANGES = 130,
 
     // Event tab.
     ID_AD_ADD = 111,
@@ -36,6 +37,7 @@ enum CommandId : int
     ID_CUSTOMER_SEARCH = 132,
     ID_CUSTOMER_POINTS = 133,
     ID_CUSTOMER_CALLS = 134,
+    ID_CUSTOMER_CHANGES = 135,
 
     // Statistics tab.
     ID_STATS_PAYMENTS = 115,

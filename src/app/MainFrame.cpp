@@ -178,6 +178,8 @@ void CMainFrame::CreateRibbonTabs()
                      CommandIcon("balance-history"));
     group->AddButton(ID_BAD_CUSTOMERS, QStringLiteral("불량고객 조회"), large, 75,
                      CommandIcon("bad-customer"));
+    group->AddButton(ID_SHOP_CHANGES, QStringLiteral("업체의 변경 이력을 보여줍니다.\n변경 이력"),
+                     large, 75, CommandIcon("change-history"));
 
     tab = m_pRibbonBar->AddTab(ID_TAB_EVENT, QStringLiteral("이벤트관리"));
     group = tab->AddGroup(102, QStringLiteral("추가/삭제"));
@@ -203,6 +205,9 @@ void CMainFrame::CreateRibbonTabs()
                      CommandIcon("points-history"));
     group->AddButton(ID_CUSTOMER_CALLS, QStringLiteral("고객의 통화내역을 보여줍니다.\n통화 내역"),
                      large, 75, CommandIcon("customer-calls"));
+    group->AddButton(ID_CUSTOMER_CHANGES,
+                     QStringLiteral("고객의 변경 이력을 보여줍니다.\n변경 이력"), large, 75,
+                     CommandIcon("change-history"));
 
     tab = m_pRibbonBar->AddTab(ID_TAB_STATISTICS, QStringLiteral("통계"));
     group = tab->AddGroup(0, QStringLiteral("통계"));

@@ -6,6 +6,7 @@
 #include "core/Timestamps.h"
 #include "core/records/RecordCustomerInfo.h"
 #include "db/Statement.h"
+#include "dialogs/DlgChangeHistory.h"
 #include "dialogs/DlgCustomerCallList.h"
 #include "dialogs/DlgCustomerCashList.h"
 #include "views/GridRead.h"
@@ -84,6 +85,7 @@ bool CViewCustomer::OnCommand(int nId)
         return true;
     case ID_CUSTOMER_POINTS:
     case ID_CUSTOMER_CALLS:
+    case ID_CUSTOMER_CHANGES:
         OnCustomerHistory(nId);
         return true;
     case ID_CUSTOMER_SEARCH_EDIT:
@@ -129,10 +131,15 @@ void CViewCustomer::OnCustomerHistory(int nId)
         // the customer's row still selected (the grid keeps the place).
         if (history.m_bCharged)
             LoadCustomerList();
-    } else {
+    } else if (nId == ID_CUSTOMER_CALLS) {
         CDlgCustomerCallList history(this);
         history.m_nCustomerCode = customer->m_nCustomerCode;
         history.m_strCustomerName = customer->m_strCustomerName;
+        history.exec();
+    } else {
+        CDlgChangeHistory history(CDlgChangeHistory::Subject::Customer, this);
+        history.m_nCode = customer->m_nCustomerCode;
+        history.m_strName = customer->m_strCustomerName;
         history.exec();
     }
 }

@@ -9,6 +9,7 @@
 #include "core/records/RecordShopInfo.h"
 #include "db/Statement.h"
 #include "dialogs/DlgBadCustomerList.h"
+#include "dialogs/DlgChangeHistory.h"
 #include "dialogs/DlgCompanyCallList.h"
 #include "dialogs/DlgCompanyCashList.h"
 #include "dialogs/DlgCompanyInfo.h"
@@ -232,6 +233,7 @@ bool CViewShop::OnCommand(int nId)
     case ID_SHOP_CALLS:
     case ID_SHOP_BALANCE:
     case ID_BAD_CUSTOMERS:
+    case ID_SHOP_CHANGES:
         OnShopCommand(nId);
         return true;
     default:
@@ -431,6 +433,13 @@ void CViewShop::OnShopCommand(int nId)
         registry.m_nShopCode = shop->m_nShopCode;
         registry.m_strShopName = shop->m_strShopName;
         registry.exec();
+        break;
+    }
+    case ID_SHOP_CHANGES: {
+        CDlgChangeHistory history(CDlgChangeHistory::Subject::Shop, this);
+        history.m_nCode = shop->m_nShopCode;
+        history.m_strName = shop->m_strShopName;
+        history.exec();
         break;
     }
     default:

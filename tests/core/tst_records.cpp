@@ -4,6 +4,7 @@
 #include "app/TolvaneDoc.h"
 #include "core/records/RecordCallList.h"
 #include "core/records/RecordCashList.h"
+#include "core/records/RecordChangeHistory.h"
 #include "core/records/RecordCustomerInfo.h"
 #include "core/records/RecordEvent.h"
 #include "core/records/RecordFindBadCustomer.h"
@@ -255,6 +256,69 @@ private Q_SLOTS:
                  return Kept<CRecordReportCash>(
                      r, [](const CRecordReportCash& c) { return c.m_nCode == 4; });
              }},
+            // Recorded changes: the values in the forms' words and order.
+            {"change: a shop's name and memo",
+             [=] {
+                 return std::make_unique<CRecordChangeHistory>(
+                     call, "kim", "tolvane", "shops", 101, "update",
+                     R"({"memo": "", "shop_name": "가"})",
+                     R"({"memo": "메모", "shop_name": "나"})");
+             },
+             {"2024-05-06 07:08:09", "kim", "업체 101", "수정",
+              "상호: 가, 메모: ", "상호: 나, 메모: 메모"},
+             "DTTTTT",
+             nullptr},
+            {"change: a shop marked deleted",
+             [=] {
+                 return std::make_unique<CRecordChangeHistory>(
+                     call, "kim", "tolvane", "shops", 101, "update", R"({"deleted_at": null})",
+                     R"({"deleted_at": "2024-05-06T07:08:09"})");
+             },
+             {"2024-05-06 07:08:09", "kim", "업체 101", "삭제", "삭제일: (없음)",
+              "삭제일: 2024-05-06 07:08:09"},
+             "DTTTTT",
+             nullptr},
+            {"change: a balance movement with no operator named",
+             [=] {
+                 return std::make_unique<CRecordChangeHistory>(
+                     call, "", "tolvane", "cash_movements", 7, "insert", "",
+                     R"({"memo": "환불", "amount": -50000, "balance": 1000, "moved_at": )"
+                     R"("2024-05-06T07:08:09", "shop_code": 101, "movement_code": 7})");
+             },
+             {"2024-05-06 07:08:09", "알 수 없음 (DB tolvane)", "충전금 7", "변동", "",
+              "업체코드: 101, 금액: -50,000, 잔액: 1,000, 메모: 환불, 일시: 2024-05-06 07:08:09"},
+             "DTTTTT",
+             nullptr},
+            {"change: a bad customer released",
+             [=] {
+                 return std::make_unique<CRecordChangeHistory>(
+                     call, "lee", "tolvane", "bad_customers", 5, "update",
+                     R"({"released_at": null})", R"({"released_at": "2024-05-06T07:08:09"})");
+             },
+             {"2024-05-06 07:08:09", "lee", "불량고객 5", "해제", "해제일: (없음)",
+              "해제일: 2024-05-06 07:08:09"},
+             "DTTTTT",
+             nullptr},
+            {"change: a menu item deleted",
+             [=] {
+                 return std::make_unique<CRecordChangeHistory>(
+                     call, "lee", "tolvane", "menus", 3, "delete",
+                     R"({"price": 2000, "menu_code": 3, "menu_name": "콜라", "image_file": ""})",
+                     "");
+             },
+             {"2024-05-06 07:08:09", "lee", "메뉴 3", "삭제",
+              "메뉴명: 콜라, 금액: 2,000, 사진: ", ""},
+             "DTTTTT",
+             nullptr},
+            {"change: a table and columns the console has no words for",
+             [=] {
+                 return std::make_unique<CRecordChangeHistory>(call, "lee", "tolvane", "coupons", 9,
+                                                               "insert", "",
+                                                               R"({"zeta": 1, "alpha": "a"})");
+             },
+             {"2024-05-06 07:08:09", "lee", "coupons 9", "등록", "", "alpha: a, zeta: 1"},
+             "DTTTTT",
+             nullptr},
             {"payment statistics beyond the 32-bit range",
              [] {
                  return std::make_unique<CRecordReportCash>(5, "치킨", 3, Q_INT64_C(6000000000));

@@ -1,10 +1,11 @@
-// The balance and call histories of shops and customers against the
+// The balance, call and change histories of shops and customers against the
 // reference database.
 #include "app/TolvaneApp.h"
 #include "core/records/RecordCallList.h"
 #include "core/report/ReportRecordItem.h"
 #include "db/Statement.h"
 #include "dialogs/DlgBadCustomerList.h"
+#include "dialogs/DlgChangeHistory.h"
 #include "dialogs/DlgCompanyCallList.h"
 #include "dialogs/DlgCompanyCashList.h"
 #include "dialogs/DlgCustomerCallList.h"
@@ -16,6 +17,8 @@
 #include "widgets/MessageBox.h"
 #include "widgets/ReportGrid.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -334,6 +337,69 @@ private Q_SLOTS:
         QCOMPARE(handedOn().mid(2),
                  (QStringList{QString::number(kOtherCustomer), "박이력", "010)3333-4444"}));
         QCOMPARE(grid->GetRowCount(), 2); // not read again
+    }
+
+    // Who changed what: the operator's changes first, in the words of the
+    // forms, then what came before the login (the fixture, the credits of
+    // the tests above) with the database login; read again on "조회".
+    void changeHistories()
+    {
+        theApp.SetOperator(QStringLiteral("kim"));
+        const auto run = [](const char* procedure, std::initializer_list<QVariant> arguments) {
+            return ExecuteProcedureReturn(ProcedureCall(QString::fromLatin1(procedure), arguments));
+        };
+        QVERIFY(run("bp_SetCompanyCash", {kShop, 5000, QStringLiteral("이력 확인")}) > 0);
+        QVERIFY(run("bp_RegBadCustomer", {kShop, kOtherCustomer, QStringLiteral("장난 전화")}) > 0);
+
+        CDlgChangeHistory shop(CDlgChangeHistory::Subject::Shop);
+        shop.m_nCode = kShop;
+        shop.m_strName = QStringLiteral("이력상회");
+        QVERIFY(ShowActive(&shop));
+        CReportGrid* grid = shop.m_wndHistoryList;
+        QCOMPARE(shop.windowTitle(), QStringLiteral("변경 이력"));
+        QCOMPARE(Captions(grid),
+                 (QStringList{"일시", "작업자", "대상", "작업", "변경 전", "변경 후"}));
+        QCOMPARE(Text(shop, CDlgChangeHistory::IDC_NAME), QStringLiteral("이력상회"));
+        QList<QStringList> rows = Rows(grid);
+        QVERIFY(rows.size() > 3);
+        QCOMPARE(rows.at(0).mid(1, 3), (QStringList{"kim", rows.at(0).at(2), "등록"}));
+        QVERIFY(rows.at(0).at(2).startsWith(QStringLiteral("불량고객 ")));
+        QVERIFY(rows.at(0).at(5).contains(
+            QStringLiteral("고객코드: %1, 사유: 장난 전화").arg(kOtherCustomer)));
+        QCOMPARE(rows.at(1).at(3), QStringLiteral("변동"));
+        QVERIFY2(rows.at(1).at(5).contains(QStringLiteral("금액: 5,000, 잔액: ")),
+                 qPrintable(rows.at(1).at(5)));
+        // The oldest: the shop as the fixture made it, before any login.
+        QCOMPARE(
+            rows.last().mid(1, 3),
+            (QStringList{"알 수 없음 (DB tolvane)", QStringLiteral("업체 %1").arg(kShop), "등록"}));
+        QVERIFY(rows.last().at(5).contains(QStringLiteral("상호: 이력상회")));
+        for (const QStringList& row : rows)
+            QVERIFY(QDateTime::fromString(row.front(), "yyyy-MM-dd HH:mm:ss").isValid());
+
+        // The grid's copy takes the rows as shown.
+        grid->selectRow(0);
+        grid->CopySelectedRows();
+        QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("kim\t불량고객 ")));
+
+        QVERIFY(run("bp_CancelBadCustomer", {kShop, kOtherCustomer}) == 1);
+        Item<QPushButton>(shop, CDlgChangeHistory::IDC_SEARCH)->click();
+        QCOMPARE(grid->GetRowCount(), rows.size() + 1);
+        QCOMPARE(Rows(grid).at(0).at(3), QStringLiteral("해제"));
+        shop.close();
+
+        CDlgChangeHistory customer(CDlgChangeHistory::Subject::Customer);
+        customer.m_nCode = kOtherCustomer;
+        customer.m_strName = QStringLiteral("박이력");
+        QVERIFY(ShowActive(&customer));
+        QCOMPARE(Text(customer, CDlgChangeHistory::IDC_NAME), QStringLiteral("박이력"));
+        rows = Rows(customer.m_wndHistoryList);
+        QCOMPARE(rows.size(), 3); // registered as a customer, then at the shop, then released
+        QCOMPARE(rows.at(0).at(3), QStringLiteral("해제"));
+        QCOMPARE(rows.at(1).at(3), QStringLiteral("등록"));
+        QCOMPARE(rows.at(2).mid(2, 2),
+                 (QStringList{QStringLiteral("고객 %1").arg(kOtherCustomer), "등록"}));
+        theApp.SetOperator(QString());
     }
 };
 

@@ -1,0 +1,84 @@
+#include "dialogs/DlgChangeHistory.h"
+
+#include "core/Timestamps.h"
+#include "core/records/RecordChangeHistory.h"
+#include "db/DatabaseSession.h"
+#include "db/Statement.h"
+#include "views/GridRead.h"
+#include "widgets/ReportGrid.h"
+
+#include <QPushButton>
+
+namespace {
+
+DialogTemplate HistoryTemplate(const QString& nameLabel)
+{
+    return {CDlgChangeHistory::IDD,
+            QStringLiteral("변경 이력"),
+            480,
+            366,
+            {
+                {-1, ControlKind::Static, nameLabel, 7, 9, 23, 8},
+                {CDlgChangeHistory::IDC_NAME, ControlKind::Edit, QString(), 38, 7, 103, 14,
+                 StyleReadOnly},
+                {CDlgChangeHistory::IDC_SEARCH, ControlKind::DefPushButton, QStringLiteral("조회"),
+                 369, 7, 50, 14},
+                {CDlgChangeHistory::IDC_CLOSE, ControlKind::PushButton, QStringLiteral("닫기"), 423,
+                 7, 50, 14},
+                {CDlgChangeHistory::IDC_HISTORY_LIST, ControlKind::Custom,
+                 QStringLiteral("ShopReport"), 7, 23, 466, 336},
+            }};
+}
+
+QWidget* MakeHistoryGrid(const ControlEntry&, QWidget* parent)
+{
+    return new CReportGrid(parent);
+}
+
+} // namespace
+
+CDlgChangeHistory::CDlgChangeHistory(Subject subject, QWidget* parent)
+    : CDialogBase(HistoryTemplate(subject == Subject::Shop ? QStringLiteral("업체명")
+                                                           : QStringLiteral("고객명")),
+                  parent, &MakeHistoryGrid),
+      m_wndHistoryList(GetDlgItem<CReportGrid>(IDC_HISTORY_LIST)), m_subject(subject)
+{
+    connect(GetDlgItem<QPushButton>(IDC_SEARCH), &QPushButton::clicked, this,
+            &CDlgChangeHistory::LoadHistory);
+    connect(GetDlgItem<QPushButton>(IDC_CLOSE), &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void CDlgChangeHistory::DoDataExchange(CDataExchange& dx)
+{
+    dx.Text(IDC_NAME, m_strName);
+}
+
+void CDlgChangeHistory::OnInitDialog()
+{
+    UpdateData(false);
+    m_wndHistoryList->AddColumns({{"일시", 120},
+                                  {"작업자", 80},
+                                  {"대상", 90},
+                                  {"작업", 50},
+                                  {"변경 전", 250},
+                                  {"변경 후", 250}});
+    m_wndHistoryList->SetExportName(QStringLiteral("변경 이력 %1").arg(m_strName));
+    m_wndHistoryList->Populate();
+    LoadHistory();
+}
+
+void CDlgChangeHistory::LoadHistory()
+{
+    const QString procedure = m_subject == Subject::Shop
+                                  ? QStringLiteral("bp_SelectShopChangeHistory")
+                                  : QStringLiteral("bp_SelectCustomerChangeHistory");
+    ReadIntoGrid(*m_wndHistoryList, ProcedureCall(procedure, {m_nCode}),
+                 {ColumnType::Timestamp, ColumnType::Text, ColumnType::Text, ColumnType::Text,
+                  ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Text},
+                 [](const CStatement& statement) {
+                     return std::make_unique<CRecordChangeHistory>(
+                         TimestampToDateTime(statement.Timestamp(1)), statement.Text(2),
+                         statement.Text(3), statement.Text(4), statement.Long(5), statement.Text(6),
+                         statement.Text(7), statement.Text(8));
+                 });
+}

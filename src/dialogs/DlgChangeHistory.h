@@ -1,0 +1,45 @@
+#pragma once
+
+#include "widgets/DialogBase.h"
+
+class CReportGrid;
+
+// "변경 이력": who changed what of one shop (the shop, its power links,
+// menus, balance and register of bad customers) or one customer (the
+// customer, their points and registrations), newest first, as the database
+// recorded it. "조회" reads it again; the grid's menu saves and copies it.
+class CDlgChangeHistory : public CDialogBase
+{
+    Q_OBJECT
+public:
+    enum
+    {
+        IDD = 338,
+        IDC_SEARCH = 1,
+        IDC_CLOSE = 2,
+        IDC_HISTORY_LIST = 1017,
+        IDC_NAME = 1024,
+    };
+
+    enum class Subject
+    {
+        Shop,
+        Customer,
+    };
+
+    explicit CDlgChangeHistory(Subject subject, QWidget* parent = nullptr);
+
+    // The shop's or the customer's code and name, set by the opener.
+    int m_nCode = 0;
+    QString m_strName;
+    CReportGrid* m_wndHistoryList = nullptr;
+
+    void LoadHistory();
+
+protected:
+    void DoDataExchange(CDataExchange& dx) override;
+    void OnInitDialog() override;
+
+private:
+    Subject m_subject;
+};
