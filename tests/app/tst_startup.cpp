@@ -42,6 +42,7 @@ private Q_SLOTS:
     {
         theApp.CloseMainWindow();
         theApp.DisconnectDatabase();
+        theApp.SetOperator(QString());
     }
 
     void loginOpensMaximisedMainWindow()
@@ -63,6 +64,12 @@ private Q_SLOTS:
         QCOMPARE(theApp.m_pMainFrame->normalGeometry(),
                  theApp.m_pMainFrame->screen()->availableGeometry());
         QCOMPARE(theApp.m_pMainFrame->windowTitle(), QStringLiteral("Brisvale 관리자"));
+        // The database records the operator with every change from here on.
+        QCOMPARE(theApp.Operator(), QStringLiteral("demo"));
+        QVERIFY(ExecuteProcedureReturn(ProcedureCall(
+                    "bp_SetCompanyCash", {1, 1000, QStringLiteral("시작 후 충전")})) > 0);
+        QVERIFY(WaitUntilInDatabase(
+            "(SELECT operator_id FROM change_history ORDER BY change_code DESC LIMIT 1) = 'demo'"));
     }
 
     // Qt's own texts are Korean after start-up, whatever the machine's
@@ -121,6 +128,7 @@ private Q_SLOTS:
         QVERIFY(!theApp.InitInstance());
         QCOMPARE(boxes.Texts(), QStringList{"아이디나 비밀번호가 일치하지 않습니다."});
         QVERIFY(!theApp.m_pMainFrame);
+        QCOMPARE(theApp.Operator(), QString());
     }
 
     void unreachableDatabaseEndsBeforeLogin()
