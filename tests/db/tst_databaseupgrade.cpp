@@ -142,7 +142,9 @@ private:
             Query(database,
                   QStringLiteral("SELECT table_name || ' ' || string_agg(quote_ident(column_name), "
                                  "', ' ORDER BY ordinal_position) FROM information_schema.columns "
-                                 "WHERE table_schema = 'public' GROUP BY table_name"));
+                                 "JOIN information_schema.tables USING (table_schema, table_name) "
+                                 "WHERE table_schema = 'public' AND table_type = 'BASE TABLE' "
+                                 "GROUP BY table_name"));
         for (const QString& line : listed.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             columns.insert(line.section(QLatin1Char(' '), 0, 0), line.section(QLatin1Char(' '), 1));
         return columns;
