@@ -12,6 +12,7 @@
 #include "core/records/RecordShopInfo.h"
 #include "dialogs/AboutDlg.h"
 #include "dialogs/DlgBadCustomerList.h"
+#include "dialogs/DlgChangeHistory.h"
 #include "dialogs/DlgCompanyCallList.h"
 #include "dialogs/DlgCompanyCashList.h"
 #include "dialogs/DlgCompanyInfo.h"
@@ -176,6 +177,10 @@ int main(int argc, char* argv[])
         badCustomers.m_nShopCode = 1;
         badCustomers.m_strShopName = QStringLiteral("황금올리브치킨 역삼점");
         ok &= Save(&badCustomers, QStringLiteral("dialog-bad-customers"));
+        CDlgChangeHistory shopChanges(CDlgChangeHistory::Subject::Shop, &frame);
+        shopChanges.m_nCode = 1;
+        shopChanges.m_strName = QStringLiteral("황금올리브치킨 역삼점");
+        ok &= Save(&shopChanges, QStringLiteral("dialog-shop-changes"));
         CDlgEvent newEvent(&frame);
         ok &= Save(&newEvent, QStringLiteral("dialog-event-new"));
         CDlgEvent mainEvent(&frame);
