@@ -62,13 +62,12 @@ struct Column
     Shown shown;
 };
 
-// Every recorded column, in the order of the forms; a column unknown here
-// (one added later) follows under its own name.
+// Every recorded column, in the order of the forms, the codes of the rows it
+// belongs to last; a column unknown here (one added later) follows under its
+// own name.
 const std::vector<Column>& Columns()
 {
     static const std::vector<Column> columns{
-        {QLatin1StringView("shop_code"), QStringLiteral("업체코드"), Shown::Plain},
-        {QLatin1StringView("customer_code"), QStringLiteral("고객코드"), Shown::Plain},
         {QLatin1StringView("shop_name"), QStringLiteral("상호"), Shown::Plain},
         {QLatin1StringView("customer_name"), QStringLiteral("고객명"), Shown::Plain},
         {QLatin1StringView("owner"), QStringLiteral("대표자"), Shown::Plain},
@@ -92,7 +91,6 @@ const std::vector<Column>& Columns()
         {QLatin1StringView("kind"), QStringLiteral("구분"), Shown::Plain},
         {QLatin1StringView("region"), QStringLiteral("지역"), Shown::Plain},
         {QLatin1StringView("priority"), QStringLiteral("우선순위"), Shown::Plain},
-        {QLatin1StringView("group_code"), QStringLiteral("그룹코드"), Shown::Plain},
         {QLatin1StringView("group_name"), QStringLiteral("그룹명"), Shown::Plain},
         {QLatin1StringView("group_order"), QStringLiteral("순서"), Shown::Plain},
         {QLatin1StringView("menu_number"), QStringLiteral("순서"), Shown::Plain},
@@ -116,6 +114,9 @@ const std::vector<Column>& Columns()
         {QLatin1StringView("updated_at"), QStringLiteral("수정일"), Shown::Time},
         {QLatin1StringView("released_at"), QStringLiteral("해제일"), Shown::Time},
         {QLatin1StringView("deleted_at"), QStringLiteral("삭제일"), Shown::Time},
+        {QLatin1StringView("group_code"), QStringLiteral("그룹코드"), Shown::Plain},
+        {QLatin1StringView("shop_code"), QStringLiteral("업체코드"), Shown::Plain},
+        {QLatin1StringView("customer_code"), QStringLiteral("고객코드"), Shown::Plain},
     };
     return columns;
 }
@@ -127,7 +128,8 @@ QJsonObject ParseObject(const QString& json)
 
 QString ShownValue(const QJsonValue& value, Shown shown)
 {
-    if (value.isNull() || value.isUndefined())
+    // An empty text and none at all read the same to the operator.
+    if (value.isNull() || value.isUndefined() || (value.isString() && value.toString().isEmpty()))
         return QStringLiteral("(없음)");
     if (value.isDouble()) {
         const auto number = qint64(value.toDouble());

@@ -56,12 +56,12 @@ void CDlgChangeHistory::DoDataExchange(CDataExchange& dx)
 void CDlgChangeHistory::OnInitDialog()
 {
     UpdateData(false);
-    m_wndHistoryList->AddColumns({{"일시", 120},
-                                  {"작업자", 80},
-                                  {"대상", 90},
-                                  {"작업", 50},
-                                  {"변경 전", 250},
-                                  {"변경 후", 250}});
+    m_wndHistoryList->AddColumns({{"일시", 140},
+                                  {"작업자", 140},
+                                  {"대상", 85},
+                                  {"작업", 40},
+                                  {"변경 전", 220},
+                                  {"변경 후", 220}});
     m_wndHistoryList->SetExportName(QStringLiteral("변경 이력 %1").arg(m_strName));
     m_wndHistoryList->Populate();
     LoadHistory();

@@ -364,8 +364,9 @@ private Q_SLOTS:
         QVERIFY(rows.size() > 3);
         QCOMPARE(rows.at(0).mid(1, 3), (QStringList{"kim", rows.at(0).at(2), "등록"}));
         QVERIFY(rows.at(0).at(2).startsWith(QStringLiteral("불량고객 ")));
-        QVERIFY(rows.at(0).at(5).contains(
-            QStringLiteral("고객코드: %1, 사유: 장난 전화").arg(kOtherCustomer)));
+        QVERIFY(rows.at(0).at(5).startsWith(QStringLiteral("사유: 장난 전화, 등록일: ")));
+        QVERIFY(rows.at(0).at(5).endsWith(
+            QStringLiteral("업체코드: %1, 고객코드: %2").arg(kShop).arg(kOtherCustomer)));
         QCOMPARE(rows.at(1).at(3), QStringLiteral("변동"));
         QVERIFY2(rows.at(1).at(5).contains(QStringLiteral("금액: 5,000, 잔액: ")),
                  qPrintable(rows.at(1).at(5)));
