@@ -3,6 +3,7 @@
 // the editors whose own rule turns it into Tab. And every field is named by
 // the text the operator reads beside it.
 #include "dialogs/DlgBadCustomerList.h"
+#include "dialogs/DlgChangeHistory.h"
 #include "dialogs/DlgCompanyCallList.h"
 #include "dialogs/DlgCompanyCashList.h"
 #include "dialogs/DlgCompanyInfo.h"
@@ -64,6 +65,11 @@ std::unique_ptr<CDialogBase> MakeDialog(const QString& name)
         return std::make_unique<CDlgCustomerCashList>();
     if (name == QLatin1String("calls"))
         return std::make_unique<CDlgCompanyCallList>();
+    if (name == QLatin1String("changes")) {
+        auto dialog = std::make_unique<CDlgChangeHistory>(CDlgChangeHistory::Subject::Customer);
+        dialog->m_nCode = 10001;
+        return dialog;
+    }
     if (name == QLatin1String("badcustomers")) {
         auto dialog = std::make_unique<CDlgBadCustomerList>();
         dialog->m_nShopCode = kShopWithGroups;
@@ -144,8 +150,9 @@ private Q_SLOTS:
     void fieldsAreNamed_data()
     {
         QTest::addColumn<QString>("dialog");
-        for (const char* dialog : {"group", "menu", "powerlink", "shop", "event", "login",
-                                   "address", "balance", "points", "calls", "badcustomers"})
+        for (const char* dialog :
+             {"group", "menu", "powerlink", "shop", "event", "login", "address", "balance",
+              "points", "calls", "badcustomers", "changes"})
             QTest::newRow(dialog) << QString::fromLatin1(dialog);
     }
 
