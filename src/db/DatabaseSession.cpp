@@ -191,10 +191,8 @@ bool CDatabaseSession::ConnectDatabase()
     qCInfo(lcDb).noquote() << "connected to" << Destination(m_settings);
     m_serverProcess =
         m_settings.profile == ServerProfile::PostgreSql ? ReadServerProcess() : ServerProcess();
-    // A server that cannot take the name (SQL Server before 2016) still
-    // serves the console; its changes are recorded without an operator.
-    if (!m_strOperator.isEmpty() && !NameOperator())
-        qCWarning(lcDb) << "the server was not told the operator: changes are recorded without one";
+    if (!m_strOperator.isEmpty())
+        NameOperator();
     return true;
 }
 
@@ -202,15 +200,13 @@ void CDatabaseSession::SetOperator(const QString& operatorId)
 {
     TakeFromBackground();
     m_strOperator = operatorId;
-    if (!m_bConnected || NameOperator())
-        return;
-    // A connection that fails a statement this simple is not to be trusted
-    // with the operator's changes: it is opened again, naming the operator.
-    qCWarning(lcDb) << "naming the operator failed; the session is reopened";
-    Reconnect();
+    // A connection gone meanwhile fails its next call, and the one opened
+    // then names the operator.
+    if (m_bConnected)
+        NameOperator();
 }
 
-bool CDatabaseSession::NameOperator()
+void CDatabaseSession::NameOperator()
 {
     CStatement statement(*this);
     // The name goes as a bound parameter: it is what the operator typed.
@@ -223,9 +219,12 @@ bool CDatabaseSession::NameOperator()
                        statement.BindArguments(ProcedureCall(QString(), {m_strOperator}), false) &&
                        SQL_SUCCEEDED(Run(statement.Handle(), text));
     statement.Close();
+    // A server that cannot take the name (SQL Server before 2016) still
+    // serves the console; its changes are recorded without an operator.
     if (named)
         qCInfo(lcDb).noquote() << "operator" << m_strOperator << "named to the server";
-    return named;
+    else
+        qCWarning(lcDb) << "the server was not told the operator: changes are recorded without one";
 }
 
 void CDatabaseSession::DisconnectDatabase()

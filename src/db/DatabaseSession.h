@@ -156,9 +156,9 @@ private:
     ServerProcess ReadServerProcess();
     void EndAbandonedServerProcess();
     // Names m_strOperator in the connection's session setting
-    // (tolvane.operator; the session context on SQL Server). False when the
-    // server did not take it.
-    bool NameOperator();
+    // (tolvane.operator; the session context on SQL Server); logs it when
+    // the server did not take it.
+    void NameOperator();
 
     ConnectionSettings m_settings;
     QString m_strOperator;
