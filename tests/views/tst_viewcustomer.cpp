@@ -5,6 +5,7 @@
 #include "app/TolvaneApp.h"
 #include "core/records/RecordCustomerInfo.h"
 #include "core/report/ReportRecordItem.h"
+#include "dialogs/DlgChangeHistory.h"
 #include "dialogs/DlgCustomerCallList.h"
 #include "dialogs/DlgCustomerCashList.h"
 #include "support/AppFixture.h"
@@ -259,7 +260,7 @@ private Q_SLOTS:
     void historiesNeedASelectedCustomer()
     {
         Grid()->clearSelection();
-        for (const int command : {ID_CUSTOMER_POINTS, ID_CUSTOMER_CALLS}) {
+        for (const int command : {ID_CUSTOMER_POINTS, ID_CUSTOMER_CALLS, ID_CUSTOMER_CHANGES}) {
             MessageBoxRecorder boxes;
             ModalDriver driver;
             QVERIFY(m_view->OnCommand(command));
@@ -285,7 +286,8 @@ private Q_SLOTS:
             int command;
             const char* dialog;
         } cases[] = {{ID_CUSTOMER_POINTS, "CDlgCustomerCashList"},
-                     {ID_CUSTOMER_CALLS, "CDlgCustomerCallList"}};
+                     {ID_CUSTOMER_CALLS, "CDlgCustomerCallList"},
+                     {ID_CUSTOMER_CHANGES, "CDlgChangeHistory"}};
         for (const auto& c : cases) {
             ModalDriver driver;
             QString handed;
@@ -299,6 +301,11 @@ private Q_SLOTS:
                 auto* history = static_cast<CDlgCustomerCallList*>(d);
                 handed =
                     QString::number(history->m_nCustomerCode) + ' ' + history->m_strCustomerName;
+                d->reject();
+            };
+            driver.handlers["CDlgChangeHistory"] = [&](QDialog* d) {
+                auto* history = static_cast<CDlgChangeHistory*>(d);
+                handed = QString::number(history->m_nCode) + ' ' + history->m_strName;
                 d->reject();
             };
             MessageBoxRecorder boxes;

@@ -9,6 +9,7 @@
 #include "core/records/RecordShopInfo.h"
 #include "core/report/ReportRecordItem.h"
 #include "dialogs/DlgBadCustomerList.h"
+#include "dialogs/DlgChangeHistory.h"
 #include "dialogs/DlgCompanyCallList.h"
 #include "dialogs/DlgCompanyCashList.h"
 #include "dialogs/DlgCompanyInfo.h"
@@ -697,8 +698,8 @@ private Q_SLOTS:
     void commandsNeedASelectedShop()
     {
         m_view->m_wndShopList->clearSelection();
-        for (int command :
-             {ID_POWERLINK_ADD, ID_MENU_ADD, ID_SHOP_CALLS, ID_SHOP_BALANCE, ID_BAD_CUSTOMERS}) {
+        for (int command : {ID_POWERLINK_ADD, ID_MENU_ADD, ID_SHOP_CALLS, ID_SHOP_BALANCE,
+                            ID_BAD_CUSTOMERS, ID_SHOP_CHANGES}) {
             MessageBoxRecorder boxes;
             ModalDriver driver;
             QVERIFY(m_view->OnCommand(command));
@@ -717,6 +718,7 @@ private Q_SLOTS:
         QTest::newRow("calls") << int(ID_SHOP_CALLS) << "CDlgCompanyCallList";
         QTest::newRow("balance") << int(ID_SHOP_BALANCE) << "CDlgCompanyCashList";
         QTest::newRow("bad customers") << int(ID_BAD_CUSTOMERS) << "CDlgBadCustomerList";
+        QTest::newRow("changes") << int(ID_SHOP_CHANGES) << "CDlgChangeHistory";
     }
 
     void historiesForSelectedShop()
@@ -739,6 +741,8 @@ private Q_SLOTS:
                 code = balance->m_nShopCode;
             else if (auto* registry = qobject_cast<CDlgBadCustomerList*>(d))
                 code = registry->m_nShopCode;
+            else if (auto* changes = qobject_cast<CDlgChangeHistory*>(d))
+                code = changes->m_nCode;
             shown = d->findChild<QLineEdit*>("1024")->text();
             d->reject();
         };
