@@ -5,18 +5,30 @@
 // the lists (a category's shops, the customers, a shop's menu, a shop's
 // balance history), shop and menu item saves, prepaid charges and points
 // given to the same few shops and customers from every session at once, and
-// bad-customer registrations and releases at those shops.
+// bad-customer registrations and releases at those shops. Every session
+// names its operator after connecting (bench1, bench2, ...), as the console
+// does after the login, so the change history records who made each change.
 //   measure_crowd [SESSIONS [SECONDS [ALONE_SECONDS]]]   default 50 30 10
 // First one session runs the mix alone (the floor), then all of them
-// together. Afterwards the database is checked against what the sessions
-// saw: every balance moved by exactly its movements, each movement's balance
-// is the one before it plus its amount, and the credits each session saw
-// succeed are the movement rows the run added, no more and no fewer. Prints a
-// table of calls per second and latencies per procedure, the server's
-// settings, what the server's sessions were doing meanwhile, the load
-// average, and the checks. Exit status 1 when a call failed or a check did
-// not hold. The database is the one of the settings file in
-// TOLVANE_BENCH_SETTINGS; TOLVANE_CROWD_HOT (default 3) is how many shops
+// together, the change history recorded as in production. Then the history
+// triggers are switched off on this database and the same two phases run
+// again, as long, with the same seeds: the cost of recording is the
+// difference between the pairs, the same run, the same machine. The
+// triggers are switched on again before the program returns.
+// Afterwards the database is checked against what the sessions saw: every
+// balance moved by exactly its movements, each movement's balance is the one
+// before it plus its amount, and the credits each session saw succeed are
+// the movement rows the run added, no more and no fewer; in the recorded
+// phases every credit, registration and new menu item has exactly one
+// history row naming the session's operator, and the unrecorded phases
+// added no history at all. Prints a table of calls per second and latencies
+// per procedure (recorded phases), the writes' latencies recorded beside
+// unrecorded, the history rows per write, the server's settings, what the
+// server's sessions were doing meanwhile, the load average, and the checks.
+// Exit status 1 when a call failed or a check did not hold. The database is
+// the one of the settings file in TOLVANE_BENCH_SETTINGS (bench/run.sh makes
+// it afresh for every run, so one left with its triggers off by a run that
+// died halfway is not kept); TOLVANE_CROWD_HOT (default 3) is how many shops
 // and customers every session credits.
 #include "BenchDatabase.h"
 #include "db/DatabaseSession.h"
@@ -41,6 +53,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <random>
 #include <set>
 #include <thread>
@@ -111,6 +124,12 @@ struct Tally
     // registration already there, a release already made.
     long already[KindCount] = {};
     std::vector<Credit> credits;
+    // The other rows the session saw its calls make, each to be found once
+    // in the change history, and the changes that make a history row too.
+    std::vector<int> registrations; // registration codes
+    std::vector<int> newItems;      // menu codes
+    long itemChanges = 0;
+    long releases = 0;           // answered 1
     std::vector<QString> faults; // the first few, for the report
 };
 
@@ -371,6 +390,10 @@ private:
         const int code = Value(RegMenu, call, &ran);
         if (ran && (code <= 0 || (change && code != item.code)))
             Fail(RegMenu, call, QStringLiteral("returned %1").arg(code));
+        else if (ran && change)
+            ++m_tally->itemChanges;
+        else if (ran)
+            m_tally->newItems.push_back(code);
     }
 
     // The balance dialogs: the history, the charge, the history again.
@@ -428,6 +451,8 @@ private:
             ++m_tally->already[RegBadCustomer];
         else if (ran && result < 1)
             Fail(RegBadCustomer, call, QStringLiteral("returned %1").arg(result));
+        else if (ran)
+            m_tally->registrations.push_back(result);
         BadCustomers(shop);
     }
 
@@ -447,6 +472,8 @@ private:
             ++m_tally->already[CancelBadCustomer];
         else if (ran && result != 1)
             Fail(CancelBadCustomer, call, QStringLiteral("returned %1").arg(result));
+        else if (ran)
+            ++m_tally->releases;
         BadCustomers(shop);
     }
 
@@ -517,6 +544,52 @@ private:
     }
 
     CDatabaseSession& m_session;
+};
+
+// The tables whose changes the history records, each through its trigger
+// <table>_change_history.
+const char* const kRecordedTables[] = {"shops",  "power_links",    "menu_groups",
+                                       "events", "customers",      "point_movements",
+                                       "menus",  "cash_movements", "bad_customers"};
+
+// The history triggers switched off on the bench's database for the
+// unrecorded phases, and on again when the guard goes, on whichever path
+// main returns. All nine switch in one statement, so a failure leaves none
+// switched. The wait for the tables' locks is bounded: a session left in a
+// transaction would otherwise hang the run.
+class RecordingOff
+{
+public:
+    explicit RecordingOff(Checker& checker) : m_checker(checker)
+    {
+        Switch("DISABLE");
+        m_off = true;
+    }
+    ~RecordingOff() { Restore(); }
+    RecordingOff(const RecordingOff&) = delete;
+    RecordingOff& operator=(const RecordingOff&) = delete;
+
+    void Restore()
+    {
+        if (!m_off)
+            return;
+        m_off = false;
+        Switch("ENABLE");
+    }
+
+private:
+    void Switch(const char* how)
+    {
+        QByteArray sql = "DO $$ BEGIN PERFORM set_config('lock_timeout', '30s', true);";
+        for (const char* table : kRecordedTables)
+            sql += QByteArray(" ALTER TABLE ") + table + ' ' + how + " TRIGGER " + table +
+                   "_change_history;";
+        sql += " END $$";
+        m_checker.Query(sql.constData());
+    }
+
+    Checker& m_checker;
+    bool m_off = false;
 };
 
 // A balance and what its movements add up to.
@@ -753,13 +826,13 @@ struct Figures
     double p50 = 0, p95 = 0, p99 = 0;
 };
 
-Figures Summarise(const Phase& phase, int kind)
+Figures Summarise(const Phase& phase, const std::function<bool(int)>& counted)
 {
     Figures f;
     std::vector<double> all;
     for (const Tally& tally : phase.tallies) {
         for (int k = 0; k < KindCount; ++k) {
-            if (kind >= 0 && k != kind)
+            if (!counted(k))
                 continue;
             all.insert(all.end(), tally.latencies[k].begin(), tally.latencies[k].end());
             f.failed += tally.failed[k];
@@ -772,6 +845,184 @@ Figures Summarise(const Phase& phase, int kind)
     f.p95 = Percentile(all, 0.95);
     f.p99 = Percentile(all, 0.99);
     return f;
+}
+
+// One procedure's figures, or (kind -1) every call's.
+Figures Summarise(const Phase& phase, int kind)
+{
+    return Summarise(phase, [kind](int k) { return kind < 0 || k == kind; });
+}
+
+// The calls that change rows the history records.
+const Kind kWrites[] = {SaveShopInfo,    UpdateShopUrl,  RegMenu,          SetCompanyCash,
+                        SetCustomerCash, RegBadCustomer, CancelBadCustomer};
+
+bool IsWrite(int kind)
+{
+    return std::find(std::begin(kWrites), std::end(kWrites), kind) != std::end(kWrites);
+}
+
+// A difference in ms with its sign, and in percent of the unrecorded figure.
+QString MsDifference(double recorded, double unrecorded)
+{
+    const double difference = recorded - unrecorded;
+    return QLatin1Char(difference < 0 ? '-' : '+') + Ms(std::fabs(difference));
+}
+
+QString Percent(double recorded, double unrecorded)
+{
+    if (unrecorded <= 0)
+        return QStringLiteral("—");
+    return QString::asprintf("%+.0f %%", (recorded - unrecorded) / unrecorded * 100);
+}
+
+// The change history the recorded phases added (change codes above `from`
+// up to `to`) against what their sessions saw: each credit, registration and
+// new menu item has exactly one insert row naming the operator of the session
+// that made it (a movement no other row), no insert row is one no session
+// saw made, every row names a bench session's operator, each release is one
+// update row, and nothing the mix leaves unrecorded (the balances, the use
+// counters, the shops' change time) was recorded. Prints the rows per write
+// and what does not hold; true when everything does.
+bool CheckHistory(Checker& checker, const std::vector<const Phase*>& phases,
+                  const std::vector<QString>& operators, long long from, long long to)
+{
+    using Key = std::pair<QString, int>;                             // table, row code
+    std::map<std::pair<QString, QString>, long> rows;                // (table, action)
+    std::map<Key, std::vector<std::pair<QString, QString>>> history; // (action, operator)
+    long anonymous = 0;
+    const std::set<QString> names(operators.begin(), operators.end());
+    for (const QStringList& row :
+         checker.Query("SELECT table_name, action, row_code, operator_id FROM change_history "
+                       "WHERE change_code > ? AND change_code <= ?",
+                       {from, to})) {
+        ++rows[{row[0], row[1]}];
+        history[{row[0], row[2].toInt()}].push_back({row[1], row[3]});
+        anonymous += !names.count(row[3]);
+    }
+
+    // What the sessions saw their calls make, and whose they were.
+    struct Expected
+    {
+        long made = 0;
+        long unmatched = 0; // no insert row, more than one, or (movements) other rows
+        long misnamed = 0;  // the one insert row names another operator or none
+    };
+    std::map<Kind, Expected> expected;
+    std::set<Key> made;
+    long itemChanges = 0;
+    long releases = 0;
+    const auto expect = [&](Kind kind, const char* table, int code, const QString& name,
+                            bool movement) {
+        Expected& e = expected[kind];
+        ++e.made;
+        const Key key(QString::fromLatin1(table), code);
+        made.insert(key);
+        long inserts = 0;
+        bool named = true;
+        const auto found = history.find(key);
+        const size_t all = found == history.end() ? 0 : found->second.size();
+        for (size_t i = 0; i < all; ++i) {
+            if (found->second[i].first == QLatin1String("insert")) {
+                ++inserts;
+                named = named && found->second[i].second == name;
+            }
+        }
+        if (inserts != 1 || (movement && all != 1))
+            ++e.unmatched;
+        else if (!named)
+            ++e.misnamed;
+    };
+    for (const Phase* phase : phases) {
+        for (size_t i = 0; i < phase->tallies.size(); ++i) {
+            const Tally& tally = phase->tallies[i];
+            for (const Credit& credit : tally.credits)
+                expect(credit.shop ? SetCompanyCash : SetCustomerCash,
+                       credit.shop ? "cash_movements" : "point_movements", credit.movement,
+                       operators[i], true);
+            for (int code : tally.registrations)
+                expect(RegBadCustomer, "bad_customers", code, operators[i], false);
+            for (int code : tally.newItems)
+                expect(RegMenu, "menus", code, operators[i], false);
+            itemChanges += tally.itemChanges;
+            releases += tally.releases;
+        }
+    }
+    long unseen = 0;
+    for (const auto& [key, entries] : history) {
+        for (const auto& entry : entries)
+            unseen += entry.first == QLatin1String("insert") && !made.count(key);
+    }
+    const auto count = [&](const char* table, const char* action) {
+        const auto found = rows.find({QString::fromLatin1(table), QString::fromLatin1(action)});
+        return found == rows.end() ? 0L : found->second;
+    };
+    const auto calls = [&](Kind kind) {
+        long n = 0;
+        for (const Phase* phase : phases) {
+            for (const Tally& tally : phase->tallies)
+                n += long(tally.latencies[kind].size());
+        }
+        return n;
+    };
+
+    std::printf("- change history rows the recorded phases added, by write, beside what the "
+                "sessions saw:\n");
+    std::printf("  - bp_SaveShopInfo, bp_UpdateShopUrl: shops update %ld, for %ld saves of a "
+                "shop as read and %ld change times stamped (neither changes a recorded "
+                "column)\n",
+                count("shops", "update"), calls(SaveShopInfo), calls(UpdateShopUrl));
+    std::printf("  - bp_RegMenu: menus insert %ld for %ld new items, menus update %ld for %ld "
+                "price changes (a price drawn the same as before records nothing)\n",
+                count("menus", "insert"), expected[RegMenu].made, count("menus", "update"),
+                itemChanges);
+    std::printf("  - bp_SetCompanyCash: cash_movements insert %ld for %ld credits (the shop's "
+                "balance is not recorded)\n",
+                count("cash_movements", "insert"), expected[SetCompanyCash].made);
+    std::printf("  - bp_SetCustomerCash: point_movements insert %ld for %ld credits (the "
+                "customer's balance is not recorded)\n",
+                count("point_movements", "insert"), expected[SetCustomerCash].made);
+    std::printf("  - bp_RegBadCustomer: bad_customers insert %ld for %ld registrations\n",
+                count("bad_customers", "insert"), expected[RegBadCustomer].made);
+    std::printf("  - bp_CancelBadCustomer: bad_customers update %ld for %ld releases\n",
+                count("bad_customers", "update"), releases);
+    // Rows of tables and actions no write of the mix changes a recorded
+    // column of: a balance, a counter or a time stamp recorded after all.
+    static const std::set<std::pair<QString, QString>> kinds = {
+        {"menus", "insert"},           {"menus", "update"},         {"cash_movements", "insert"},
+        {"point_movements", "insert"}, {"bad_customers", "insert"}, {"bad_customers", "update"}};
+    long strays = 0;
+    for (const auto& [kind, n] : rows) {
+        if (kinds.count(kind))
+            continue;
+        strays += n;
+        std::printf("  - not made by any write of the mix: %s %s %ld\n", qPrintable(kind.first),
+                    qPrintable(kind.second), n);
+    }
+
+    bool holds = strays == 0 && unseen == 0 && anonymous == 0 &&
+                 count("bad_customers", "update") == releases &&
+                 count("menus", "update") <= itemChanges;
+    const std::pair<const char*, Kind> seenKinds[] = {{"shop credits", SetCompanyCash},
+                                                      {"customer credits", SetCustomerCash},
+                                                      {"registrations", RegBadCustomer},
+                                                      {"new menu items", RegMenu}};
+    for (const auto& [what, kind] : seenKinds) {
+        const Expected& e = expected[kind];
+        std::printf("- %s the sessions saw succeed in the recorded phases: %ld; without "
+                    "exactly one history row of their insert: %ld; naming another operator "
+                    "than their session's, or none: %ld\n",
+                    what, e.made, e.unmatched, e.misnamed);
+        holds = holds && e.unmatched == 0 && e.misnamed == 0;
+    }
+    std::printf(
+        "- history rows of the recorded phases: %ld; naming no bench session's "
+        "operator: %ld; inserts of rows no session saw made: %ld; of tables and "
+        "actions the mix leaves unrecorded: %ld\n",
+        long(std::accumulate(rows.begin(), rows.end(), 0L,
+                             [](long sum, const auto& entry) { return sum + entry.second; })),
+        anonymous, unseen, strays);
+    return holds;
 }
 
 void PrintActivity(const char* name, const Phase& phase, size_t sessions)
@@ -869,9 +1120,11 @@ int main(int argc, char** argv)
     world.hotCustomers.assign(world.customers.begin(), world.customers.begin() + hot);
     world.badPool.assign(world.customers.begin() + hot, world.customers.begin() + hot + 12);
 
-    // Every session connects before the clock starts, one after another.
-    // Their server processes, for the sampler.
+    // Every session connects before the clock starts, one after another, and
+    // names its operator as the console does after the login. Their server
+    // processes, for the sampler.
     std::vector<std::unique_ptr<CDatabaseSession>> sessions;
+    std::vector<QString> operators;
     std::vector<int> processes;
     for (size_t i = 0; i < sessionCount; ++i) {
         sessions.push_back(connect());
@@ -879,7 +1132,17 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "session %zu could not connect\n", i + 1);
             return 1;
         }
-        processes.push_back(int(Checker(*sessions.back()).Number("SELECT pg_backend_pid()")));
+        operators.push_back(QStringLiteral("bench%1").arg(i + 1));
+        sessions.back()->SetOperator(operators.back());
+        const QStringList named =
+            Checker(*sessions.back())
+                .Query("SELECT pg_backend_pid(), current_setting('tolvane.operator', true)")
+                .at(0);
+        if (named[1] != operators.back()) {
+            std::fprintf(stderr, "session %zu: the server was not told its operator\n", i + 1);
+            return 1;
+        }
+        processes.push_back(named[0].toInt());
     }
 
     const Accounts before = ReadAccounts(checker);
@@ -887,35 +1150,107 @@ int main(int argc, char** argv)
         checker.Number("SELECT coalesce(max(movement_code), 0) FROM cash_movements");
     const long long pointsFrom =
         checker.Number("SELECT coalesce(max(movement_code), 0) FROM point_movements");
+    const char* const lastChange = "SELECT coalesce(max(change_code), 0) FROM change_history";
+    const long long historyFrom = checker.Number(lastChange);
 
-    std::fprintf(stderr, "One session alone for %d s…\n", aloneSeconds);
+    std::fprintf(stderr, "One session alone for %d s, its changes recorded…\n", aloneSeconds);
     Phase alone = RunPhase(sessions, processes, 1, aloneSeconds, world, sampler, 1);
-    std::fprintf(stderr, "%zu sessions for %d s…\n", sessionCount, seconds);
+    std::fprintf(stderr, "%zu sessions for %d s, their changes recorded…\n", sessionCount, seconds);
     Phase crowd = RunPhase(sessions, processes, sessionCount, seconds, world, sampler, 1000);
+    const long long historyTo = checker.Number(lastChange);
 
-    // The table.
+    // The same two phases, as long and with the same seeds, with nothing
+    // recorded.
+    RecordingOff recordingOff(checker);
+    std::fprintf(stderr, "One session alone for %d s, nothing recorded…\n", aloneSeconds);
+    Phase aloneBare = RunPhase(sessions, processes, 1, aloneSeconds, world, sampler, 1);
+    std::fprintf(stderr, "%zu sessions for %d s, nothing recorded…\n", sessionCount, seconds);
+    Phase crowdBare = RunPhase(sessions, processes, sessionCount, seconds, world, sampler, 1000);
+    const long long bareHistory =
+        checker.Query("SELECT count(*) FROM change_history WHERE change_code > ?", {historyTo})
+            .at(0)
+            .at(0)
+            .toLongLong();
+    recordingOff.Restore();
+    const long long triggersOn =
+        checker.Number("SELECT count(*) FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
+                       "WHERE t.tgname = c.relname || '_change_history' AND t.tgenabled = 'O'");
+    const std::array<const Phase*, 4> phases = {&alone, &crowd, &aloneBare, &crowdBare};
+
+    // The table, of the recorded phases: production's figures.
     std::printf("Calls per second and latency (ms: call, every row read, closed) of each "
-                "procedure, %zu sessions together beside one session alone\n\n",
+                "procedure, %zu sessions together beside one session alone, the changes "
+                "recorded\n\n",
                 sessionCount);
     std::printf("| call | crowd: calls/s | p50 | p95 | p99 | alone: calls/s | p50 | p95 | p99 "
                 "| p50 ratio | failed |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
-    long failures = 0;
     for (int kind = -1; kind < KindCount; ++kind) {
         const Figures c = Summarise(crowd, kind);
         const Figures a = Summarise(alone, kind);
-        failures += kind >= 0 ? c.failed + a.failed : 0;
         std::printf("| %s | %.1f | %s | %s | %s | %.1f | %s | %s | %s | %.2f× | %ld |\n",
                     kind < 0 ? "every call" : kProcedures[kind], c.perSecond, qPrintable(Ms(c.p50)),
                     qPrintable(Ms(c.p95)), qPrintable(Ms(c.p99)), a.perSecond,
                     qPrintable(Ms(a.p50)), qPrintable(Ms(a.p95)), qPrintable(Ms(a.p99)),
                     a.p50 > 0 ? c.p50 / a.p50 : 0.0, c.failed + a.failed);
     }
-    const Figures crowdRegs = Summarise(crowd, RegBadCustomer);
-    const Figures crowdReleases = Summarise(crowd, CancelBadCustomer);
-    std::printf("\nAnswered \"already\" because another session was first (not failures): "
-                "%ld registrations (-1), %ld releases (0), in the crowd.\n",
-                crowdRegs.already, crowdReleases.already);
+    long failures = 0;
+    for (const Phase* phase : phases)
+        failures += Summarise(*phase, -1).failed;
+
+    // The writes again, recorded beside unrecorded.
+    std::printf("\nThe cost of recording: latency (ms) of the calls that write, the changes "
+                "recorded (the phases above) beside the same phases run again with the history "
+                "triggers off; cost: the p50 recorded less the p50 unrecorded\n\n");
+    std::printf("| write | alone p50: recorded | unrecorded | alone p95: recorded | unrecorded "
+                "| cost | cost %% | crowd p50: recorded | unrecorded | crowd p95: recorded "
+                "| unrecorded | cost | cost %% | crowd calls/s: recorded | unrecorded | failed "
+                "unrecorded |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+    for (int row = -1; row < int(std::size(kWrites)); ++row) {
+        const std::function<bool(int)> counted = [row](int k) {
+            return row < 0 ? IsWrite(k) : k == kWrites[row];
+        };
+        const Figures a = Summarise(alone, counted);
+        const Figures ab = Summarise(aloneBare, counted);
+        const Figures c = Summarise(crowd, counted);
+        const Figures cb = Summarise(crowdBare, counted);
+        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %.1f | "
+                    "%.1f | %ld |\n",
+                    row < 0 ? "every write" : kProcedures[kWrites[row]], qPrintable(Ms(a.p50)),
+                    qPrintable(Ms(ab.p50)), qPrintable(Ms(a.p95)), qPrintable(Ms(ab.p95)),
+                    qPrintable(MsDifference(a.p50, ab.p50)), qPrintable(Percent(a.p50, ab.p50)),
+                    qPrintable(Ms(c.p50)), qPrintable(Ms(cb.p50)), qPrintable(Ms(c.p95)),
+                    qPrintable(Ms(cb.p95)), qPrintable(MsDifference(c.p50, cb.p50)),
+                    qPrintable(Percent(c.p50, cb.p50)), c.perSecond, cb.perSecond,
+                    ab.failed + cb.failed);
+    }
+    // Every call beside the same without recording, with the processor
+    // time the sessions' server processes spent per call: in the crowd the
+    // machine is full, and that time is what recording takes from the others.
+    std::printf("\nEvery call, recorded / unrecorded:\n\n");
+    const auto everyCall = [](const char* name, const Phase& recorded, const Phase& bare) {
+        const Figures r = Summarise(recorded, -1);
+        const Figures b = Summarise(bare, -1);
+        const auto serverMs = [](const Phase& phase, const Figures& f) {
+            return f.calls > 0 ? phase.serverCpu * phase.seconds * 1e3 / double(f.calls) : 0.0;
+        };
+        std::printf("- %s: %.1f / %.1f calls/s, p50 %s / %s ms, p95 %s / %s ms; the server's "
+                    "processor time per call %.3f / %.3f ms\n",
+                    name, r.perSecond, b.perSecond, qPrintable(Ms(r.p50)), qPrintable(Ms(b.p50)),
+                    qPrintable(Ms(r.p95)), qPrintable(Ms(b.p95)), serverMs(recorded, r),
+                    serverMs(bare, b));
+    };
+    everyCall("alone", alone, aloneBare);
+    everyCall("crowd", crowd, crowdBare);
+
+    std::printf("\nAnswered \"already\" because another session was first (not failures), in "
+                "the crowd, recorded / unrecorded: %ld / %ld registrations (-1), %ld / %ld "
+                "releases (0).\n",
+                Summarise(crowd, RegBadCustomer).already,
+                Summarise(crowdBare, RegBadCustomer).already,
+                Summarise(crowd, CancelBadCustomer).already,
+                Summarise(crowdBare, CancelBadCustomer).already);
 
     std::printf("\nThe server and the machine:\n\n");
     QStringList server;
@@ -931,14 +1266,16 @@ int main(int argc, char** argv)
                 "customers\n",
                 world.shops.size(), world.menuShops.size(), world.customers.size(),
                 world.categories, hot, hot, world.badPool.size());
-    PrintActivity("alone", alone, 1);
-    PrintActivity("crowd", crowd, sessionCount);
+    PrintActivity("alone, recorded", alone, 1);
+    PrintActivity("crowd, recorded", crowd, sessionCount);
+    PrintActivity("alone, unrecorded", aloneBare, 1);
+    PrintActivity("crowd, unrecorded", crowdBare, sessionCount);
 
     // The checks.
     std::printf("\nChecks:\n\n");
     bool holds = failures == 0 && g_diagnostics == 0;
     std::map<std::pair<bool, int>, std::vector<const Credit*>> seen;
-    for (const Phase* phase : {&alone, &crowd}) {
+    for (const Phase* phase : phases) {
         for (const Tally& tally : phase->tallies) {
             for (const Credit& credit : tally.credits)
                 seen[{credit.shop, credit.code}].push_back(&credit);
@@ -1024,7 +1361,12 @@ int main(int argc, char** argv)
     std::printf("- failed calls: %ld; diagnostics the operator would have seen: %ld\n", failures,
                 g_diagnostics.load());
     holds = holds && mismatched == 0 && broken == 0;
-    for (const Phase* phase : {&alone, &crowd}) {
+    holds = CheckHistory(checker, {&alone, &crowd}, operators, historyFrom, historyTo) && holds;
+    std::printf("- change history rows the unrecorded phases added: %lld\n", bareHistory);
+    std::printf("- history triggers on again after the run: %lld of %zu\n", triggersOn,
+                std::size(kRecordedTables));
+    holds = holds && bareHistory == 0 && triggersOn == (long long)std::size(kRecordedTables);
+    for (const Phase* phase : phases) {
         for (const Tally& tally : phase->tallies) {
             for (const QString& fault : tally.faults)
                 std::printf("  %s\n", qPrintable(fault));

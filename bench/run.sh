@@ -21,7 +21,10 @@
 # reference database grown to TOLVANE_CROWD_SHOPS shops and
 # TOLVANE_CROWD_CUSTOMERS customers (default 10000 each) in its own database
 # tolvane_crowd; TOLVANE_CROWD_HOT (default 3) shops and customers take every
-# session's credits. Fails when a call failed or a check did not hold.
+# session's credits. Both phases run twice, as long each time: first with the
+# change history recorded, as in production, then with its triggers off on
+# tolvane_crowd (on again at the end), for the cost of recording. Fails when
+# a call failed or a check did not hold.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TOLVANE_BENCH_BUILD:-$root/build-bench}"
