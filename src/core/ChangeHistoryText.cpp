@@ -3,7 +3,6 @@
 #include "core/Formatting.h"
 
 #include <QJsonDocument>
-#include <QJsonObject>
 #include <QLatin1StringView>
 #include <QStringList>
 #include <array>
@@ -121,11 +120,6 @@ const std::vector<Column>& Columns()
     return columns;
 }
 
-QJsonObject ParseObject(const QString& json)
-{
-    return json.isEmpty() ? QJsonObject() : QJsonDocument::fromJson(json.toUtf8()).object();
-}
-
 QString ShownValue(const QJsonValue& value, Shown shown)
 {
     // An empty text and none at all read the same to the operator.
@@ -148,6 +142,11 @@ QString ShownValue(const QJsonValue& value, Shown shown)
 
 namespace ChangeHistoryText {
 
+QJsonObject Side(const QString& json)
+{
+    return json.isEmpty() ? QJsonObject() : QJsonDocument::fromJson(json.toUtf8()).object();
+}
+
 QString Operator(const QString& operatorId, const QString& databaseUser)
 {
     if (!operatorId.isEmpty())
@@ -161,7 +160,7 @@ QString Target(const QString& table, int rowCode)
     return QStringLiteral("%1 %2").arg(words ? words->label : table).arg(rowCode);
 }
 
-QString Action(const QString& table, const QString& action, const QString& afterJson)
+QString Action(const QString& table, const QString& action, const QJsonObject& after)
 {
     if (action == QLatin1String("insert")) {
         if (table == QLatin1String("point_movements") || table == QLatin1String("cash_movements"))
@@ -173,7 +172,6 @@ QString Action(const QString& table, const QString& action, const QString& after
     if (action != QLatin1String("update"))
         return action;
     // A shop is deleted, and a bad customer released, by a stamp on the row.
-    const QJsonObject after = ParseObject(afterJson);
     const auto stamped = [&](QLatin1StringView key) {
         return after.contains(key) && !after.value(key).isNull();
     };
@@ -184,9 +182,8 @@ QString Action(const QString& table, const QString& action, const QString& after
     return QStringLiteral("수정");
 }
 
-QString Values(const QString& table, const QString& json)
+QString Values(const QString& table, QJsonObject values)
 {
-    QJsonObject values = ParseObject(json);
     if (const TableWords* words = FindTable(table))
         values.remove(words->codeColumn);
     QStringList parts;

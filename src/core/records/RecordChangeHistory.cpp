@@ -11,9 +11,10 @@ CRecordChangeHistory::CRecordChangeHistory(const QDateTime& dtChanged, const QSt
     using namespace ChangeHistoryText;
     const QString who = Operator(strOperatorId, strDatabaseUser);
     const QString target = Target(strTable, nRowCode);
-    const QString action = Action(strTable, strAction, strAfterJson);
-    const QString before = Values(strTable, strBeforeJson);
-    const QString after = Values(strTable, strAfterJson);
+    const QJsonObject afterSide = Side(strAfterJson);
+    const QString action = Action(strTable, strAction, afterSide);
+    const QString before = Values(strTable, Side(strBeforeJson));
+    const QString after = Values(strTable, afterSide);
     ReserveItems(6);
     ReserveTexts({who, target, action, before, after});
     AddDateTime(dtChanged);
