@@ -10,18 +10,9 @@
 
 #include <QPushButton>
 
-namespace {
-
-QWidget* MakeCallGrid(const ControlEntry&, QWidget* parent)
-{
-    return new CReportGrid(parent);
-}
-
-} // namespace
-
 CCallListDialog::CCallListDialog(const DialogTemplate& dialogTemplate, QString procedure,
                                  QString nameCaption, QWidget* parent)
-    : CDialogBase(dialogTemplate, parent, &MakeCallGrid),
+    : CDialogBase(dialogTemplate, parent, &MakeReportGrid),
       m_wndCallList(GetDlgItem<CReportGrid>(IDC_CALL_LIST)), m_strProcedure(std::move(procedure)),
       m_strNameCaption(std::move(nameCaption))
 {

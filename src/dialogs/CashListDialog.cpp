@@ -15,15 +15,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-namespace {
-
-QWidget* MakeCashGrid(const ControlEntry&, QWidget* parent)
-{
-    return new CReportGrid(parent);
-}
-
-} // namespace
-
 DialogTemplate CCashListDialog::CashListTemplate(int id, const QString& caption,
                                                  const QString& nameLabel,
                                                  const QString& balanceLabel,
@@ -54,7 +45,7 @@ DialogTemplate CCashListDialog::CashListTemplate(int id, const QString& caption,
 
 CCashListDialog::CCashListDialog(const DialogTemplate& dialogTemplate, QString listProcedure,
                                  QString chargeProcedure, QString amountCaption, QWidget* parent)
-    : CDialogBase(dialogTemplate, parent, &MakeCashGrid),
+    : CDialogBase(dialogTemplate, parent, &MakeReportGrid),
       m_wndCashList(GetDlgItem<CReportGrid>(IDC_CASH_LIST)),
       m_strListProcedure(std::move(listProcedure)),
       m_strChargeProcedure(std::move(chargeProcedure)), m_strAmountCaption(std::move(amountCaption))

@@ -53,11 +53,6 @@ const DialogTemplate kTemplate{
          285},
     }};
 
-QWidget* MakeGrid(const ControlEntry&, QWidget* parent)
-{
-    return new CReportGrid(parent);
-}
-
 // Reads the rows of a customer list procedure (code, name, phone, memo or
 // reason, when) into a grid.
 void LoadCustomerRows(CReportGrid* grid, const ProcedureCall& call)
@@ -77,7 +72,7 @@ void LoadCustomerRows(CReportGrid* grid, const ProcedureCall& call)
 } // namespace
 
 CDlgBadCustomerList::CDlgBadCustomerList(QWidget* parent)
-    : CDialogBase(kTemplate, parent, &MakeGrid),
+    : CDialogBase(kTemplate, parent, &MakeReportGrid),
       m_cboSearchKind(GetDlgItem<QComboBox>(IDC_SEARCH_KIND)),
       m_wndCustomerList(GetDlgItem<CReportGrid>(IDC_CUSTOMER_LIST)),
       m_wndBadCustomerList(GetDlgItem<CReportGrid>(IDC_BAD_CUSTOMER_LIST))

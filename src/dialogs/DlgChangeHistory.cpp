@@ -30,17 +30,12 @@ DialogTemplate HistoryTemplate(const QString& nameLabel)
             }};
 }
 
-QWidget* MakeHistoryGrid(const ControlEntry&, QWidget* parent)
-{
-    return new CReportGrid(parent);
-}
-
 } // namespace
 
 CDlgChangeHistory::CDlgChangeHistory(Subject subject, QWidget* parent)
     : CDialogBase(HistoryTemplate(subject == Subject::Shop ? QStringLiteral("업체명")
                                                            : QStringLiteral("고객명")),
-                  parent, &MakeHistoryGrid),
+                  parent, &MakeReportGrid),
       m_wndHistoryList(GetDlgItem<CReportGrid>(IDC_HISTORY_LIST)), m_subject(subject)
 {
     connect(GetDlgItem<QPushButton>(IDC_SEARCH), &QPushButton::clicked, this,

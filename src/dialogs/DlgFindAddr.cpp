@@ -40,12 +40,6 @@ const DialogTemplate kTemplate{
          27},
     }};
 
-QWidget* MakeAddrList(const ControlEntry& entry, QWidget* parent)
-{
-    Q_UNUSED(entry)
-    return new CReportGrid(parent);
-}
-
 MapSearchService ConfiguredService()
 {
     return MapSearchService{theApp.m_settings.mapSearchHost, theApp.m_settings.caFile};
@@ -56,7 +50,7 @@ MapSearchService ConfiguredService()
 CDlgFindAddr::CDlgFindAddr(QWidget* parent) : CDlgFindAddr(ConfiguredService(), parent) {}
 
 CDlgFindAddr::CDlgFindAddr(MapSearchService service, QWidget* parent)
-    : CEditorDialog(kTemplate, parent, &MakeAddrList), m_brBack(EditorBackColor()),
+    : CEditorDialog(kTemplate, parent, &MakeReportGrid), m_brBack(EditorBackColor()),
       m_service(std::move(service))
 {
     m_wndAddrList = GetDlgItem<CReportGrid>(IDC_ADDR_LIST);

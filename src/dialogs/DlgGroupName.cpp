@@ -33,11 +33,6 @@ const DialogTemplate kTemplate{
          14},
     }};
 
-QWidget* MakeGroupGrid(const ControlEntry&, QWidget* parent)
-{
-    return new CReportGrid(parent);
-}
-
 int Error(QWidget* owner, const QString& text)
 {
     return ShowMessageBox(text, QStringLiteral("오류"), MsgButtons::Ok, MsgIcon::Error, owner);
@@ -46,7 +41,7 @@ int Error(QWidget* owner, const QString& text)
 } // namespace
 
 CDlgGroupName::CDlgGroupName(QWidget* parent)
-    : CDialogBase(kTemplate, parent, &MakeGroupGrid),
+    : CDialogBase(kTemplate, parent, &MakeReportGrid),
       m_wndGroupGrid(GetDlgItem<CReportGrid>(IDC_GROUP_LIST))
 {
     connect(m_wndGroupGrid, &CReportGrid::RowClicked, this, &CDlgGroupName::OnGroupClicked);

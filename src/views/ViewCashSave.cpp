@@ -50,11 +50,6 @@ const DialogTemplate kTemplate{
          70, 128},
     }};
 
-QWidget* MakeReportGrid(const ControlEntry&, QWidget* parent)
-{
-    return new CReportGrid(parent);
-}
-
 constexpr int kBand = 50;         // the period controls' band above the grid
 constexpr int kTotalsHeight = 22; // the totals line below the grid
 

@@ -564,3 +564,8 @@ void CReportGrid::contextMenuEvent(QContextMenuEvent* event)
     else if (chosen == copy)
         CopySelectedRows();
 }
+
+QWidget* MakeReportGrid(const ControlEntry&, QWidget* parent)
+{
+    return new CReportGrid(parent);
+}

@@ -17,6 +17,7 @@
 
 class CReportModel;
 class CReportProxyModel;
+struct ControlEntry;
 
 // The console's list control: a table of records with columns picked from
 // the records' items. A view fills it the same way every time: ResetContent,
@@ -185,3 +186,6 @@ private:
     bool m_bDatedExportName = true;
     CListPlace m_place;
 };
+
+// The control factory of a dialog template whose custom control is a grid.
+QWidget* MakeReportGrid(const ControlEntry& entry, QWidget* parent);
