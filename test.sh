@@ -27,9 +27,10 @@ trap cleanup EXIT
 # the template loaded here.
 TOLVANE_PG_FSYNC=off scripts/pg-cluster.sh start "$work/pg"
 eval "$(scripts/pg-cluster.sh env "$work/pg")"
-psql -Xq -d postgres -c "CREATE ROLE tolvane LOGIN"
-createdb -O tolvane tolvane_template
-PGUSER=tolvane PGDATABASE=tolvane_template database/postgresql/load.sh
+# The two roles of a service's database: the owner of everything, and the
+# consoles' role that may only run the console's procedures.
+psql -Xq -d postgres -c "CREATE ROLE tolvane_owner LOGIN" -c "CREATE ROLE tolvane LOGIN"
+database/tolvane-db create --owner tolvane_owner --consoles tolvane --demo tolvane_template >/dev/null
 export TOLVANE_TEST_PGHOST="$PGHOST"
 
 cd "$build"

@@ -111,10 +111,9 @@ bool CTolvaneApp::InitInstance()
 
     {
         CDlgLogin login;
+        // From here on the database records the operator with every change.
         if (login.exec() != QDialog::Accepted)
             return false;
-        // From here on the database records the operator with every change.
-        SetOperator(login.m_strId);
     }
 
     // The browser-emulation registry value only exists on Windows.

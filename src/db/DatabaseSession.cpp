@@ -191,40 +191,74 @@ bool CDatabaseSession::ConnectDatabase()
     qCInfo(lcDb).noquote() << "connected to" << Destination(m_settings);
     m_serverProcess =
         m_settings.profile == ServerProfile::PostgreSql ? ReadServerProcess() : ServerProcess();
-    if (!m_strOperator.isEmpty())
-        NameOperator();
+    if (!m_strLoginToken.isEmpty())
+        ResumeLogin();
     return true;
 }
 
-void CDatabaseSession::SetOperator(const QString& operatorId)
+int CDatabaseSession::LogIn(const QString& operatorId, const QString& password)
 {
-    TakeFromBackground();
+    const int result =
+        ExecuteProcedureReturn(ProcedureCall(QStringLiteral("bp_Login"), {operatorId, password}));
+    if (result != 1)
+        return result;
     m_strOperator = operatorId;
-    // A connection gone meanwhile fails its next call, and the one opened
-    // then names the operator.
-    if (m_bConnected)
-        NameOperator();
+    m_strLoginToken = IssueLoginToken();
+    if (m_strLoginToken.isEmpty())
+        qCWarning(lcDb) << "the server issued no login token: a new connection will have no "
+                           "operator";
+    return result;
 }
 
-void CDatabaseSession::NameOperator()
+void CDatabaseSession::LogOut()
 {
+    m_strOperator.clear();
+    m_strLoginToken.clear();
+}
+
+QString CDatabaseSession::IssueLoginToken()
+{
+    const ProcedureCall call(QStringLiteral("bp_IssueLoginToken"));
     CStatement statement(*this);
-    // The name goes as a bound parameter: it is what the operator typed.
-    std::u16string text =
-        Wide(m_settings.profile == ServerProfile::SqlServer
-                 ? QStringLiteral("EXEC sys.sp_set_session_context @key = N'tolvane.operator', "
-                                  "@value = ?")
-                 : QStringLiteral("SELECT set_config('tolvane.operator', ?, false)"));
-    const bool named = statement.Handle() != SQL_NULL_HSTMT &&
-                       statement.BindArguments(ProcedureCall(QString(), {m_strOperator}), false) &&
-                       SQL_SUCCEEDED(Run(statement.Handle(), text));
+    statement.BindColumns({ColumnType::Text});
+    std::u16string text = Wide(
+        m_settings.profile == ServerProfile::PostgreSql ? call.SelectText() : call.CallText(false));
+    QString token;
+    if (statement.Handle() != SQL_NULL_HSTMT && SQL_SUCCEEDED(Run(statement.Handle(), text)) &&
+        statement.Fetch())
+        token = statement.Text(1);
     statement.Close();
-    // A server that cannot take the name (SQL Server before 2016) still
-    // serves the console; its changes are recorded without an operator.
-    if (named)
-        qCInfo(lcDb).noquote() << "operator" << m_strOperator << "named to the server";
-    else
-        qCWarning(lcDb) << "the server was not told the operator: changes are recorded without one";
+    return token;
+}
+
+void CDatabaseSession::ResumeLogin()
+{
+    const ProcedureCall call(QStringLiteral("bp_ResumeLogin"), {m_strLoginToken});
+    CStatement statement(*this);
+    // The token goes as a bound parameter and is never logged.
+    std::u16string text = Wide(call.CallText(true));
+    const bool ran = statement.Handle() != SQL_NULL_HSTMT && statement.BindArguments(call, true) &&
+                     SQL_SUCCEEDED(Run(statement.Handle(), text));
+    if (ran && m_settings.profile == ServerProfile::SqlServer) {
+        while (SQL_SUCCEEDED(SQLMoreResults(statement.Handle()))) {
+        }
+    }
+    const bool bound = ran && statement.m_nReturnInd != SQL_NULL_DATA && statement.m_nReturn == 1;
+    statement.Close();
+    if (bound) {
+        qCInfo(lcDb).noquote() << "operator" << m_strOperator
+                               << "bound again on the new connection";
+        return;
+    }
+    if (!ran) {
+        // The connection may have gone at once; the next one tries again.
+        qCWarning(lcDb) << "the operator could not be bound again on the new connection";
+        return;
+    }
+    qCWarning(lcDb) << "the server refused the login token: the connection has no operator";
+    m_strLoginToken.clear();
+    Tell(QStringLiteral("로그인 확인 기간이 지났습니다. 변경 내용을 저장하려면 프로그램을 다시 "
+                        "시작하여 로그인하십시오."));
 }
 
 void CDatabaseSession::DisconnectDatabase()

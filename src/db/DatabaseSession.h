@@ -37,11 +37,16 @@ public:
     // Opens the session; callers store the result in m_bConnected.
     bool ConnectDatabase();
 
-    // The operator logged in, named to the server on the open connection and
-    // again on every connection the session opens later, so that the
-    // database records who made each change. Empty before the login: the
-    // changes are then recorded without an operator.
-    void SetOperator(const QString& operatorId);
+    // Logs an operator in with bp_Login (its value: 1 accepted, 0 refused;
+    // a failure as in ExecuteProcedureReturn). The database binds the
+    // operator it accepted to the connection and records them with every
+    // change made on it; a console's connection changes nothing before. The
+    // session keeps the token the database issues then, never the
+    // password, and binds the operator again with it on every connection it
+    // opens later (bp_ResumeLogin).
+    int LogIn(const QString& operatorId, const QString& password);
+    // Forgets the operator and the token; the next connection has none.
+    void LogOut();
     const QString& Operator() const { return m_strOperator; }
     // Closes the session and frees both handles; statements allocated on the
     // old connection go with it.
@@ -155,13 +160,16 @@ private:
     // up waiting on.
     ServerProcess ReadServerProcess();
     void EndAbandonedServerProcess();
-    // Names m_strOperator in the connection's session setting
-    // (tolvane.operator; the session context on SQL Server); logs it when
-    // the server did not take it.
-    void NameOperator();
+    // The token with which a later connection binds the operator logged in
+    // on this one; empty when the database issued none.
+    QString IssueLoginToken();
+    // Binds the operator again on a new connection with the token; forgets
+    // the token when the database refuses it (expired, operator disabled).
+    void ResumeLogin();
 
     ConnectionSettings m_settings;
     QString m_strOperator;
+    QString m_strLoginToken;
     std::function<void()> m_endBackgroundUse;
     std::atomic<uint64_t> m_nGeneration{0};
     // The sockets the driver opened for the connection.

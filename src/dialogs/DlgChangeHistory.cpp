@@ -8,6 +8,7 @@
 #include "widgets/ReportGrid.h"
 
 #include <QPushButton>
+#include <QTimeZone>
 
 namespace {
 
@@ -21,6 +22,8 @@ DialogTemplate HistoryTemplate(const QString& nameLabel)
                 {-1, ControlKind::Static, nameLabel, 7, 9, 23, 8},
                 {CDlgChangeHistory::IDC_NAME, ControlKind::Edit, QString(), 38, 7, 103, 14,
                  StyleReadOnly},
+                {CDlgChangeHistory::IDC_MORE, ControlKind::PushButton, QStringLiteral("더 보기"),
+                 315, 7, 50, 14},
                 {CDlgChangeHistory::IDC_SEARCH, ControlKind::DefPushButton, QStringLiteral("조회"),
                  369, 7, 50, 14},
                 {CDlgChangeHistory::IDC_CLOSE, ControlKind::PushButton, QStringLiteral("닫기"), 423,
@@ -40,6 +43,8 @@ CDlgChangeHistory::CDlgChangeHistory(Subject subject, QWidget* parent)
 {
     connect(GetDlgItem<QPushButton>(IDC_SEARCH), &QPushButton::clicked, this,
             &CDlgChangeHistory::LoadHistory);
+    connect(GetDlgItem<QPushButton>(IDC_MORE), &QPushButton::clicked, this,
+            &CDlgChangeHistory::LoadMore);
     connect(GetDlgItem<QPushButton>(IDC_CLOSE), &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -62,18 +67,32 @@ void CDlgChangeHistory::OnInitDialog()
     LoadHistory();
 }
 
+void CDlgChangeHistory::LoadMore()
+{
+    m_nCount += kPageSize;
+    LoadHistory();
+}
+
 void CDlgChangeHistory::LoadHistory()
 {
     const QString procedure = m_subject == Subject::Shop
                                   ? QStringLiteral("bp_SelectShopChangeHistory")
                                   : QStringLiteral("bp_SelectCustomerChangeHistory");
-    ReadIntoGrid(*m_wndHistoryList, ProcedureCall(procedure, {m_nCode}),
-                 {ColumnType::Timestamp, ColumnType::Text, ColumnType::Text, ColumnType::Text,
-                  ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Text},
-                 [](const CStatement& statement) {
-                     return std::make_unique<CRecordChangeHistory>(
-                         TimestampToDateTime(statement.Timestamp(1)), statement.Text(2),
-                         statement.Text(3), statement.Text(4), statement.Long(5), statement.Text(6),
-                         statement.Text(7), statement.Text(8));
-                 });
+    int olderRemain = 0;
+    ReadIntoGrid(
+        *m_wndHistoryList, ProcedureCall(procedure, {m_nCode, m_nCount}),
+        {ColumnType::Timestamp, ColumnType::Text, ColumnType::Text, ColumnType::Text,
+         ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Text},
+        [](const CStatement& statement) {
+            // The database gives the server's time in UTC; the operator
+            // reads it in the console's own.
+            const SQL_TIMESTAMP_STRUCT utc = statement.Timestamp(1);
+            const QDateTime changed(TimestampToDate(utc), QTime(utc.hour, utc.minute, utc.second),
+                                    QTimeZone::utc());
+            return std::make_unique<CRecordChangeHistory>(
+                changed.toLocalTime(), statement.Text(2), statement.Text(3), statement.Text(4),
+                statement.Long(5), statement.Text(6), statement.Text(7), statement.Text(8));
+        },
+        &olderRemain);
+    GetDlgItem<QPushButton>(IDC_MORE)->setEnabled(olderRemain == 1);
 }

@@ -7,7 +7,9 @@ class CReportGrid;
 // "변경 이력": who changed what of one shop (the shop, its power links,
 // menus, balance and register of bad customers) or one customer (the
 // customer, their points and registrations), newest first, as the database
-// recorded it. "조회" reads it again; the grid's menu saves and copies it.
+// recorded it: the newest 1,000 changes, and 1,000 more with each "더 보기"
+// while older ones remain. "조회" reads it again; the grid's menu saves and
+// copies it.
 class CDlgChangeHistory : public CDialogBase
 {
     Q_OBJECT
@@ -17,6 +19,7 @@ public:
         IDD = 338,
         IDC_SEARCH = 1,
         IDC_CLOSE = 2,
+        IDC_MORE = 1003,
         IDC_HISTORY_LIST = 1017,
         IDC_NAME = 1024,
     };
@@ -34,7 +37,12 @@ public:
     QString m_strName;
     CReportGrid* m_wndHistoryList = nullptr;
 
+    // How many of the newest changes a read takes at first, and more each
+    // time.
+    static constexpr int kPageSize = 1000;
+
     void LoadHistory();
+    void LoadMore();
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;
@@ -42,4 +50,5 @@ protected:
 
 private:
     Subject m_subject;
+    int m_nCount = kPageSize;
 };

@@ -73,8 +73,7 @@ void CDlgLogin::paintEvent(QPaintEvent* event)
 void CDlgLogin::OnLogin()
 {
     UpdateData(true);
-    const int result =
-        ExecuteProcedureReturn(ProcedureCall(QStringLiteral("bp_Login"), {m_strId, m_strPassword}));
+    const int result = ApplicationSession().LogIn(m_strId, m_strPassword);
     if (result == 1) {
         accept();
         return;

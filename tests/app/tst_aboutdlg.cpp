@@ -4,6 +4,7 @@
 #include "app/TolvaneApp.h"
 #include "dialogs/AboutDlg.h"
 #include "log/Log.h"
+#include "support/TestDatabase.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -20,7 +21,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("logging");
         QTest::addColumn<bool>("connected");
         QTest::addColumn<QString>("operatorId");
-        QTest::newRow("logging, connected") << true << true << QStringLiteral("kim");
+        QTest::newRow("logging, connected") << true << true << QStringLiteral("demo");
         QTest::newRow("no log file, session lost, before the login") << false << false << QString();
     }
 
@@ -33,6 +34,9 @@ private Q_SLOTS:
         const QString logFile = dir.filePath(QStringLiteral("tolvane.log"));
         if (logging)
             QVERIFY(InstallLogFile(logFile));
+        // The operator the database accepted, on the test's database.
+        if (!operatorId.isEmpty())
+            QVERIFY(ConnectTestSession(theApp));
         ConnectionSettings settings;
         settings.profile = ServerProfile::SqlServer;
         settings.server = QStringLiteral("db.example.com");
@@ -41,7 +45,6 @@ private Q_SLOTS:
         settings.password = QStringLiteral("Pw;}secret");
         settings.database = QStringLiteral("RovaZA");
         theApp.SetConnectionSettings(settings);
-        theApp.SetOperator(operatorId); // while no session is open: only noted
         theApp.m_bConnected = connected;
         theApp.m_strSettingsFile = QStringLiteral("/etc/tolvane/Tolvane.ini");
 
@@ -49,8 +52,8 @@ private Q_SLOTS:
         const QString details =
             about.GetDlgItem<QPlainTextEdit>(CAboutDlg::IDC_DETAILS)->toPlainText();
         RemoveLogFile();
-        theApp.m_bConnected = false;
-        theApp.SetOperator(QString());
+        theApp.DisconnectDatabase();
+        theApp.LogOut();
 
         const QString version =
             QStringLiteral("버전: 1.00 (version 100), Qt %1").arg(QLatin1String(qVersion()));

@@ -42,7 +42,7 @@ private Q_SLOTS:
     {
         theApp.CloseMainWindow();
         theApp.DisconnectDatabase();
-        theApp.SetOperator(QString());
+        theApp.LogOut();
     }
 
     void loginOpensMaximisedMainWindow()

@@ -100,9 +100,7 @@ private Q_SLOTS:
         QVERIFY(
             Openssl({"pkey", "-in", m_strEd25519Private, "-pubout", "-out", m_strEd25519Public}));
 
-        theApp.SetConnectionSettings(TestDatabase::Instance().Settings());
-        theApp.m_bConnected = theApp.ConnectDatabase();
-        QVERIFY(theApp.m_bConnected);
+        QVERIFY(ConnectTestSession(theApp));
     }
 
     void handOff_data()

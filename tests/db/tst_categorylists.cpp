@@ -69,9 +69,7 @@ class TestCategoryLists : public QObject
 private slots:
     void initTestCase()
     {
-        m_session.SetConnectionSettings(TestDatabase::Instance().Settings());
-        m_session.m_bConnected = m_session.ConnectDatabase();
-        QVERIFY(m_session.m_bConnected);
+        QVERIFY(ConnectTestSession(m_session));
         // Shops enough, spread over the categories, that a first-rows plan
         // walks the table in code order; some deleted, among them the first
         // of the third category.
@@ -142,9 +140,13 @@ private slots:
         QFETCH(QString, procedure);
         QFETCH(QString, expected);
         QFETCH(int, position);
+        // Read as the owner: the consoles' role reads no table.
+        QString rows;
+        QVERIFY(TestDatabase::Instance().Query(
+            QString(expected).replace(QLatin1Char('?'), QString::number(position - 1)), &rows));
         QList<int> codes;
-        for (const QStringList& row : Query(m_session, expected, {position - 1}))
-            codes << row.value(0).toInt();
+        for (const QString& row : rows.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            codes << row.toInt();
         QVERIFY(!codes.isEmpty());
         QCOMPARE(ListCodes(procedure, position), codes);
     }

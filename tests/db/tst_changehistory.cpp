@@ -1,8 +1,8 @@
 // Who changed what, through the console's own session: every kind of change
 // an operator makes leaves one record with the operator and the values
 // before and after; a refused, failed or rolled-back change leaves none; the
-// operator is named again on a reopened connection; and the records stay as
-// they were written.
+// operator is the one the database accepted, bound again on a reopened
+// connection; and the records stay as they were written.
 #include "db/DatabaseSession.h"
 #include "db/Statement.h"
 #include "support/TestDatabase.h"
@@ -56,8 +56,14 @@ $$;
 -- Procedures the console calls that could write the history: none may.
 CREATE FUNCTION test_history_writers() RETURNS text LANGUAGE sql AS $$
     SELECT coalesce(string_agg(proname, ','), '') FROM pg_proc
-     WHERE proname ILIKE 'bp\_%' AND prosrc ILIKE '%change_history%' AND provolatile <> 's';
+     WHERE proname ILIKE 'bp\_%' AND prosrc ILIKE '%change_history%' AND provolatile <> 's'
+       AND proname NOT ILIKE 'bp\_Select%ChangeHistory';
 $$;
+
+-- The operators of the test; one whose identifier is no identifier at all.
+INSERT INTO operators (operator_id, password_hash, name) VALUES
+    ('kim', crypt('kim1234', gen_salt('bf', 4)), '김 운영자'),
+    ($$이'순신; --$$, crypt('lee1234', gen_salt('bf', 4)), '이 운영자');
 )SQL";
 
 struct Change
@@ -152,7 +158,7 @@ private Q_SLOTS:
         m_session.SetConnectionSettings(TestDatabase::Instance().Settings());
         m_session.m_bConnected = m_session.ConnectDatabase();
         QVERIFY(m_session.m_bConnected);
-        m_session.SetOperator(QStringLiteral("kim"));
+        QCOMPARE(m_session.LogIn(QStringLiteral("kim"), QStringLiteral("kim1234")), 1);
     }
 
     // One shop's life and its neighbours', in order: each row runs on what
@@ -319,7 +325,7 @@ private Q_SLOTS:
         QCOMPARE(Summary(ChangesAfter(m_session, mark)), QStringList());
     }
 
-    void theOperatorIsNamedOnEveryConnection()
+    void theOperatorIsTheOneTheDatabaseAcceptedOnEveryConnection()
     {
         CDatabaseSession session;
         session.SetConnectionSettings(TestDatabase::Instance().Settings());
@@ -330,38 +336,59 @@ private Q_SLOTS:
                 Call("bp_SetCustomerCash", {90301, amount, QStringLiteral("연결")}).Procedure());
             return !session.LastCallFailed();
         };
+        const auto balance = [] {
+            QString rows;
+            TestDatabase::Instance().Query(
+                QStringLiteral("SELECT point_balance FROM customers WHERE customer_code = 90301"),
+                &rows);
+            return rows;
+        };
 
-        // Before the login: recorded, with the database login only.
+        // Before the login, and after a refused one: nothing changes.
+        const QString before = balance();
         int mark = LastChange(session);
-        QVERIFY(credit(1));
-        QList<Change> changes = ChangesAfter(session, mark);
-        QCOMPARE(changes.size(), 1);
-        QCOMPARE(changes.at(0).operatorId, QStringLiteral("(none)"));
-        QCOMPARE(changes.at(0).databaseUser, QStringLiteral("tolvane"));
+        QVERIFY(!credit(1));
+        QCOMPARE(session.LogIn(QStringLiteral("kim"), QStringLiteral("wrong")), 0);
+        QVERIFY(!credit(1));
+        QCOMPARE(balance(), before);
+        QCOMPARE(ChangesAfter(session, mark).size(), 0);
 
         // What the operator typed, quote and all, goes as it is.
         const QString operatorId = QStringLiteral("이'순신; --");
-        session.SetOperator(operatorId);
+        QCOMPARE(session.LogIn(operatorId, QStringLiteral("lee1234")), 1);
         QCOMPARE(session.Operator(), operatorId);
         mark = LastChange(session);
         QVERIFY(credit(2));
 
         // The server ends the connection: the next call fails once, and the
-        // session reopened names the operator again.
-        QVERIFY(TestDatabase::Instance().Exec(
-            "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-            "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+        // session reopened binds the operator again, without the password.
+        QVERIFY(TestDatabase::Instance().EndOtherConnections());
         QVERIFY(!credit(3));
         QVERIFY(session.m_bConnected);
         QVERIFY(credit(4));
         // The test's own session ended with it.
         m_session.DisconnectDatabase();
         m_session.m_bConnected = m_session.ConnectDatabase();
-        changes = ChangesAfter(session, mark);
+        QList<Change> changes = ChangesAfter(session, mark);
         QCOMPARE(changes.size(), 2);
-        for (const Change& change : changes)
+        for (const Change& change : changes) {
             QCOMPARE(change.operatorId, operatorId);
+            QCOMPARE(change.databaseUser, QStringLiteral("tolvane"));
+        }
         QCOMPARE(changes.at(1).after.value(QStringLiteral("amount")).toInt(), 4);
+
+        // A token the database no longer honours (expired) binds no one: the
+        // next connection changes nothing, and the operator is told once.
+        mark = LastChange(m_session);
+        QVERIFY(TestDatabase::Instance().Exec(
+            "UPDATE console_login_tokens SET expires_at = now() - interval '1 second'"));
+        QVERIFY(TestDatabase::Instance().EndOtherConnections());
+        QVERIFY(!credit(5));
+        QVERIFY(!credit(6));
+        m_session.DisconnectDatabase();
+        m_session.m_bConnected = m_session.ConnectDatabase();
+        QCOMPARE(ChangesAfter(m_session, mark).size(), 0);
+        QCOMPARE(m_session.LogIn(QStringLiteral("kim"), QStringLiteral("kim1234")), 1);
     }
 
     void theRecordsStayAsWritten_data()

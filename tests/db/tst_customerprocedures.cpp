@@ -5,6 +5,7 @@
 #include "core/Timestamps.h"
 #include "db/DatabaseSession.h"
 #include "db/Statement.h"
+#include "support/PgCluster.h"
 #include "support/TestDatabase.h"
 
 #include <QProcess>
@@ -151,9 +152,7 @@ private Q_SLOTS:
         QVERIFY(TestDatabase::Instance().Exec(QString::fromUtf8(kFixtureSql)));
         CDatabaseSession::SetDiagnosticsHandler(
             [this](const QString& text) { m_diagnostics << text; });
-        m_session.SetConnectionSettings(TestDatabase::Instance().Settings());
-        m_session.m_bConnected = m_session.ConnectDatabase();
-        QVERIFY(m_session.m_bConnected);
+        QVERIFY(ConnectTestSession(m_session));
     }
 
     void cleanup() { QCOMPARE(m_diagnostics, QStringList()); }
@@ -272,9 +271,7 @@ private Q_SLOTS:
 
         // The first operator's credit, not yet committed.
         CDatabaseSession first;
-        first.SetConnectionSettings(TestDatabase::Instance().Settings());
-        first.m_bConnected = first.ConnectDatabase();
-        QVERIFY(first.m_bConnected);
+        QVERIFY(ConnectTestSession(first));
         QVERIFY(SQL_SUCCEEDED(SQLSetConnectAttr(first.m_hDbc, SQL_ATTR_AUTOCOMMIT,
                                                 reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF),
                                                 SQL_IS_UINTEGER)));
@@ -286,14 +283,16 @@ private Q_SLOTS:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PGHOST"), TestDatabase::Instance().SocketDir());
         env.insert(QStringLiteral("PGPORT"), QStringLiteral("5432"));
-        env.insert(QStringLiteral("PGUSER"), QStringLiteral("tolvane"));
+        env.insert(QStringLiteral("PGUSER"), kConsolesRole);
         env.insert(QStringLiteral("PGDATABASE"), TestDatabase::Instance().Name());
         second.setProcessEnvironment(env);
         second.setProcessChannelMode(QProcess::MergedChannels);
-        second.start(QStringLiteral("psql"),
-                     {QStringLiteral("-Xq"), QStringLiteral("-v"),
-                      QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"),
-                      QStringLiteral("SELECT %1(%2, 200, '나중')").arg(setProcedure).arg(code)});
+        second.start(
+            QStringLiteral("psql"),
+            {QStringLiteral("-Xq"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+             QStringLiteral("-c"),
+             kLogInTestOperatorSql +
+                 QStringLiteral("SELECT %1(%2, 200, '나중')").arg(setProcedure).arg(code)});
         QVERIFY(second.waitForStarted());
         // Until it waits for a lock (if it never does, the outcome below
         // still tells whether the balance went wrong).

@@ -26,7 +26,9 @@ struct ToolRun
 // first, then the writes, each followed by the value it publishes. Times are
 // left out where a call shows the server's clock.
 const char* const kProcedureCalls[] = {
-    "SELECT bp_Login('kim', 'first1234'), bp_Login('kim', 'wrong')",
+    // The refused login first: the accepted one binds the operator for the
+    // writes below.
+    "SELECT bp_Login('kim', 'wrong'), bp_Login('kim', 'first1234')",
     "SELECT * FROM bp_InitCategory()",
     "SELECT version FROM bp_GetVersion()",
     "SELECT * FROM bp_SelectShopData(0)",
@@ -64,9 +66,12 @@ const char* const kProcedureCalls[] = {
     "SELECT bp_DelEvent(502)",
     "SELECT bp_DelShop(4)",
     // The changes the writes above made, newest first; not their times.
-    "SELECT operator_id, table_name, row_code, action FROM bp_SelectShopChangeHistory(2) LIMIT 6",
-    "SELECT operator_id, table_name, row_code, action FROM bp_SelectCustomerChangeHistory(10002) "
-    "LIMIT 2",
+    "SELECT operator_id, table_name, row_code, action FROM bp_SelectShopChangeHistory(2, 6)",
+    "SELECT operator_id, table_name, row_code, action FROM "
+    "bp_SelectCustomerChangeHistory(10002, 2)",
+    // A token for the operator (its text differs), and one that binds no one.
+    "SELECT count(*), min(length(token)) FROM bp_IssueLoginToken()",
+    "SELECT bp_ResumeLogin('no such token')",
 };
 
 } // namespace
@@ -124,11 +129,11 @@ private:
 
     bool LoadRows(const QString& database) const
     {
-        const ToolRun run = Run(
-            QStringLiteral("psql"),
-            {QStringLiteral("-Xq"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
-             QStringLiteral("-U"), QStringLiteral("tolvane"), QStringLiteral("-d"), database,
-             QStringLiteral("-f"), ProjectPath(QStringLiteral("tests/db/first_release_rows.sql"))});
+        const ToolRun run = Run(QStringLiteral("psql"),
+                                {QStringLiteral("-Xq"), QStringLiteral("-v"),
+                                 QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-U"),
+                                 kOwnerRole, QStringLiteral("-d"), database, QStringLiteral("-f"),
+                                 ProjectPath(QStringLiteral("tests/db/first_release_rows.sql"))});
         if (run.exitCode != 0)
             qWarning().noquote() << run.output;
         return run.exitCode == 0;
@@ -197,8 +202,8 @@ private:
         const QString name = TestDatabase::Instance().Name() + suffix;
         m_extraDatabases << name;
         const ToolRun copy =
-            Run(QStringLiteral("createdb"), {QStringLiteral("-O"), QStringLiteral("tolvane"),
-                                             QStringLiteral("-T"), m_strBlank, name});
+            Run(QStringLiteral("createdb"),
+                {QStringLiteral("-O"), kOwnerRole, QStringLiteral("-T"), m_strBlank, name});
         if (copy.exitCode != 0)
             qWarning().noquote() << copy.output;
         return copy.exitCode == 0 ? name : QString();
@@ -228,9 +233,9 @@ private Q_SLOTS:
         m_strBlank = TestDatabase::Instance().Name() + QStringLiteral("_blank");
         m_extraDatabases << m_strUpgraded << m_strBlank;
 
-        ToolRun run =
-            Command({QStringLiteral("create"), QStringLiteral("--owner"), QStringLiteral("tolvane"),
-                     QStringLiteral("--to"), QStringLiteral("1"), m_strUpgraded});
+        ToolRun run = Command({QStringLiteral("create"), QStringLiteral("--owner"), kOwnerRole,
+                               QStringLiteral("--consoles"), kConsolesRole, QStringLiteral("--to"),
+                               QStringLiteral("1"), m_strUpgraded});
         QVERIFY2(run.exitCode == 0, qPrintable(run.output));
         QVERIFY(LoadRows(m_strUpgraded));
         m_firstColumns = Columns(m_strUpgraded);
@@ -246,8 +251,8 @@ private Q_SLOTS:
                      QStringLiteral("upgraded from migration 1 to %1").arg(MigrationCount())),
                  qPrintable(run.output));
 
-        run = Command({QStringLiteral("create"), QStringLiteral("--owner"),
-                       QStringLiteral("tolvane"), m_strBlank});
+        run = Command({QStringLiteral("create"), QStringLiteral("--owner"), kOwnerRole,
+                       QStringLiteral("--consoles"), kConsolesRole, m_strBlank});
         QVERIFY2(run.exitCode == 0, qPrintable(run.output));
         m_strFresh = ExtraDatabase(QStringLiteral("_fresh"));
         QVERIFY(LoadRows(m_strFresh));
@@ -282,7 +287,7 @@ private Q_SLOTS:
         // Everything belongs to the database's owner, though postgres ran it.
         QCOMPARE(Query(m_strUpgraded, QStringLiteral("SELECT string_agg(DISTINCT tableowner, ',') "
                                                      "FROM pg_tables WHERE schemaname = 'public'")),
-                 QStringLiteral("tolvane"));
+                 kOwnerRole);
     }
 
     void everyRowOfTheFirstReleaseIsKept()
@@ -312,6 +317,8 @@ private Q_SLOTS:
         // Nor the change history: the fresh database recorded its rows as
         // they were loaded, the upgraded one had them before it kept one.
         columns.remove(QStringLiteral("change_history"));
+        columns.remove(QStringLiteral("change_history_seals"));
+        columns.remove(QStringLiteral("change_history_unsealed"));
         const QMap<QString, QString> upgraded = Digests(m_strUpgraded, columns);
         const QMap<QString, QString> fresh = Digests(m_strFresh, columns);
         QCOMPARE(upgraded.size(), columns.size());
@@ -319,6 +326,7 @@ private Q_SLOTS:
             QCOMPARE(upgraded.value(it.key()), it.value());
     }
 
+    // As the consoles' role, logged in by the first call.
     void everyProcedureAnswersAsOnAFreshDatabase()
     {
         // Every procedure there is has a call here.
@@ -338,16 +346,20 @@ private Q_SLOTS:
         QTemporaryFile script;
         QVERIFY(script.open());
         for (const char* call : kProcedureCalls)
+            // Whether older changes remain depends on the history before.
             script.write(QByteArrayLiteral("\\echo '## ") + QByteArray(call).replace('\'', ' ') +
-                         QByteArrayLiteral("'\n") + call +
-                         QByteArrayLiteral(";\nSELECT current_setting('tolvane.return_value', "
-                                           "true);\n"));
+                         QByteArrayLiteral("'\n") + call + ";\n" +
+                         (QByteArray(call).contains("ChangeHistory")
+                              ? QByteArrayLiteral("SELECT set_config('tolvane.return_value', '', "
+                                                  "false) \\g /dev/null\n")
+                              : QByteArrayLiteral("SELECT current_setting('tolvane.return_value', "
+                                                  "true);\n")));
         script.close();
         const auto answers = [&](const QString& database) {
             return Run(QStringLiteral("psql"),
                        {QStringLiteral("-XqtA"), QStringLiteral("-v"),
-                        QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"), database,
-                        QStringLiteral("-f"), script.fileName()});
+                        QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-U"), kConsolesRole,
+                        QStringLiteral("-d"), database, QStringLiteral("-f"), script.fileName()});
         };
         const ToolRun upgraded = answers(m_strUpgraded);
         QVERIFY2(upgraded.exitCode == 0, qPrintable(upgraded.output));
@@ -367,6 +379,7 @@ private Q_SLOTS:
         CDatabaseSession session;
         session.SetConnectionSettings(settings);
         QVERIFY(session.ConnectDatabase());
+        QCOMPARE(session.LogIn(QStringLiteral("kim"), QStringLiteral("first1234")), 1);
         {
             CStatement statement(session);
             statement.BindColumns({ColumnType::Long, ColumnType::Text});
@@ -389,6 +402,41 @@ private Q_SLOTS:
                                                 "cash_movements WHERE shop_code = 1) FROM shops "
                                                 "WHERE shop_code = 1")),
             QStringLiteral("t"));
+    }
+
+    // A procedure and a table a later upgrade brings: the procedure is the
+    // consoles' to run, the table none of their business.
+    void anUpgradeOpensItsNewProceduresAndNothingElse()
+    {
+        const QString database = ExtraDatabase(QStringLiteral("_later"));
+        QVERIFY(!database.isEmpty());
+        QTemporaryDir copy;
+        QVERIFY(CopyFiles(copy.path()));
+        const QString files = copy.filePath(QStringLiteral("postgresql"));
+        QFile next(files + QStringLiteral("/migrations/%1_later.sql")
+                               .arg(MigrationCount() + 1, 4, 10, QLatin1Char('0')));
+        QVERIFY(next.open(QIODevice::WriteOnly));
+        next.write("CREATE TABLE later (a integer);\n"
+                   "CREATE FUNCTION later_helper() RETURNS integer LANGUAGE sql AS 'SELECT 1';\n");
+        next.close();
+        QFile procedures(files + QStringLiteral("/procedures/080_later.sql"));
+        QVERIFY(procedures.open(QIODevice::WriteOnly));
+        procedures.write("CREATE OR REPLACE FUNCTION bp_Later() RETURNS integer "
+                         "LANGUAGE sql AS 'SELECT count(*)::integer FROM later';\n");
+        procedures.close();
+        const ToolRun run = Command({QStringLiteral("upgrade"), database}, files);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+        QCOMPARE(Query(database,
+                       QStringLiteral("SELECT has_function_privilege('tolvane', 'bp_later()', "
+                                      "'EXECUTE'), has_function_privilege('tolvane', "
+                                      "'later_helper()', 'EXECUTE'), has_table_privilege("
+                                      "'tolvane', 'later', 'SELECT, INSERT, UPDATE, DELETE')")),
+                 QStringLiteral("t|f|f"));
+        const ToolRun called =
+            Run(QStringLiteral("psql"),
+                {QStringLiteral("-XqtA"), QStringLiteral("-U"), kConsolesRole, QStringLiteral("-d"),
+                 database, QStringLiteral("-c"), QStringLiteral("SELECT bp_Later()")});
+        QCOMPARE(called.output.trimmed(), QStringLiteral("0"));
     }
 
     void refusesWhatItCannotUpgradeAndLeavesTheDatabaseAsItWas_data()
@@ -462,9 +510,9 @@ private Q_SLOTS:
     {
         const QString name = TestDatabase::Instance().Name() + QStringLiteral("_together");
         m_extraDatabases << name;
-        ToolRun run =
-            Command({QStringLiteral("create"), QStringLiteral("--owner"), QStringLiteral("tolvane"),
-                     QStringLiteral("--to"), QStringLiteral("1"), name});
+        ToolRun run = Command({QStringLiteral("create"), QStringLiteral("--owner"), kOwnerRole,
+                               QStringLiteral("--consoles"), kConsolesRole, QStringLiteral("--to"),
+                               QStringLiteral("1"), name});
         QVERIFY2(run.exitCode == 0, qPrintable(run.output));
         QVERIFY(LoadRows(name));
 

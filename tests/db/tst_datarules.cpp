@@ -4,6 +4,7 @@
 #include "core/Timestamps.h"
 #include "db/DatabaseSession.h"
 #include "db/Statement.h"
+#include "support/PgCluster.h"
 #include "support/TestDatabase.h"
 
 #include <QProcess>
@@ -110,13 +111,14 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PGHOST"), TestDatabase::Instance().SocketDir());
         env.insert(QStringLiteral("PGPORT"), QStringLiteral("5432"));
-        env.insert(QStringLiteral("PGUSER"), QStringLiteral("tolvane"));
+        env.insert(QStringLiteral("PGUSER"), kConsolesRole);
         env.insert(QStringLiteral("PGDATABASE"), TestDatabase::Instance().Name());
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.start(QStringLiteral("psql"),
                         {QStringLiteral("-XqAt"), QStringLiteral("-v"),
-                         QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"), sql});
+                         QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"),
+                         kLogInTestOperatorSql + sql});
     }
 
     // Until the statement waits for a lock, or a few seconds when it never
@@ -185,9 +187,7 @@ private Q_SLOTS:
         QVERIFY(TestDatabase::Instance().Exec(QString::fromUtf8(kFixtureSql)));
         CDatabaseSession::SetDiagnosticsHandler(
             [this](const QString& text) { m_diagnostics << text; });
-        m_session.SetConnectionSettings(TestDatabase::Instance().Settings());
-        m_session.m_bConnected = m_session.ConnectDatabase();
-        QVERIFY(m_session.m_bConnected);
+        QVERIFY(ConnectTestSession(m_session));
     }
 
     void cleanup() { QCOMPARE(m_diagnostics, QStringList()); }
@@ -357,9 +357,7 @@ private Q_SLOTS:
     {
         const QString name = QStringLiteral("동시에 만든 그룹");
         CDatabaseSession first;
-        first.SetConnectionSettings(TestDatabase::Instance().Settings());
-        first.m_bConnected = first.ConnectDatabase();
-        QVERIFY(first.m_bConnected);
+        QVERIFY(ConnectTestSession(first));
         QVERIFY(SQL_SUCCEEDED(SQLSetConnectAttr(first.m_hDbc, SQL_ATTR_AUTOCOMMIT,
                                                 reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF),
                                                 SQL_IS_UINTEGER)));

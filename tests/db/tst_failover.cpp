@@ -12,6 +12,7 @@
 #include "support/DialogItem.h"
 #include "support/ModalDriver.h"
 #include "support/PgCluster.h"
+#include "support/TestDatabase.h"
 #include "widgets/MessageBox.h"
 
 #include <QComboBox>
@@ -33,10 +34,9 @@ const QString kDatabase = QStringLiteral("failover");
 const QString kCannotConnect = QStringLiteral("서버에 접속할수 없습니다.");
 const QString kSaveFailed = QStringLiteral("등록 중 오류가 발생했습니다.");
 
-// Runs SQL on one server, as the console's login unless another is named;
-// its rows, "|" between columns, or a null text when it fails.
-QString Query(const PgCluster& server, const QString& sql,
-              const QString& user = QStringLiteral("tolvane"))
+// Runs SQL on one server, as the database's owner unless another login is
+// named; its rows, "|" between columns, or a null text when it fails.
+QString Query(const PgCluster& server, const QString& sql, const QString& user = kOwnerRole)
 {
     QString rows;
     if (!server.Query(kDatabase, sql, &rows, user))
@@ -164,6 +164,9 @@ private Q_SLOTS:
         theApp.DisconnectDatabase();
         theApp.m_bConnected = theApp.ConnectDatabase();
         QVERIFY(theApp.m_bConnected);
+        // Logged in once; every later connection binds the operator again.
+        if (theApp.Operator().isEmpty())
+            QVERIFY(LogInTestOperator(theApp));
         QVERIFY(NoConsoleSessionOnStandby());
         if (!m_doc)
             m_doc = std::make_unique<LoadedDocument>();
@@ -226,6 +229,14 @@ private Q_SLOTS:
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
         QVERIFY2(boxes.Boxes().empty(), qPrintable(boxes.Texts().join(" / ")));
         QCOMPARE(Shops(*m_pPrimary, name), QStringLiteral("1"));
+        // Recorded under the operator who logged in on the old primary,
+        // bound again on the new one without the password.
+        QCOMPARE(Query(*m_pPrimary, QStringLiteral("SELECT operator_id || ' ' || database_user "
+                                                   "FROM change_history WHERE table_name = "
+                                                   "'shops' AND action = 'insert' AND "
+                                                   "after_values ->> 'shop_name' = '%1'")
+                                        .arg(name)),
+                 QStringLiteral("demo tolvane"));
 
         // A later call on the same session: the shop read back into the editor.
         const int code = Query(*m_pPrimary, QStringLiteral("SELECT shop_code FROM shops WHERE "

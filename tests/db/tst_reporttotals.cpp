@@ -4,6 +4,7 @@
 // gives, and a period of whole days reads no call or payment at all.
 #include "db/DatabaseSession.h"
 #include "db/Statement.h"
+#include "support/PgCluster.h"
 #include "support/TestDatabase.h"
 
 #include <QProcess>
@@ -80,27 +81,29 @@ LANGUAGE sql STABLE AS $$
        AND (SELECT string_agg(r::text, ';') FROM bp_ReportCashList(p_start, p_end) r)
                = (SELECT string_agg(r::text, ';') FROM test_plain_cash(p_start, p_end) r);
 $$;
--- How many calls and payments both reports read over a period: the rows
--- that the scans of the two tables in their plans return.
+-- How many calls and payments both reports read over a period: what the
+-- scans of the two tables and their indexes returned, counted by the
+-- server's statistics of this transaction (the procedures are planned
+-- inside, out of an outer plan's sight).
 CREATE FUNCTION test_rows_read(p_start text, p_end text)
 RETURNS bigint
 LANGUAGE plpgsql AS $$
 DECLARE
-    v_procedure text;
-    v_plan jsonb;
-    v_read bigint := 0;
+    v_before bigint;
 BEGIN
-    FOREACH v_procedure IN ARRAY ARRAY['bp_ReportCallList', 'bp_ReportCashList'] LOOP
-        EXECUTE format('EXPLAIN (ANALYZE, FORMAT JSON) SELECT * FROM %s(%L, %L)',
-                       v_procedure, p_start, p_end) INTO v_plan;
-        v_read := v_read + coalesce((
-            SELECT sum((n ->> 'Actual Rows')::bigint * (n ->> 'Actual Loops')::bigint)
-              FROM jsonb_path_query(v_plan, 'strict $.**') AS n
-             WHERE jsonb_typeof(n) = 'object'
-               AND n ->> 'Relation Name' IN ('calls', 'payments')), 0);
-    END LOOP;
-    RETURN v_read;
+    v_before := test_rows_scanned();
+    PERFORM count(*) FROM bp_ReportCallList(p_start, p_end);
+    PERFORM count(*) FROM bp_ReportCashList(p_start, p_end);
+    RETURN test_rows_scanned() - v_before;
 END $$;
+CREATE FUNCTION test_rows_scanned()
+RETURNS bigint
+LANGUAGE sql VOLATILE AS $$
+    SELECT sum(pg_stat_get_xact_tuples_returned(c.oid) + pg_stat_get_xact_tuples_fetched(c.oid))
+           + (SELECT sum(pg_stat_get_xact_tuples_fetched(i.indexrelid)) FROM pg_index i
+               WHERE i.indrelid IN ('calls'::regclass, 'payments'::regclass))
+      FROM pg_class c WHERE c.oid IN ('calls'::regclass, 'payments'::regclass);
+$$;
 )SQL";
 
 // A period as the console sends it, and the periods every change is
@@ -127,7 +130,7 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PGHOST"), TestDatabase::Instance().SocketDir());
         env.insert(QStringLiteral("PGPORT"), QStringLiteral("5432"));
-        env.insert(QStringLiteral("PGUSER"), QStringLiteral("tolvane"));
+        env.insert(QStringLiteral("PGUSER"), kOwnerRole);
         env.insert(QStringLiteral("PGDATABASE"), TestDatabase::Instance().Name());
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
@@ -229,9 +232,7 @@ private Q_SLOTS:
         QVERIFY(TestDatabase::Instance().Exec(QString::fromUtf8(kFixtureSql)));
         CDatabaseSession::SetDiagnosticsHandler(
             [this](const QString& text) { m_diagnostics << text; });
-        m_session.SetConnectionSettings(TestDatabase::Instance().Settings());
-        m_session.m_bConnected = m_session.ConnectDatabase();
-        QVERIFY(m_session.m_bConnected);
+        QVERIFY(ConnectTestSession(m_session));
     }
 
     void cleanup() { QCOMPARE(m_diagnostics, QStringList()); }

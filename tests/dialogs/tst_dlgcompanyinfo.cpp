@@ -231,9 +231,7 @@ private Q_SLOTS:
         QFETCH(bool, dropConnection);
         const QStringList before = StoredShop(code);
         if (dropConnection)
-            QVERIFY(TestDatabase::Instance().Exec(
-                "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+            QVERIFY(TestDatabase::Instance().EndOtherConnections());
 
         MessageBoxRecorder boxes;
         CDlgCompanyInfo editor;

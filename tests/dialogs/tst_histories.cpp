@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <ctime>
+
 namespace {
 
 // Fixture rows of this program, apart from the demo data.
@@ -123,6 +125,9 @@ class TestHistories : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        // The console's zone is not the server's.
+        qputenv("TZ", "Asia/Seoul");
+        tzset();
         QVERIFY(ConnectApplication());
         QVERIFY(TestDatabase::Instance().Exec(
             QStringLiteral("INSERT INTO shops (shop_code, shop_name, phone) "
@@ -133,6 +138,9 @@ private Q_SLOTS:
                            "VALUES (%1, '김이력', '01011112222'), (%2, '박이력', '01033334444')")
                 .arg(kCustomer)
                 .arg(kOtherCustomer)));
+        QVERIFY(TestDatabase::Instance().Exec(
+            QStringLiteral("INSERT INTO operators (operator_id, password_hash) "
+                           "VALUES ('kim', crypt('kim1234', gen_salt('bf', 4)))")));
     }
 
     // A first credit on an empty history, then one that leaves the red:
@@ -340,11 +348,11 @@ private Q_SLOTS:
     }
 
     // Who changed what: the operator's changes first, in the words of the
-    // forms, then what came before the login (the fixture, the credits of
-    // the tests above) with the database login; read again on "조회".
+    // forms, then the tests' above (the demo operator's) and the fixture's,
+    // written by the owner's login with no operator; read again on "조회".
     void changeHistories()
     {
-        theApp.SetOperator(QStringLiteral("kim"));
+        QCOMPARE(theApp.LogIn(QStringLiteral("kim"), QStringLiteral("kim1234")), 1);
         const auto run = [](const char* procedure, std::initializer_list<QVariant> arguments) {
             return ExecuteProcedureReturn(ProcedureCall(QString::fromLatin1(procedure), arguments));
         };
@@ -371,12 +379,18 @@ private Q_SLOTS:
         QVERIFY2(rows.at(1).at(5).contains(QStringLiteral("금액: 5,000, 잔액: ")),
                  qPrintable(rows.at(1).at(5)));
         // The oldest: the shop as the fixture made it, before any login.
-        QCOMPARE(
-            rows.last().mid(1, 3),
-            (QStringList{"알 수 없음 (DB tolvane)", QStringLiteral("업체 %1").arg(kShop), "등록"}));
+        QCOMPARE(rows.last().mid(1, 3),
+                 (QStringList{"알 수 없음 (DB tolvane_owner)", QStringLiteral("업체 %1").arg(kShop),
+                              "등록"}));
         QVERIFY(rows.last().at(5).contains(QStringLiteral("상호: 이력상회")));
         for (const QStringList& row : rows)
             QVERIFY(QDateTime::fromString(row.front(), "yyyy-MM-dd HH:mm:ss").isValid());
+        // The server's time, in the console's own zone (the test's is Seoul,
+        // nine hours from the server's UTC).
+        const qint64 skew = QDateTime::fromString(rows.at(0).front(), "yyyy-MM-dd HH:mm:ss")
+                                .secsTo(QDateTime::currentDateTime());
+        QVERIFY2(qAbs(skew) < 120, qPrintable(QString::number(skew)));
+        QVERIFY(!Item<QPushButton>(shop, CDlgChangeHistory::IDC_MORE)->isEnabled());
 
         // The grid's copy takes the rows as shown.
         grid->selectRow(0);
@@ -400,7 +414,34 @@ private Q_SLOTS:
         QCOMPARE(rows.at(1).at(3), QStringLiteral("등록"));
         QCOMPARE(rows.at(2).mid(2, 2),
                  (QStringList{QStringLiteral("고객 %1").arg(kOtherCustomer), "등록"}));
-        theApp.SetOperator(QString());
+        theApp.LogOut();
+    }
+
+    // A long history: the newest 1,000 changes, then 1,000 more on each
+    // "더 보기" while older ones remain.
+    void aLongHistoryComesAThousandAtATime()
+    {
+        QVERIFY(TestDatabase::Instance().Exec(
+            QStringLiteral("INSERT INTO shops (shop_code, shop_name) VALUES (9002, '긴이력'); "
+                           "DO $$ BEGIN FOR i IN 1..2499 LOOP "
+                           "UPDATE shops SET memo = i::text WHERE shop_code = 9002; "
+                           "END LOOP; END $$")));
+        CDlgChangeHistory shop(CDlgChangeHistory::Subject::Shop);
+        shop.m_nCode = 9002;
+        shop.m_strName = QStringLiteral("긴이력");
+        QVERIFY(ShowActive(&shop));
+        auto* more = Item<QPushButton>(shop, CDlgChangeHistory::IDC_MORE);
+        QCOMPARE(more->text(), QStringLiteral("더 보기"));
+        QCOMPARE(shop.m_wndHistoryList->GetRowCount(), 1000);
+        QVERIFY(Rows(shop.m_wndHistoryList).at(0).at(5).contains(QStringLiteral("2499")));
+        QVERIFY(more->isEnabled());
+        more->click();
+        QCOMPARE(shop.m_wndHistoryList->GetRowCount(), 2000);
+        QVERIFY(more->isEnabled());
+        more->click();
+        QCOMPARE(shop.m_wndHistoryList->GetRowCount(), 2500);
+        QVERIFY(!more->isEnabled());
+        QCOMPARE(Rows(shop.m_wndHistoryList).last().at(3), QStringLiteral("등록"));
     }
 };
 

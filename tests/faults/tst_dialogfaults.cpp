@@ -21,6 +21,7 @@
 #include "support/DialogItem.h"
 #include "support/FaultServer.h"
 #include "support/ModalDriver.h"
+#include "support/TestDatabase.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ReportGrid.h"
 
@@ -518,9 +519,7 @@ private Q_SLOTS:
         ApplyConsoleAppearance();
         EnsureUtf8CharacterLocale();
         theApp.DisconnectDatabase();
-        theApp.SetConnectionSettings(m_server.Settings());
-        theApp.m_bConnected = theApp.ConnectDatabase();
-        QVERIFY(theApp.m_bConnected);
+        QVERIFY(ConnectTestSession(theApp, m_server.Settings()));
         m_doc = std::make_unique<LoadedDocument>();
 
         g_codes.shop =

@@ -13,6 +13,7 @@
 #include "support/AppFixture.h"
 #include "support/FaultServer.h"
 #include "support/ModalDriver.h"
+#include "support/TestDatabase.h"
 #include "views/ViewAdbertising.h"
 #include "views/ViewCashSave.h"
 #include "views/ViewCustomer.h"
@@ -304,9 +305,7 @@ private Q_SLOTS:
         ApplyConsoleAppearance();
         EnsureUtf8CharacterLocale();
         theApp.DisconnectDatabase();
-        theApp.SetConnectionSettings(m_server.Settings());
-        theApp.m_bConnected = theApp.ConnectDatabase();
-        QVERIFY(theApp.m_bConnected);
+        QVERIFY(ConnectTestSession(theApp, m_server.Settings()));
         m_doc = std::make_unique<LoadedDocument>();
         m_frame = std::make_unique<CMainFrame>();
         m_frame->resize(1200, 800);

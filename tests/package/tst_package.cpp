@@ -210,10 +210,11 @@ private Q_SLOTS:
         env.insert(QStringLiteral("PGHOST"), socket);
         env.insert(QStringLiteral("PGUSER"), QStringLiteral("postgres"));
         env.remove(QStringLiteral("TOLVANE_DB_FILES"));
-        const ToolRun create = RunTool(command,
-                                       {QStringLiteral("create"), QStringLiteral("--owner"),
-                                        QStringLiteral("tolvane"), QStringLiteral("--demo"), name},
-                                       env);
+        const ToolRun create =
+            RunTool(command,
+                    {QStringLiteral("create"), QStringLiteral("--owner"), kOwnerRole,
+                     QStringLiteral("--consoles"), kConsolesRole, QStringLiteral("--demo"), name},
+                    env);
         QVERIFY2(create.exitCode == 0, qPrintable(create.output));
         const ToolRun status = RunTool(command, {QStringLiteral("status"), name}, env);
         const QStringList migrations =
@@ -224,11 +225,11 @@ private Q_SLOTS:
                                             QFileInfo(migration).completeBaseName()),
                      qPrintable(status.output));
         QVERIFY(!status.output.contains(QStringLiteral("pending")));
-        const ToolRun login =
-            RunTool(QStringLiteral("psql"),
-                    {QStringLiteral("-XtA"), QStringLiteral("-d"), name, QStringLiteral("-c"),
-                     QStringLiteral("SELECT bp_Login('demo', 'demo1234')")},
-                    env);
+        const ToolRun login = RunTool(QStringLiteral("psql"),
+                                      {QStringLiteral("-XtA"), QStringLiteral("-U"), kConsolesRole,
+                                       QStringLiteral("-d"), name, QStringLiteral("-c"),
+                                       QStringLiteral("SELECT bp_Login('demo', 'demo1234')")},
+                                      env);
         QCOMPARE(login.output.trimmed(), QStringLiteral("1"));
         RunTool(QStringLiteral("dropdb"), {QStringLiteral("--force"), name}, env);
     }

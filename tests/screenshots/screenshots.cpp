@@ -102,6 +102,11 @@ int main(int argc, char* argv[])
         QTextStream(stderr) << "cannot connect to the database\n";
         return 1;
     }
+    // The demo operator, as after the login dialog.
+    if (theApp.LogIn(QStringLiteral("demo"), QStringLiteral("demo1234")) != 1) {
+        QTextStream(stderr) << "the demo operator could not log in\n";
+        return 1;
+    }
     bool ok = true;
 
     CDlgLogin login;

@@ -15,9 +15,8 @@ bool ConnectApplication()
     InstallKoreanLanguage();
     EnsureUtf8CharacterLocale();
     theApp.DisconnectDatabase();
-    theApp.SetConnectionSettings(TestDatabase::Instance().Settings());
-    theApp.m_bConnected = theApp.ConnectDatabase();
-    return theApp.m_bConnected;
+    theApp.LogOut();
+    return ConnectTestSession(theApp);
 }
 
 LoadedDocument::LoadedDocument()

@@ -4,7 +4,8 @@
 
 // What widget tests on the reference database set up first: the console's
 // font, style and character locale, and theApp's session connected to the
-// test program's database. False when the database cannot be reached.
+// test program's database with the demo operator logged in. False when the
+// database cannot be reached.
 bool ConnectApplication();
 
 class QWidget;

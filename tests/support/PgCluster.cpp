@@ -109,23 +109,30 @@ bool PgCluster::Promote()
 
 bool PgCluster::CreateReferenceDatabase(const QString& name)
 {
-    RunPgTool(SocketDir(), QStringLiteral("psql"),
-              {QStringLiteral("-Xq"), QStringLiteral("-d"), QStringLiteral("postgres"),
-               QStringLiteral("-c"),
-               QStringLiteral("DO $$BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = "
-                              "'tolvane') THEN CREATE ROLE tolvane LOGIN; END IF; END$$")});
-    return RunPgTool(SocketDir(), QStringLiteral("createdb"),
-                     {QStringLiteral("-O"), QStringLiteral("tolvane"), name}) &&
-           RunPgTool(SocketDir(), ProjectPath(QStringLiteral("database/postgresql/load.sh")), {},
-                     QStringLiteral("tolvane"), name);
+    RunPgTool(
+        SocketDir(), QStringLiteral("psql"),
+        {QStringLiteral("-Xq"), QStringLiteral("-d"), QStringLiteral("postgres"),
+         QStringLiteral("-c"),
+         QStringLiteral("DO $$BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = "
+                        "'%1') THEN CREATE ROLE %1 LOGIN; CREATE ROLE %2 LOGIN; END IF; END$$")
+             .arg(kOwnerRole, kConsolesRole)});
+    return RunPgTool(SocketDir(), ProjectPath(QStringLiteral("database/tolvane-db")),
+                     {QStringLiteral("create"), QStringLiteral("--owner"), kOwnerRole,
+                      QStringLiteral("--consoles"), kConsolesRole, QStringLiteral("--demo"), name});
 }
 
 bool PgCluster::Query(const QString& database, const QString& sql, QString* rows,
                       const QString& user) const
 {
+    return QueryPg(SocketDir(), database, sql, rows, user);
+}
+
+bool QueryPg(const QString& socketDir, const QString& database, const QString& sql, QString* rows,
+             const QString& user)
+{
     QProcess psql;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PGHOST"), SocketDir());
+    env.insert(QStringLiteral("PGHOST"), socketDir);
     env.insert(QStringLiteral("PGPORT"), QStringLiteral("5432"));
     env.insert(QStringLiteral("PGUSER"), user);
     env.insert(QStringLiteral("PGDATABASE"), database);
@@ -133,12 +140,10 @@ bool PgCluster::Query(const QString& database, const QString& sql, QString* rows
     psql.start(QStringLiteral("psql"),
                {QStringLiteral("-XAtq"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
                 QStringLiteral("-c"), sql});
-    if (!psql.waitForFinished(60000) || psql.exitStatus() != QProcess::NormalExit ||
-        psql.exitCode() != 0) {
-        qWarning().noquote() << sql << psql.readAllStandardError();
-        return false;
-    }
+    const bool ran = psql.waitForFinished(60000) && psql.exitStatus() == QProcess::NormalExit;
     if (rows)
-        *rows = QString::fromUtf8(psql.readAllStandardOutput()).trimmed();
-    return true;
+        *rows = QString::fromUtf8(ran && psql.exitCode() == 0 ? psql.readAllStandardOutput()
+                                                              : psql.readAllStandardError())
+                    .trimmed();
+    return ran && psql.exitCode() == 0;
 }

@@ -8,6 +8,12 @@
 // A private PostgreSQL cluster in a temporary folder, reached through a unix
 // socket (scripts/pg-cluster.sh). Used when no shared test cluster is given
 // and by tests that stop and start the server under a running session.
+// The roles of a reference database: its owner (test set-up runs as it)
+// and the consoles' role, which may only run the console's procedures (the
+// console's sessions log in as it).
+inline const QString kOwnerRole = QStringLiteral("tolvane_owner");
+inline const QString kConsolesRole = QStringLiteral("tolvane");
+
 class PgCluster
 {
 public:
@@ -30,14 +36,14 @@ public:
     QString SocketDir() const;
     QString Folder() const { return m_dir->path(); }
 
-    // Creates role "tolvane", and database `name` owned by it with the
-    // reference schema and demo data.
+    // Creates the owner's and the consoles' roles, and database `name`
+    // owned by the first with the reference schema and demo data.
     bool CreateReferenceDatabase(const QString& name);
 
     // Runs SQL with psql on `database` as `user`: false when it failed,
     // else true with the rows it printed in `rows` ("|" between columns).
     bool Query(const QString& database, const QString& sql, QString* rows = nullptr,
-               const QString& user = QStringLiteral("tolvane")) const;
+               const QString& user = kOwnerRole) const;
 
 private:
     bool RunScript(const QStringList& arguments) const;
@@ -51,6 +57,12 @@ private:
 bool RunPgTool(const QString& socketDir, const QString& program, const QStringList& arguments,
                const QString& user = QStringLiteral("postgres"),
                const QString& database = QString());
+
+// Runs SQL with psql on `database` of the cluster at `socketDir` as `user`:
+// true with the rows it printed in `rows` ("|" between columns), or false
+// with psql's error there.
+bool QueryPg(const QString& socketDir, const QString& database, const QString& sql,
+             QString* rows = nullptr, const QString& user = kOwnerRole);
 
 // The script that manages clusters, and the reference database loader.
 QString ProjectPath(const QString& relative);

@@ -1,5 +1,6 @@
 #include "support/TestDatabase.h"
 
+#include "db/DatabaseSession.h"
 #include "support/PgCluster.h"
 
 #include <QCoreApplication>
@@ -24,16 +25,46 @@ TestDatabase::TestDatabase()
         for (int attempt = 0; attempt < 5; ++attempt) {
             if (RunPgTool(m_strSocketDir, QStringLiteral("createdb"),
                           {QStringLiteral("-T"), QStringLiteral("tolvane_template"),
-                           QStringLiteral("-O"), QStringLiteral("tolvane"), m_strName}))
+                           QStringLiteral("-O"), kOwnerRole, m_strName}))
                 break;
             QThread::msleep(500);
         }
-        return;
+        // A copy does not take the template's rights on the database itself.
+        Exec(QStringLiteral("REVOKE TEMPORARY ON DATABASE \"%1\" FROM PUBLIC").arg(m_strName));
+    } else {
+        m_pPrivateCluster = new PgCluster;
+        if (m_pPrivateCluster->Start())
+            m_pPrivateCluster->CreateReferenceDatabase(m_strName);
+        m_strSocketDir = m_pPrivateCluster->SocketDir();
     }
-    m_pPrivateCluster = new PgCluster;
-    if (m_pPrivateCluster->Start())
-        m_pPrivateCluster->CreateReferenceDatabase(m_strName);
-    m_strSocketDir = m_pPrivateCluster->SocketDir();
+    ExposeTestProbes();
+}
+
+void TestDatabase::ExposeTestProbes() const
+{
+    // Kept out of the database's own schema, whose every function the
+    // tests of the rights list.
+    RunPgTool(m_strSocketDir, QStringLiteral("psql"),
+              {QStringLiteral("-Xq"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+               QStringLiteral("-c"),
+               QStringLiteral(R"SQL(
+CREATE SCHEMA test_kit;
+CREATE FUNCTION test_kit.expose_probe() RETURNS event_trigger LANGUAGE plpgsql AS $$
+DECLARE
+    f regprocedure;
+BEGIN
+    FOR f IN SELECT c.objid FROM pg_event_trigger_ddl_commands() c
+              WHERE c.object_type = 'function'
+                AND (SELECT proname FROM pg_proc WHERE oid = c.objid) ~* '^(test|tst|bp)_' LOOP
+        EXECUTE format('ALTER FUNCTION %s SECURITY DEFINER SET search_path = public, pg_temp', f);
+        EXECUTE format('GRANT EXECUTE ON FUNCTION %s TO %I', f, '%1');
+    END LOOP;
+END $$;
+CREATE EVENT TRIGGER expose_test_probes ON ddl_command_end WHEN TAG IN ('CREATE FUNCTION')
+    EXECUTE FUNCTION test_kit.expose_probe();
+)SQL")
+                   .arg(kConsolesRole)},
+              QStringLiteral("postgres"), m_strName);
 }
 
 TestDatabase::~TestDatabase()
@@ -53,9 +84,21 @@ ConnectionSettings TestDatabase::Settings() const
     settings.driver = QStringLiteral("PostgreSQL Unicode");
     settings.server = m_strSocketDir;
     settings.port = 5432;
-    settings.login = QStringLiteral("tolvane");
+    settings.login = kConsolesRole;
     settings.database = m_strName;
     return settings;
+}
+
+bool LogInTestOperator(CDatabaseSession& session)
+{
+    return session.LogIn(QStringLiteral("demo"), QStringLiteral("demo1234")) == 1;
+}
+
+bool ConnectTestSession(CDatabaseSession& session, const ConnectionSettings& settings)
+{
+    session.SetConnectionSettings(settings);
+    session.m_bConnected = session.ConnectDatabase();
+    return session.m_bConnected && LogInTestOperator(session);
 }
 
 ConnectionSettings TestDatabase::UnreachableSettings()
@@ -70,7 +113,20 @@ bool TestDatabase::Exec(const QString& sql) const
     return RunPgTool(m_strSocketDir, QStringLiteral("psql"),
                      {QStringLiteral("-Xq"), QStringLiteral("-v"),
                       QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"), sql},
-                     QStringLiteral("tolvane"), m_strName);
+                     kOwnerRole, m_strName);
+}
+
+bool TestDatabase::EndOtherConnections() const
+{
+    return QueryPg(m_strSocketDir, m_strName,
+                   QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                  "WHERE datname = current_database() AND pid <> pg_backend_pid()"),
+                   nullptr, QStringLiteral("postgres"));
+}
+
+bool TestDatabase::Query(const QString& sql, QString* rows, const QString& user) const
+{
+    return QueryPg(m_strSocketDir, m_strName, sql, rows, user.isEmpty() ? kOwnerRole : user);
 }
 
 QString WriteSettingsFile(const QString& folder, const ConnectionSettings& s,
@@ -94,11 +150,12 @@ QString WriteSettingsFile(const QString& folder, const ConnectionSettings& s,
 
 bool WaitUntilInDatabase(const QString& condition)
 {
-    return TestDatabase::Instance().Exec(
+    return TestDatabase::Instance().Query(
         QStringLiteral("DO $$ BEGIN FOR i IN 1..2000 LOOP IF %1 THEN RETURN; END IF; "
                        "PERFORM pg_sleep(0.01); PERFORM pg_stat_clear_snapshot(); END LOOP; "
                        "RAISE 'timed out'; END $$")
-            .arg(condition));
+            .arg(condition),
+        nullptr, QStringLiteral("postgres"));
 }
 
 HeldByAnotherSession::HeldByAnotherSession(const QString& sql)

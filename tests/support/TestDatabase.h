@@ -21,8 +21,17 @@ public:
     // Settings for a database server that does not exist.
     static ConnectionSettings UnreachableSettings();
 
-    // Runs SQL as the database's owner, for test set-up only.
+    // Runs SQL as the database's owner, for test set-up only (the console's
+    // sessions log in as the consoles' role).
     bool Exec(const QString& sql) const;
+    // Ends every other connection to the database, as a restarted server
+    // would (as the server's superuser: the owner may not end the
+    // consoles').
+    bool EndOtherConnections() const;
+    // Runs SQL as `user` (the owner unless named), as another client of the
+    // database would: true with the rows in `rows` ("|" between columns),
+    // false with the error there.
+    bool Query(const QString& sql, QString* rows, const QString& user = QString()) const;
 
     QString SocketDir() const { return m_strSocketDir; }
     QString Name() const { return m_strName; }
@@ -31,11 +40,28 @@ public:
 
 private:
     TestDatabase();
+    // The tests' own probes (functions named test_* or tst_*) and stand-ins
+    // for procedures (bp_*) are the console's session's to call with the
+    // owner's rights, as the procedures are.
+    void ExposeTestProbes() const;
 
     QString m_strSocketDir;
     QString m_strName;
     class PgCluster* m_pPrivateCluster = nullptr;
 };
+
+class CDatabaseSession;
+
+// Logs the demo operator in on the session, as the login dialog would: the
+// database refuses a console's changes before.
+bool LogInTestOperator(CDatabaseSession& session);
+// The same for another client, as the first statement of its SQL; it
+// prints nothing.
+inline const QString kLogInTestOperatorSql =
+    QStringLiteral("DO $$ BEGIN PERFORM bp_Login('demo', 'demo1234'); END $$; ");
+// Connects the session with `settings` and logs the demo operator in.
+bool ConnectTestSession(CDatabaseSession& session,
+                        const ConnectionSettings& settings = TestDatabase::Instance().Settings());
 
 // Writes an INI settings file (mode 0600) for the console with these
 // connection settings, and returns its path inside `folder`.
@@ -43,7 +69,8 @@ QString WriteSettingsFile(const QString& folder, const ConnectionSettings& setti
                           const QStringList& extraLines = {});
 
 // Waits, for up to 20 s, until `condition` (SQL) holds in the test's
-// database; the other sessions' activity is read afresh on each round.
+// database; the other sessions' activity is read afresh on each round, as
+// the server's superuser (the owner does not see the consoles' waits).
 bool WaitUntilInDatabase(const QString& condition);
 
 // Another session runs `sql` (a lock: "LOCK TABLE …", "SELECT … FOR UPDATE")
