@@ -6,8 +6,8 @@
 // balance history), shop and menu item saves, prepaid charges and points
 // given to the same few shops and customers from every session at once, and
 // bad-customer registrations and releases at those shops. Every session
-// names its operator after connecting (bench1, bench2, ...), as the console
-// does after the login, so the change history records who made each change.
+// logs its operator in after connecting (bench1, bench2, ...), as the
+// console does, so the change history records who made each change.
 //   measure_crowd [SESSIONS [SECONDS [ALONE_SECONDS]]]   default 50 30 10
 // First one session runs the mix alone (the floor), then all of them
 // together, the change history recorded as in production. Then the history
@@ -1086,20 +1086,29 @@ int main(int argc, char** argv)
         if (g_diagnosticTexts.size() < 10)
             g_diagnosticTexts << text;
     });
-    auto checkSession = std::make_unique<CDatabaseSession>();
     ConnectionSettings connection;
-    if (!OpenBenchDatabase(*checkSession, &connection))
-        return 1;
-    const auto connect = [&connection] {
+    {
+        CDatabaseSession probe;
+        if (!OpenBenchDatabase(probe, &connection))
+            return 1;
+    }
+    const auto connect = [](const ConnectionSettings& settings) {
         auto session = std::make_unique<CDatabaseSession>();
-        session->SetConnectionSettings(connection);
+        session->SetConnectionSettings(settings);
         session->m_bConnected = session->ConnectDatabase();
         return session;
     };
+    // The checker reads the tables and the sessions' activity: the
+    // administrator's, not the consoles' login.
+    auto checkSession = connect(ObserverSettings(connection));
+    if (!checkSession->m_bConnected) {
+        std::fprintf(stderr, "the observer could not connect\n");
+        return 1;
+    }
     Checker checker(*checkSession);
     // A connection of its own for the sampler: the checker's is its
     // thread's while a phase runs.
-    auto sampleSession = connect();
+    auto sampleSession = connect(ObserverSettings(connection));
     Checker sampleChecker(*sampleSession);
     ActivitySampler sampler(sampleChecker);
 
@@ -1121,28 +1130,28 @@ int main(int argc, char** argv)
     world.badPool.assign(world.customers.begin() + hot, world.customers.begin() + hot + 12);
 
     // Every session connects before the clock starts, one after another, and
-    // names its operator as the console does after the login. Their server
+    // logs its operator in as the console does. Their server
     // processes, for the sampler.
     std::vector<std::unique_ptr<CDatabaseSession>> sessions;
     std::vector<QString> operators;
     std::vector<int> processes;
+    checker.Query("INSERT INTO operators (operator_id, password_hash) "
+                  "SELECT 'bench' || i, crypt('bench' || i, gen_salt('bf', 4)) "
+                  "FROM generate_series(1, ?) i ON CONFLICT DO NOTHING",
+                  {SQLBIGINT(sessionCount)});
     for (size_t i = 0; i < sessionCount; ++i) {
-        sessions.push_back(connect());
+        sessions.push_back(connect(connection));
         if (!sessions.back()->m_bConnected) {
             std::fprintf(stderr, "session %zu could not connect\n", i + 1);
             return 1;
         }
         operators.push_back(QStringLiteral("bench%1").arg(i + 1));
-        sessions.back()->SetOperator(operators.back());
-        const QStringList named =
-            Checker(*sessions.back())
-                .Query("SELECT pg_backend_pid(), current_setting('tolvane.operator', true)")
-                .at(0);
-        if (named[1] != operators.back()) {
-            std::fprintf(stderr, "session %zu: the server was not told its operator\n", i + 1);
+        if (sessions.back()->LogIn(operators.back(), operators.back()) != 1) {
+            std::fprintf(stderr, "session %zu: its operator was not accepted\n", i + 1);
             return 1;
         }
-        processes.push_back(named[0].toInt());
+        processes.push_back(
+            Checker(*sessions.back()).Query("SELECT pg_backend_pid()").at(0).at(0).toInt());
     }
 
     const Accounts before = ReadAccounts(checker);

@@ -61,15 +61,17 @@ mkdir -p "$dir"
 dir="$(cd "$dir" && pwd -P)"
 TOLVANE_PG_FSYNC=off "$root/scripts/pg-cluster.sh" start "$dir/pg"
 eval "$("$root/scripts/pg-cluster.sh" env "$dir/pg")"
-if [[ "$(psql -XtAq -d postgres -c "SELECT 1 FROM pg_roles WHERE rolname = 'tolvane'")" != 1 ]]; then
-    psql -Xq -d postgres -c "CREATE ROLE tolvane LOGIN"
-fi
+# The service's two roles: the owner, and the consoles' (procedures only).
+for role in tolvane_owner tolvane; do
+    if [[ "$(psql -XtAq -d postgres -c "SELECT 1 FROM pg_roles WHERE rolname = '$role'")" != 1 ]]; then
+        psql -Xq -d postgres -c "CREATE ROLE $role LOGIN"
+    fi
+done
 db=tolvane_bench
 [[ $mode == crowd ]] && db=tolvane_crowd
 echo "Making the benchmark database in $dir…" >&2
 dropdb --if-exists --force "$db"
-createdb -O tolvane "$db"
-PGUSER=tolvane PGDATABASE="$db" "$root/database/postgresql/load.sh"
+"$root/database/tolvane-db" create --owner tolvane_owner --consoles tolvane --demo "$db" >/dev/null
 
 # The programs never see the operator's profile or files.
 home="$(mktemp -d)"
@@ -102,7 +104,7 @@ grow() { # table variable target script
     local have
     have="$(count "$1")"
     if ((have < $3)); then
-        PGUSER=tolvane psql -Xq -d "$db" -v ON_ERROR_STOP=1 -v "$2=$(($3 - have))" \
+        PGUSER=tolvane_owner psql -Xq -d "$db" -v ON_ERROR_STOP=1 -v "$2=$(($3 - have))" \
             -f "$root/database/postgresql/large/$4.sql" >/dev/null
     fi
 }
@@ -182,7 +184,7 @@ done
 # 09:15, with part-days at both ends) beside the same report over yesterday.
 echo "Adding two years of history ($history_calls calls, $history_payments payments)…" >&2
 started=$SECONDS
-PGUSER=tolvane psql -Xq -d "$db" -v ON_ERROR_STOP=1 -v calls="$history_calls" \
+PGUSER=tolvane_owner psql -Xq -d "$db" -v ON_ERROR_STOP=1 -v calls="$history_calls" \
     -v payments="$history_payments" -v days=730 \
     -f "$root/database/postgresql/large/history.sql" >/dev/null
 echo "History added in $((SECONDS - started)) s." >&2
@@ -201,7 +203,7 @@ for report in calls payments; do
 done
 # The year's figures beside the same figures counted from the rows themselves.
 checks="$build/bench-checks.txt"
-PGUSER=tolvane psql -XtAq -d "$db" -v ON_ERROR_STOP=1 \
+PGUSER=tolvane_owner psql -XtAq -d "$db" -v ON_ERROR_STOP=1 \
     -v year="$(date -d "$day -364 days" +%F)" -v parts="$(date -d "$day -365 days" +%F) 13:30:00" \
     -v day="$day" >"$checks" <<'SQL'
 WITH periods (label, s, e) AS (
