@@ -1181,9 +1181,15 @@ int main(int argc, char** argv)
             .at(0)
             .toLongLong();
     recordingOff.Restore();
+    QByteArray tables;
+    for (const char* table : kRecordedTables)
+        tables += QByteArray(tables.isEmpty() ? "'" : ", '") + table + '\'';
     const long long triggersOn =
-        checker.Number("SELECT count(*) FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
-                       "WHERE t.tgname = c.relname || '_change_history' AND t.tgenabled = 'O'");
+        checker.Number(("SELECT count(*) FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
+                        "WHERE t.tgname = c.relname || '_change_history' AND t.tgenabled = 'O' "
+                        "AND c.relname IN (" +
+                        tables + ")")
+                           .constData());
     const std::array<const Phase*, 4> phases = {&alone, &crowd, &aloneBare, &crowdBare};
 
     // The table, of the recorded phases: production's figures.

@@ -171,7 +171,8 @@ DECLARE
     v_position bigint;
     v_hash bytea;
     v_count integer := 0;
-    r record;
+    v_code bigint;
+    v_record change_history;
 BEGIN
     -- A snapshot older than the last seal would seal records twice.
     IF current_setting('transaction_isolation') <> 'read committed' THEN
@@ -186,14 +187,17 @@ BEGIN
       FROM change_history_seals s ORDER BY s.position DESC LIMIT 1;
     v_position := coalesce(v_position, 0);
     v_hash := coalesce(v_hash, '\x'::bytea);
-    FOR r IN
+    -- Record by record through the key: a join would plan for as many as
+    -- ever waited at once, and read the whole history.
+    FOR v_code IN
         WITH taken AS (DELETE FROM change_history_unsealed RETURNING change_code)
-        SELECT h FROM change_history h JOIN taken USING (change_code) ORDER BY h.change_code
+        SELECT change_code FROM taken ORDER BY change_code
     LOOP
+        SELECT * INTO v_record FROM change_history h WHERE h.change_code = v_code;
         v_position := v_position + 1;
-        v_hash := sha256(v_hash || change_history_content(r.h));
+        v_hash := sha256(v_hash || change_history_content(v_record));
         INSERT INTO change_history_seals (position, change_code, record_hash)
-        VALUES (v_position, (r.h).change_code, v_hash);
+        VALUES (v_position, v_code, v_hash);
         v_count := v_count + 1;
     END LOOP;
     RETURN v_count;
