@@ -70,16 +70,18 @@ void CDlgChangeHistory::OnInitDialog()
 void CDlgChangeHistory::LoadMore()
 {
     m_nCount += kPageSize;
-    LoadHistory();
+    // Ended before it was read: the grid still shows the changes it did.
+    if (!LoadHistory())
+        m_nCount -= kPageSize;
 }
 
-void CDlgChangeHistory::LoadHistory()
+bool CDlgChangeHistory::LoadHistory()
 {
     const QString procedure = m_subject == Subject::Shop
                                   ? QStringLiteral("bp_SelectShopChangeHistory")
                                   : QStringLiteral("bp_SelectCustomerChangeHistory");
     int olderRemain = 0;
-    ReadIntoGrid(
+    const bool read = ReadIntoGrid(
         *m_wndHistoryList, ProcedureCall(procedure, {m_nCode, m_nCount}),
         {ColumnType::Timestamp, ColumnType::Text, ColumnType::Text, ColumnType::Text,
          ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Text},
@@ -94,5 +96,7 @@ void CDlgChangeHistory::LoadHistory()
                 statement.Long(5), statement.Text(6), statement.Text(7), statement.Text(8));
         },
         &olderRemain);
-    GetDlgItem<QPushButton>(IDC_MORE)->setEnabled(olderRemain == 1);
+    if (read)
+        GetDlgItem<QPushButton>(IDC_MORE)->setEnabled(olderRemain == 1);
+    return read;
 }

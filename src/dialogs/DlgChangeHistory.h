@@ -41,7 +41,8 @@ public:
     // time.
     static constexpr int kPageSize = 1000;
 
-    void LoadHistory();
+    // False when the read was ended before it was done.
+    bool LoadHistory();
     void LoadMore();
 
 protected:

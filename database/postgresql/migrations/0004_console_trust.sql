@@ -41,29 +41,22 @@ CREATE TABLE console_login_tokens (
     expires_at  timestamptz NOT NULL
 );
 
--- The operator bp_Login accepted on this connection, or NULL.
+-- The operator bp_Login accepted on this connection, or NULL. Called from
+-- the procedures and the history's trigger, with their owner's rights.
+-- (PL/pgSQL, whose plan a session keeps: the history's trigger asks for
+-- every row it records.)
 CREATE FUNCTION console_operator()
 RETURNS text
-LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
-    SELECT l.operator_id FROM console_logins l
-     WHERE l.backend_pid = pg_backend_pid()
-       AND l.login_hash = sha256(convert_to(current_setting('tolvane.login', true), 'UTF8'));
-$$;
-
--- The operator a change of this connection is recorded under. A connection
--- that is not the owner's must have one: it changes nothing otherwise.
-CREATE FUNCTION change_history_operator()
-RETURNS text
-LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
+LANGUAGE plpgsql STABLE AS $$
 DECLARE
-    v_operator text := console_operator();
+    v_secret text := current_setting('tolvane.login', true);
 BEGIN
-    -- current_user is this function's owner, the tables' owner.
-    IF v_operator IS NULL AND NOT pg_has_role(session_user, current_user, 'MEMBER') THEN
-        RAISE EXCEPTION 'no operator has logged in on this connection'
-            USING ERRCODE = 'insufficient_privilege';
+    IF coalesce(v_secret, '') = '' THEN
+        RETURN NULL;
     END IF;
-    RETURN v_operator;
+    RETURN (SELECT l.operator_id FROM console_logins l
+             WHERE l.backend_pid = pg_backend_pid()
+               AND l.login_hash = sha256(convert_to(v_secret, 'UTF8')));
 END $$;
 
 -- The server's time of every new record; the old records keep the local
@@ -80,22 +73,34 @@ ALTER TABLE change_history ADD COLUMN row_key text;
 -- columns whose change alone is no operator's change (see 0003), and, with
 -- a leading "!", secret columns: never recorded, a change of one recorded
 -- as "(changed)".
+--
+-- The operator recorded is the one bp_Login bound to the connection. A
+-- connection that is not the owner's must have one (current_user is the
+-- tables' owner inside a procedure; a peer writing itself is its own
+-- member): a console changes nothing before its login.
 CREATE OR REPLACE FUNCTION change_history_record()
 RETURNS trigger
 LANGUAGE plpgsql AS $$
 DECLARE
-    v_operator text := change_history_operator();
-    v_ignored text[];
-    v_secret text[];
+    v_operator text := console_operator();
+    v_ignored text[] := '{}';
+    v_secret text[] := '{}';
     v_row jsonb;
     v_before jsonb;
     v_after jsonb;
     v_key jsonb;
 BEGIN
-    SELECT coalesce(array_agg(a) FILTER (WHERE a NOT LIKE '!%'), '{}'),
-           coalesce(array_agg(substr(a, 2)) FILTER (WHERE a LIKE '!%'), '{}')
-      INTO v_ignored, v_secret
-      FROM unnest(TG_ARGV[1:]) a;
+    IF v_operator IS NULL AND NOT pg_has_role(session_user, current_user, 'MEMBER') THEN
+        RAISE EXCEPTION 'no operator has logged in on this connection'
+            USING ERRCODE = 'insufficient_privilege';
+    END IF;
+    FOR i IN 1 .. TG_NARGS - 1 LOOP
+        IF left(TG_ARGV[i], 1) = '!' THEN
+            v_secret := v_secret || substr(TG_ARGV[i], 2);
+        ELSE
+            v_ignored := v_ignored || TG_ARGV[i];
+        END IF;
+    END LOOP;
     IF TG_OP = 'INSERT' THEN
         v_after := to_jsonb(NEW) - v_secret;
         v_row := v_after;
