@@ -1,6 +1,7 @@
 #include "app/RibbonGroup.h"
 
 #include "app/RibbonCommandText.h"
+#include "widgets/ComposingLineEdit.h"
 #include "widgets/OnePress.h"
 
 #include <QBoxLayout>
@@ -101,10 +102,12 @@ QComboBox* CRibbonGroup::AddComboBox(int nId, const QString& strEntry, int nWidt
 
 QLineEdit* CRibbonGroup::AddEdit(int nId, const QString& strInitialText, int nWidth)
 {
-    auto* edit = new QLineEdit(strInitialText, m_pControlArea);
+    // What is being composed counts: an as-you-type filter follows each key.
+    auto* edit = new CComposingLineEdit(strInitialText, m_pControlArea);
     edit->setObjectName(QString::number(nId));
     edit->setFixedWidth(nWidth);
-    connect(edit, &QLineEdit::textChanged, this, [this, nId] { Q_EMIT editChanged(nId); });
+    connect(edit, &CComposingLineEdit::composedTextChanged, this,
+            [this, nId] { Q_EMIT editChanged(nId); });
     connect(edit, &QLineEdit::returnPressed, this, [this, nId] {
         Q_EMIT commandTriggered(nId);
         DropQueuedPresses();

@@ -10,6 +10,7 @@
 #include "dialogs/DlgCustomerCallList.h"
 #include "dialogs/DlgCustomerCashList.h"
 #include "views/GridRead.h"
+#include "widgets/ComposingLineEdit.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ReportGrid.h"
 
@@ -107,7 +108,9 @@ void CViewCustomer::ApplySearchText()
     const QLineEdit* edit = theApp.m_pMainFrame ? theApp.m_pMainFrame->m_pEditCustomer : nullptr;
     if (!edit)
         return;
-    const QString text = edit->text();
+    // With the syllable being composed, as the edit shows it.
+    const auto* composing = qobject_cast<const CComposingLineEdit*>(edit);
+    const QString text = composing ? composing->ComposedText() : edit->text();
     if (text == kSearchPrompt)
         return;
     m_wndCustomerList->SetFilterText(text);

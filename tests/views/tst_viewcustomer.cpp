@@ -224,6 +224,35 @@ private Q_SLOTS:
         QCOMPARE(Grid()->GetRecordCount(), 302); // nothing read again
     }
 
+    // The input method's syllable being composed filters as it shows in the
+    // edit, before it is committed; Esc (composition cancelled) goes back to
+    // the committed text. The edit's own text stays the committed one.
+    void composingFiltersAsTheEditShowsIt()
+    {
+        Erase(SearchEdit());
+        SearchEdit()->setFocus();
+        const auto compose = [this](const QString& commit, const QString& composing) {
+            QInputMethodEvent event(composing, {});
+            event.setCommitString(commit);
+            QApplication::sendEvent(SearchEdit(), &event);
+        };
+        compose(QStringLiteral("필"), QStringLiteral("ㅌ"));
+        QCOMPARE(Grid()->GetFilterText(), QStringLiteral("필ㅌ"));
+        compose(QString(), QStringLiteral("터"));
+        QCOMPARE(SearchEdit()->text(), QStringLiteral("필"));
+        QCOMPARE(Grid()->GetFilterText(), QStringLiteral("필터"));
+        QCOMPARE(ShownCodes(Grid()), (QList<int>{20001, 20002}));
+        // Esc: the composition goes, the list follows the committed text.
+        compose(QString(), QString());
+        QCOMPARE(Grid()->GetFilterText(), QStringLiteral("필"));
+        compose(QString(), QStringLiteral("터"));
+        compose(QStringLiteral("터"), QString());
+        QCOMPARE(SearchEdit()->text(), QStringLiteral("필터"));
+        QCOMPARE(Grid()->GetFilterText(), QStringLiteral("필터"));
+        Erase(SearchEdit());
+        QCOMPARE(Grid()->GetRowCount(), 302);
+    }
+
     void promptLeavesFilterAndClearingShowsAll()
     {
         TypeOver(SearchEdit(), QStringLiteral("필터 을지로"));
