@@ -1,7 +1,9 @@
 #include "widgets/OnePress.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QStyleHints>
 
 namespace {
 
@@ -35,4 +37,13 @@ void DropQueuedPresses()
     QCoreApplication::instance()->installEventFilter(&filter);
     QCoreApplication::processEvents();
     QCoreApplication::instance()->removeEventFilter(&filter);
+}
+
+bool SecondClickOfDoubleClick(QElapsedTimer& last)
+{
+    if (last.isValid() &&
+        last.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval())
+        return true;
+    last.start();
+    return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 
 #include <memory>
 
@@ -15,20 +16,32 @@
 // button. Typed characters and everything else still arrive.
 void DropQueuedPresses();
 
+// Whether a press of a button comes too soon after its previous one, `last`
+// (started at that press): within the desktop's double-click interval it is
+// the second click of a double-click, whether or not the first one's call
+// has ended meanwhile. Starts `last` again for a press that counts.
+bool SecondClickOfDoubleClick(QElapsedTimer& last);
+
 // Connects a button that writes: `handler` runs once per press, and what was
-// pressed while it ran is dropped. A handler that reads a list waits for it
-// with the window taking input: a press of the same button meanwhile is
-// ignored rather than run inside the first.
+// pressed while it ran is dropped, as is the second click of a double-click
+// that comes after a quick call has ended. A handler that reads a list waits
+// for it with the window taking input: a press of the same button meanwhile
+// is ignored rather than run inside the first.
 template <class Handler>
 void ConnectOnePress(QAbstractButton* button, QObject* context, Handler handler)
 {
+    struct Presses
+    {
+        bool running = false;
+        QElapsedTimer last;
+    };
     QObject::connect(button, &QAbstractButton::clicked, context,
-                     [handler, running = std::make_shared<bool>(false)] {
-                         if (*running)
+                     [handler, presses = std::make_shared<Presses>()] {
+                         if (presses->running || SecondClickOfDoubleClick(presses->last))
                              return;
-                         *running = true;
+                         presses->running = true;
                          handler();
-                         *running = false;
+                         presses->running = false;
                          DropQueuedPresses();
                      });
 }

@@ -225,6 +225,7 @@ private Q_SLOTS:
 
         Failover();
         boxes.Clear();
+        WaitPastDoubleClick();
         Save(dialog.get());
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
         QVERIFY2(boxes.Boxes().empty(), qPrintable(boxes.Texts().join(" / ")));
@@ -266,6 +267,7 @@ private Q_SLOTS:
         KillPrimary();
         for (int attempt = 0; attempt < 2; ++attempt) {
             boxes.Clear();
+            WaitPastDoubleClick();
             QElapsedTimer clock;
             clock.start();
             Save(dialog.get());

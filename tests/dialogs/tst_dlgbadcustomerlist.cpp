@@ -6,6 +6,7 @@
 #include "db/Statement.h"
 #include "dialogs/DlgBadCustomerList.h"
 #include "support/AppFixture.h"
+#include "support/DialogItem.h"
 #include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
 #include "widgets/MessageBox.h"
@@ -76,8 +77,11 @@ QLineEdit* Edit(const QWidget& dialog, int id)
     return dialog.findChild<QLineEdit*>(QString::number(id));
 }
 
+// A deliberate press: not within a double-click of the one before, which
+// the console takes for the same press.
 void Click(const QWidget& dialog, int id)
 {
+    WaitPastDoubleClick();
     dialog.findChild<QPushButton*>(QString::number(id))->click();
 }
 

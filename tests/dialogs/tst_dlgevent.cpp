@@ -227,6 +227,7 @@ private Q_SLOTS:
         editor.m_cboKind->setCurrentIndex(1);
         Q_EMIT editor.m_cboKind->activated(1);
         boxes.Clear();
+        WaitPastDoubleClick();
         Item<QPushButton>(editor, CDlgEvent::IDC_SAVE)->click();
         QCOMPARE(boxes.Texts(), QStringList());
         QCOMPARE(editor.result(), int(QDialog::Accepted));

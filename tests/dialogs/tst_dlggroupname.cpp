@@ -88,6 +88,7 @@ private Q_SLOTS:
                 name->setText(blank);
                 order->setText(QStringLiteral("5"));
                 order->setFocus();
+                WaitPastDoubleClick();
                 Item<QPushButton>(editor, button)->click();
                 QCOMPARE(boxes.Texts(), QStringList{required});
                 QCOMPARE(QApplication::focusWidget(), name);

@@ -180,6 +180,7 @@ private Q_SLOTS:
         QCOMPARE(grid->GetRowCount(), 4);
         boxes.Clear();
         boxes.SetNextAnswer(QMessageBox::Yes);
+        WaitPastDoubleClick(); // as long as any operator takes to answer
         Item<QPushButton>(editor, CDlgGroupName::IDC_DELETE)->click();
         QCOMPARE(boxes.Texts().back(), kApplied);
         QCOMPARE(GridTexts(grid), (QStringList{"1 대표메뉴", "2 사이드", "3 음료"}));
@@ -213,6 +214,7 @@ private Q_SLOTS:
             boxes.Clear();
             Type(editor, CDlgGroupName::IDC_GROUP_NAME, QString::fromUtf8(c.name));
             Type(editor, CDlgGroupName::IDC_ORDER, QString::fromUtf8(c.order));
+            WaitPastDoubleClick();
             Item<QPushButton>(editor, c.button)->click();
             QVERIFY2(boxes.Texts() == QStringList{QString::fromUtf8(c.message)}, c.name);
             if (c.message[0] == '\xeb') // "등록된…" is the database's answer, shown as an error
@@ -283,12 +285,14 @@ private Q_SLOTS:
             QStringLiteral("메뉴의 이미지파일을 등록하지 않고 진행하시겠습니까?");
         boxes.Clear();
         boxes.SetNextAnswer(QMessageBox::No);
+        WaitPastDoubleClick();
         save->click();
         QCOMPARE(boxes.Texts(), QStringList{question});
         QCOMPARE(boxes.Boxes().front().caption, QStringLiteral("경고"));
         QCOMPARE(boxes.Boxes().front().buttons, MsgButtons::YesNo);
 
         boxes.Clear();
+        WaitPastDoubleClick();
         save->click();
         QCOMPARE(boxes.Texts(), (QStringList{question, "그룹명을 선택하세요!"}));
         QVERIFY(editor.isVisible());
@@ -296,6 +300,7 @@ private Q_SLOTS:
 
         Item<QComboBox>(editor, CDlgMenu::IDC_GROUP)->setCurrentIndex(2);
         boxes.Clear();
+        WaitPastDoubleClick();
         save->click();
         QCOMPARE(boxes.Texts(), QStringList{question});
         QCOMPARE(editor.result(), int(QDialog::Accepted));

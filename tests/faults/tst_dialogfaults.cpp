@@ -439,6 +439,7 @@ private:
             QCOMPARE(m_server.Query(c.consistent), QStringLiteral("t"));
 
         boxes.Clear();
+        WaitPastDoubleClick();
         c.act(dialog.get());
         QCOMPARE(dialog->result(), int(c.closes ? QDialog::Accepted : QDialog::Rejected));
         if (!c.success.isEmpty())
@@ -485,6 +486,7 @@ private:
 
         boxes.Clear();
         if (c.act) {
+            WaitPastDoubleClick();
             c.act(dialog.get());
         } else {
             dialog.reset();

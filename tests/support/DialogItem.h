@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QGuiApplication>
 #include <QString>
+#include <QStyleHints>
+#include <QTest>
 #include <QWidget>
 #include <QtGlobal>
 
@@ -17,4 +20,12 @@ template <class T> T* Item(const QWidget& dialog, int id)
 template <class T> T* Item(const QWidget* dialog, int id)
 {
     return Item<T>(*dialog, id);
+}
+
+// Lets the desktop's double-click interval pass, so that the next press of a
+// write button is a press of its own, not the second click of the last one
+// (which the console drops).
+inline void WaitPastDoubleClick()
+{
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 20);
 }

@@ -1,6 +1,7 @@
 // One press is one write: what the operator pressed while a save ran (the
 // second click of a double-click, a click or Space on the button) is not
-// carried out afterwards, and what was typed meanwhile still arrives.
+// carried out afterwards, nor the second click of a double-click that comes
+// after a quick save has ended; what was typed meanwhile still arrives.
 #include "app/TolvaneApp.h"
 #include "db/Statement.h"
 #include "dialogs/DlgCompanyCashList.h"
@@ -9,11 +10,13 @@
 #include "support/TestDatabase.h"
 #include "widgets/MessageBox.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyleHints>
 #include <QtTest>
 #include <thread>
 
@@ -106,8 +109,42 @@ private Q_SLOTS:
         QCOMPARE(memo->toPlainText(), QStringLiteral("입금x"));
 
         // The button works again for the next, deliberate press.
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval());
         QTest::mouseClick(charge, Qt::LeftButton);
         QCOMPARE(Movements(), 2);
+    }
+
+    // A credit takes less than a double-click's two clicks apart: the second
+    // click comes after the first one's call has ended, and is still the
+    // same press. Deliberate presses a second apart each write.
+    void aDoubleClickWritesOnce_data()
+    {
+        QTest::addColumn<int>("apart");
+        QTest::addColumn<int>("written");
+        QTest::newRow("two clicks 60 ms apart") << 60 << 1;
+        QTest::newRow("two presses a second apart") << 1000 << 2;
+    }
+
+    void aDoubleClickWritesOnce()
+    {
+        QFETCH(int, apart);
+        QFETCH(int, written);
+        MessageBoxRecorder boxes;
+        CDlgCompanyCashList dialog;
+        dialog.m_nShopCode = kShop;
+        dialog.m_strShopName = QStringLiteral("한번상회");
+        QVERIFY(ShowActive(&dialog));
+        auto* charge = Item<QPushButton>(dialog, CCashListDialog::IDC_CHARGE);
+        Item<QLineEdit>(dialog, CCashListDialog::IDC_AMOUNT)->setText(QStringLiteral("100"));
+        const int before = Movements();
+
+        QTest::mouseClick(charge, Qt::LeftButton);
+        QTest::qWait(apart);
+        QTest::mouseClick(charge, Qt::LeftButton);
+        QTest::qWait(50);
+        QCOMPARE(boxes.Texts(), QStringList());
+        QCOMPARE(Movements(), before + written);
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval());
     }
 };
 
