@@ -233,17 +233,12 @@ QString CDatabaseSession::IssueLoginToken()
 
 void CDatabaseSession::ResumeLogin()
 {
-    const ProcedureCall call(QStringLiteral("bp_ResumeLogin"), {m_strLoginToken});
     CStatement statement(*this);
     // The token goes as a bound parameter and is never logged.
-    std::u16string text = Wide(call.CallText(true));
-    const bool ran = statement.Handle() != SQL_NULL_HSTMT && statement.BindArguments(call, true) &&
-                     SQL_SUCCEEDED(Run(statement.Handle(), text));
-    if (ran && m_settings.profile == ServerProfile::SqlServer) {
-        while (SQL_SUCCEEDED(SQLMoreResults(statement.Handle()))) {
-        }
-    }
-    const bool bound = ran && statement.m_nReturnInd != SQL_NULL_DATA && statement.m_nReturn == 1;
+    int value = 0;
+    const bool ran = ReturnCallSucceeded(RunReturnCall(
+        statement, ProcedureCall(QStringLiteral("bp_ResumeLogin"), {m_strLoginToken}), &value));
+    const bool bound = ran && value == 1;
     statement.Close();
     if (bound) {
         qCInfo(lcDb).noquote() << "operator" << m_strOperator
@@ -483,6 +478,26 @@ int CDatabaseSession::ExecuteProcedureDirect(CStatement& statement, const Proced
     return statement.BindArguments(call, false) ? Run(hStmt, text) : SQL_ERROR;
 }
 
+SQLRETURN CDatabaseSession::RunReturnCall(CStatement& statement, const ProcedureCall& call,
+                                          int* value)
+{
+    SQLHSTMT hStmt = statement.Handle();
+    if (hStmt == SQL_NULL_HSTMT)
+        return SQL_ERROR;
+    std::u16string text = Wide(call.CallText(true));
+    const SQLRETURN rc = statement.BindArguments(call, true) ? Run(hStmt, text) : SQL_ERROR;
+    if (!ReturnCallSucceeded(rc))
+        return rc;
+    // Output parameters arrive after any result sets of the procedure.
+    if (m_settings.profile == ServerProfile::SqlServer) {
+        const CCallWatchdog::Watch watch(m_sockets, UnansweredAfterSeconds());
+        while (SQL_SUCCEEDED(SQLMoreResults(hStmt))) {
+        }
+    }
+    *value = statement.m_nReturnInd == SQL_NULL_DATA ? 0 : statement.m_nReturn;
+    return rc;
+}
+
 int CDatabaseSession::ExecuteProcedureReturn(const ProcedureCall& call)
 {
     TakeFromBackground();
@@ -499,19 +514,9 @@ int CDatabaseSession::ExecuteProcedureReturn(const ProcedureCall& call)
     }
     CStatement statement(*this);
     SQLHSTMT hStmt = statement.Handle();
-    SQLRETURN rc = SQL_ERROR;
-    if (hStmt != SQL_NULL_HSTMT) {
-        std::u16string text = Wide(call.CallText(true));
-        rc = statement.BindArguments(call, true) ? Run(hStmt, text) : SQL_ERROR;
-    }
+    int result = 0;
+    const SQLRETURN rc = RunReturnCall(statement, call, &result);
     if (ReturnCallSucceeded(rc)) {
-        // Output parameters arrive after any result sets of the procedure.
-        if (m_settings.profile == ServerProfile::SqlServer) {
-            const CCallWatchdog::Watch watch(m_sockets, UnansweredAfterSeconds());
-            while (SQL_SUCCEEDED(SQLMoreResults(hStmt))) {
-            }
-        }
-        const int result = statement.m_nReturnInd == SQL_NULL_DATA ? 0 : statement.m_nReturn;
         statement.Close();
         m_bLastCallFailed = false;
         qCDebug(lcDb).noquote() << call.Procedure() << "returned" << result;

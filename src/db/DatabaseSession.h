@@ -140,6 +140,10 @@ private:
     // Gives a statement made while the session was Closed a handle on the
     // reopened connection.
     void Attach(CStatement& statement) const;
+    // Runs a call whose value comes in the output parameter on `statement`
+    // and reads the value (0 for NULL) once the procedure's result sets are
+    // past; the driver's code, without diagnostics or reconnection.
+    SQLRETURN RunReturnCall(CStatement& statement, const ProcedureCall& call, int* value);
     // Runs a statement text under the query timeout and the watchdog.
     SQLRETURN Run(SQLHSTMT hStmt, std::u16string& text);
     int UnansweredAfterSeconds() const;

@@ -44,6 +44,17 @@ const QString kCreditWaits =
     QStringLiteral("EXISTS (SELECT 1 FROM pg_stat_activity WHERE datname = current_database() "
                    "AND wait_event_type = 'Lock')");
 
+// The test shop's balance dialog, shown with an amount typed.
+bool ShowCharge(CDlgCompanyCashList& dialog, const QString& amount)
+{
+    dialog.m_nShopCode = kShop;
+    dialog.m_strShopName = QStringLiteral("한번상회");
+    if (!ShowActive(&dialog))
+        return false;
+    Item<QLineEdit>(dialog, CCashListDialog::IDC_AMOUNT)->setText(amount);
+    return true;
+}
+
 } // namespace
 
 class TestOnePress : public QObject
@@ -64,12 +75,9 @@ private Q_SLOTS:
     {
         MessageBoxRecorder boxes;
         CDlgCompanyCashList dialog;
-        dialog.m_nShopCode = kShop;
-        dialog.m_strShopName = QStringLiteral("한번상회");
-        QVERIFY(ShowActive(&dialog));
+        QVERIFY(ShowCharge(dialog, QStringLiteral("5000")));
         auto* charge = Item<QPushButton>(dialog, CCashListDialog::IDC_CHARGE);
         auto* memo = Item<QPlainTextEdit>(dialog, CCashListDialog::IDC_MEMO);
-        Item<QLineEdit>(dialog, CCashListDialog::IDC_AMOUNT)->setText(QStringLiteral("5000"));
         memo->setPlainText(QStringLiteral("입금"));
         memo->moveCursor(QTextCursor::End);
 
@@ -131,11 +139,8 @@ private Q_SLOTS:
         QFETCH(int, written);
         MessageBoxRecorder boxes;
         CDlgCompanyCashList dialog;
-        dialog.m_nShopCode = kShop;
-        dialog.m_strShopName = QStringLiteral("한번상회");
-        QVERIFY(ShowActive(&dialog));
+        QVERIFY(ShowCharge(dialog, QStringLiteral("100")));
         auto* charge = Item<QPushButton>(dialog, CCashListDialog::IDC_CHARGE);
-        Item<QLineEdit>(dialog, CCashListDialog::IDC_AMOUNT)->setText(QStringLiteral("100"));
         const int before = Movements();
 
         QTest::mouseClick(charge, Qt::LeftButton);

@@ -17,43 +17,39 @@ CREATE VIEW change_history_read AS
            h.change_code, h.shop_code, h.customer_code
       FROM change_history h;
 
--- The newest p_count changes to a shop, its power links, menu groups and
--- items, balance and register of bad customers. Publishes 1 when older ones
--- exist, else 0.
-CREATE OR REPLACE FUNCTION bp_SelectShopChangeHistory(p_shop_code integer, p_count integer)
+-- The newest p_count changes of the rows with this code in p_column
+-- (shop_code or customer_code, named by the procedures below, never by a
+-- caller). Publishes 1 when older ones exist, else 0.
+CREATE OR REPLACE FUNCTION change_history_page(p_column text, p_code integer, p_count integer)
 RETURNS SETOF change_history_read
 LANGUAGE plpgsql AS $$
 DECLARE
     v_found integer;
+    v_older boolean;
 BEGIN
-    RETURN QUERY
-        SELECT * FROM change_history_read r
-         WHERE r.shop_code = p_shop_code ORDER BY r.change_code DESC LIMIT greatest(p_count, 0);
+    RETURN QUERY EXECUTE format(
+        'SELECT * FROM change_history_read r WHERE r.%I = $1 ORDER BY r.change_code DESC LIMIT $2',
+        p_column) USING p_code, greatest(p_count, 0);
     GET DIAGNOSTICS v_found = ROW_COUNT;
-    PERFORM set_config('tolvane.return_value',
-                       (v_found = p_count AND EXISTS (
-                            SELECT 1 FROM change_history h
-                             WHERE h.shop_code = p_shop_code OFFSET p_count))::integer::text,
-                       false);
+    EXECUTE format('SELECT $3 = $2 AND EXISTS (SELECT 1 FROM change_history h '
+                   'WHERE h.%I = $1 OFFSET $2)', p_column)
+        INTO v_older USING p_code, p_count, v_found;
+    PERFORM set_config('tolvane.return_value', v_older::integer::text, false);
 END $$;
 
--- The newest p_count changes to a customer, their points and their
--- registrations as a bad customer; published as above.
+-- A shop's changes: the shop, its power links, menu groups and items,
+-- balance and register of bad customers.
+CREATE OR REPLACE FUNCTION bp_SelectShopChangeHistory(p_shop_code integer, p_count integer)
+RETURNS SETOF change_history_read
+LANGUAGE sql AS $$
+    SELECT * FROM change_history_page('shop_code', p_shop_code, p_count);
+$$;
+
+-- A customer's changes: the customer, their points and their registrations
+-- as a bad customer.
 CREATE OR REPLACE FUNCTION bp_SelectCustomerChangeHistory(p_customer_code integer,
                                                           p_count integer)
 RETURNS SETOF change_history_read
-LANGUAGE plpgsql AS $$
-DECLARE
-    v_found integer;
-BEGIN
-    RETURN QUERY
-        SELECT * FROM change_history_read r
-         WHERE r.customer_code = p_customer_code
-         ORDER BY r.change_code DESC LIMIT greatest(p_count, 0);
-    GET DIAGNOSTICS v_found = ROW_COUNT;
-    PERFORM set_config('tolvane.return_value',
-                       (v_found = p_count AND EXISTS (
-                            SELECT 1 FROM change_history h
-                             WHERE h.customer_code = p_customer_code OFFSET p_count))::integer::text,
-                       false);
-END $$;
+LANGUAGE sql AS $$
+    SELECT * FROM change_history_page('customer_code', p_customer_code, p_count);
+$$;
