@@ -1080,7 +1080,7 @@ int main(int argc, char** argv)
     const int aloneSeconds = argument(3, 10);
     const int hot = EnvInt("TOLVANE_CROWD_HOT", 3);
 
-    CDatabaseSession::SetDiagnosticsHandler([](const QString& text) {
+    CDatabaseSession::SetDiagnosticsHandler([](const QString& text, CDatabaseSession::Notice) {
         ++g_diagnostics;
         const QMutexLocker lock(&g_diagnosticsMutex);
         if (g_diagnosticTexts.size() < 10)

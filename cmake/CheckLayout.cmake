@@ -6,6 +6,7 @@
 #   db             log, platform
 #   core           db, log, platform
 #   widgets        core, log, platform; never the database
+#   calls          db, core, widgets, log, platform
 #   app, views, dialogs: everything
 # (A plain <QWidget> include in core, db, log or platform does not compile
 # anyway: their library does not see Qt Widgets.)
@@ -13,9 +14,10 @@ set(forbidden_log "QtWidgets|app|views|dialogs|widgets|core|db|platform")
 set(forbidden_platform "QtWidgets|app|views|dialogs|widgets|core|db|log")
 set(forbidden_db "QtWidgets|app|views|dialogs|widgets|core")
 set(forbidden_core "QtWidgets|app|views|dialogs|widgets")
-set(forbidden_widgets "app|views|dialogs|db")
+set(forbidden_widgets "app|views|dialogs|db|calls")
+set(forbidden_calls "app|views|dialogs")
 set(offences)
-foreach(room log platform db core widgets)
+foreach(room log platform db core widgets calls)
   set(pattern "^[ \t]*#[ \t]*include[ \t]*[<\"](${forbidden_${room}})/")
   if(NOT room STREQUAL "widgets")
     string(APPEND pattern "|(^|[^A-Za-z_])theApp([^A-Za-z_]|$)")

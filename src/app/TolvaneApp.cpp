@@ -7,6 +7,7 @@
 #include "app/SiblingUpdate.h"
 #include "app/TolvaneDoc.h"
 #include "app/VersionCheck.h"
+#include "calls/CallFailure.h"
 #include "core/FtpUpload.h"
 #include "dialogs/DlgLogin.h"
 #include "dialogs/DlgUpdate.h"
@@ -30,10 +31,9 @@ CTolvaneApp::CTolvaneApp()
     // Category names shown anywhere come from the document's table.
     SetCategorySource(
         [this]() -> const CategoryTable* { return m_pDoc ? &m_pDoc->m_arrCategory : nullptr; });
-    // A failed procedure call shows the driver's diagnostics to the operator.
-    SetDiagnosticsHandler([](const QString& text) {
-        ShowMessageBox(text, QStringLiteral("진단 정보"), MsgButtons::Ok, MsgIcon::None);
-    });
+    // What the session has to say (a failed call's diagnostics, a server
+    // away) is shown to the operator.
+    SetDiagnosticsHandler([](const QString& text, Notice kind) { ShowSessionNotice(text, kind); });
 }
 
 CTolvaneApp::~CTolvaneApp()
@@ -92,8 +92,7 @@ bool CTolvaneApp::InitInstance()
 
     if (!ConnectDatabase()) {
         DisconnectDatabase();
-        ShowMessageBox(QStringLiteral("서버에 접속할수 없습니다."), QString(), MsgButtons::Ok,
-                       MsgIcon::Exclamation);
+        ShowSessionNotice(CannotConnectText(), Notice::Unreachable);
         return false;
     }
     m_bConnected = true;

@@ -126,7 +126,7 @@ struct CListReader::Job
     std::atomic<int> rows{0};
     // Written by the reader's thread before `finished`; read after it.
     ListReadResult result;
-    QStringList heldTexts;
+    CDatabaseSession::HeldNotices heldNotices;
     bool finished = false; // under the reader's mutex
     // The running statement, for a cancel from the window's thread; under
     // the reader's mutex.
@@ -148,11 +148,8 @@ CListReader::~CListReader()
 {
     m_session.SetBackgroundUseEnder({});
     {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        for (const auto& job : m_queue)
-            CancelLocked(job);
-        if (m_running)
-            CancelLocked(m_running);
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        EndLocked([](const Job&) { return true; });
         m_bStopping = true;
     }
     m_changed.notify_all();
@@ -168,6 +165,35 @@ void CListReader::CancelLocked(const std::shared_ptr<Job>& job)
         job->statement->Cancel();
 }
 
+void CListReader::ReturnFromRead(const std::shared_ptr<Job>& job)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [job] {
+            if (job->loop)
+                job->loop->quit();
+        },
+        Qt::QueuedConnection);
+}
+
+bool CListReader::EndLocked(const std::function<bool(const Job&)>& which)
+{
+    for (auto it = m_queue.begin(); it != m_queue.end();) {
+        if (!which(**it)) {
+            ++it;
+            continue;
+        }
+        CancelLocked(*it);
+        (*it)->finished = true;
+        ReturnFromRead(*it);
+        it = m_queue.erase(it);
+    }
+    if (!m_running || !which(*m_running))
+        return false;
+    CancelLocked(m_running);
+    return true;
+}
+
 ListReadResult CListReader::Read(ListReadRequest request)
 {
     auto job = std::make_shared<Job>(std::move(request));
@@ -176,27 +202,8 @@ ListReadResult CListReader::Read(ListReadRequest request)
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         // A newer read of the same list makes the older one pointless.
-        if (job->request.owner) {
-            for (auto it = m_queue.begin(); it != m_queue.end();) {
-                if ((*it)->request.owner == job->request.owner) {
-                    CancelLocked(*it);
-                    (*it)->finished = true;
-                    if ((*it)->loop)
-                        QMetaObject::invokeMethod(
-                            this,
-                            [old = *it] {
-                                if (old->loop)
-                                    old->loop->quit();
-                            },
-                            Qt::QueuedConnection);
-                    it = m_queue.erase(it);
-                } else {
-                    ++it;
-                }
-            }
-            if (m_running && m_running->request.owner == job->request.owner)
-                CancelLocked(m_running);
-        }
+        if (const QObject* owner = job->request.owner)
+            EndLocked([owner](const Job& old) { return old.request.owner == owner; });
         m_queue.push_back(job);
     }
     m_changed.notify_all();
@@ -227,8 +234,8 @@ ListReadResult CListReader::Read(ListReadRequest request)
         Q_EMIT Idle();
     }
     // What the session had to say is said on the window's thread.
-    for (const QString& text : std::as_const(job->heldTexts))
-        CDatabaseSession::Tell(text);
+    for (const CDatabaseSession::HeldNotice& notice : std::as_const(job->heldNotices))
+        CDatabaseSession::Tell(notice.text, notice.kind);
     if (job->cancelled)
         job->result.outcome = ListReadOutcome::Cancelled;
     return std::move(job->result);
@@ -237,23 +244,8 @@ ListReadResult CListReader::Read(ListReadRequest request)
 void CListReader::EndReads()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    if (!m_running && m_queue.empty())
-        return;
-    for (const auto& job : m_queue) {
-        CancelLocked(job);
-        job->finished = true;
-        QMetaObject::invokeMethod(
-            this,
-            [job] {
-                if (job->loop)
-                    job->loop->quit();
-            },
-            Qt::QueuedConnection);
-    }
-    m_queue.clear();
-    if (m_running)
-        CancelLocked(m_running);
-    WaitUntilFree(lock);
+    if (EndLocked([](const Job&) { return true; }))
+        WaitUntilFree(lock);
 }
 
 void CListReader::EndReadsWithin(const QObject* root)
@@ -266,26 +258,8 @@ void CListReader::EndReadsWithin(const QObject* root)
         return false;
     };
     std::unique_lock<std::mutex> lock(m_mutex);
-    for (auto it = m_queue.begin(); it != m_queue.end();) {
-        if (within((*it)->request.owner)) {
-            CancelLocked(*it);
-            (*it)->finished = true;
-            QMetaObject::invokeMethod(
-                this,
-                [job = *it] {
-                    if (job->loop)
-                        job->loop->quit();
-                },
-                Qt::QueuedConnection);
-            it = m_queue.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    if (m_running && within(m_running->request.owner)) {
-        CancelLocked(m_running);
+    if (EndLocked([&within](const Job& job) { return within(job.request.owner); }))
         WaitUntilFree(lock);
-    }
 }
 
 void CListReader::WaitUntilFree(std::unique_lock<std::mutex>& lock)
@@ -340,19 +314,13 @@ void CListReader::Work()
             m_running.reset();
         }
         m_changed.notify_all();
-        QMetaObject::invokeMethod(
-            this,
-            [job] {
-                if (job->loop)
-                    job->loop->quit();
-            },
-            Qt::QueuedConnection);
+        ReturnFromRead(job);
     }
 }
 
 void CListReader::Run(Job& job)
 {
-    const CDatabaseSession::BackgroundThread background(&job.heldTexts);
+    const CDatabaseSession::BackgroundThread background(&job.heldNotices);
     CStatement statement(m_session);
     statement.BindColumns(job.request.columns);
     {

@@ -93,8 +93,14 @@ private:
     struct Job;
     void Work();
     void Run(Job& job);
-    // Marks jobs ended; with the lock held.
+    // Marks a job ended; with the lock held.
     void CancelLocked(const std::shared_ptr<Job>& job);
+    // Lets the job's Read() return, from the window's thread's loop.
+    void ReturnFromRead(const std::shared_ptr<Job>& job);
+    // Ends the waiting reads `which` picks (they return at once) and cancels
+    // the running one when it picks that; true then, and the caller waits
+    // for the session if it must. With the lock held.
+    bool EndLocked(const std::function<bool(const Job&)>& which);
     void WaitUntilFree(std::unique_lock<std::mutex>& lock);
     void OnProgressTimer();
 

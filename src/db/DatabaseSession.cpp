@@ -22,8 +22,8 @@ CDatabaseSession::DiagnosticsHandler& Handler()
 
 CDatabaseSession* g_pApplicationSession = nullptr;
 
-// Set on the background reader's thread: where its texts are kept.
-thread_local QStringList* t_pHeldTexts = nullptr;
+// Set on the background reader's thread: where its notices are kept.
+thread_local CDatabaseSession::HeldNotices* t_pHeldNotices = nullptr;
 thread_local bool t_bBackgroundThread = false;
 
 std::u16string Wide(const QString& text)
@@ -101,27 +101,32 @@ void CDatabaseSession::SetDiagnosticsHandler(DiagnosticsHandler handler)
     Handler() = std::move(handler);
 }
 
-void CDatabaseSession::Tell(const QString& text)
+QString CDatabaseSession::CannotConnectText()
+{
+    return kCannotConnect;
+}
+
+void CDatabaseSession::Tell(const QString& text, Notice kind)
 {
     if (t_bBackgroundThread) {
-        if (t_pHeldTexts)
-            t_pHeldTexts->append(text);
+        if (t_pHeldNotices)
+            t_pHeldNotices->push_back({text, kind});
         return;
     }
     if (Handler())
-        Handler()(text);
+        Handler()(text, kind);
 }
 
-CDatabaseSession::BackgroundThread::BackgroundThread(QStringList* held)
+CDatabaseSession::BackgroundThread::BackgroundThread(HeldNotices* held)
 {
     t_bBackgroundThread = true;
-    t_pHeldTexts = held;
+    t_pHeldNotices = held;
 }
 
 CDatabaseSession::BackgroundThread::~BackgroundThread()
 {
     t_bBackgroundThread = false;
-    t_pHeldTexts = nullptr;
+    t_pHeldNotices = nullptr;
 }
 
 bool CDatabaseSession::OnBackgroundThread()
@@ -253,7 +258,8 @@ void CDatabaseSession::ResumeLogin()
     qCWarning(lcDb) << "the server refused the login token: the connection has no operator";
     m_strLoginToken.clear();
     Tell(QStringLiteral("로그인 확인 기간이 지났습니다. 변경 내용을 저장하려면 프로그램을 다시 "
-                        "시작하여 로그인하십시오."));
+                        "시작하여 로그인하십시오."),
+         Notice::Message);
 }
 
 void CDatabaseSession::DisconnectDatabase()
@@ -325,7 +331,7 @@ bool CDatabaseSession::Reopen()
     Reconnect();
     // A call that cannot run must not look like one that found nothing.
     if (!m_bConnected)
-        Tell(kCannotConnect);
+        Tell(kCannotConnect, Notice::Unreachable);
     return m_bConnected;
 }
 
@@ -374,7 +380,7 @@ int CDatabaseSession::ShowDiagnostics(
                                  .arg(record->nativeError)
                                  .arg(record->message);
         qCWarning(lcDb).noquote() << "diagnostics:" << text;
-        Tell(text);
+        Tell(text, Notice::Diagnostics);
         ++shown;
     }
     return shown;
@@ -505,7 +511,8 @@ int CDatabaseSession::ExecuteProcedureReturn(const ProcedureCall& call)
     if (!m_bConnected) {
         qCWarning(lcDb).noquote() << call.Procedure() +
                                          QStringLiteral(": no session, reopening it first");
-        if (!Reopen())
+        Reconnect();
+        if (!m_bConnected)
             return 0;
     }
     if (!call.IsValid()) {
@@ -532,10 +539,6 @@ int CDatabaseSession::ExecuteProcedureReturn(const ProcedureCall& call)
                .arg(diagnostics.isEmpty() ? QStringLiteral("none") : diagnostics.front().left(5));
     statement.Close();
     Reconnect();
-    // As for a call that finds the session closed: a server that has gone
-    // away is named, not left to look like a refusal.
-    if (!m_bConnected)
-        Tell(kCannotConnect);
     return 0;
 }
 

@@ -61,14 +61,16 @@ public:
     // the statement's ReturnValue() once it is closed.
     int ExecuteProcedureReturnRows(CStatement& statement, const ProcedureCall& call);
     // Runs the call on a statement of its own and returns the procedure's
-    // value; 0 on any failure and when Closed. No diagnostics are shown, but
-    // a server that cannot be reached again is named.
+    // value; 0 on any failure and when Closed. Nothing is shown: the caller
+    // says what failed, in one box (app/CallFailure.h).
     int ExecuteProcedureReturn(const ProcedureCall& call);
 
     // True when the latest ExecuteProcedureReturn did not run to its end (no
     // session, or the call failed), so that a caller for whom 0 also means
     // something can tell a failure from that meaning.
     bool LastCallFailed() const { return m_bLastCallFailed; }
+    // True when it failed and the server could not be reached again.
+    bool LastCallUnreachable() const { return m_bLastCallFailed && !m_bConnected; }
 
     // Runs "{call …}" once on the caller's statement with no diagnostics and
     // no reconnection, whatever the outcome (the category load at start-up).
@@ -78,9 +80,19 @@ public:
     // their handle went away with the old connection.
     uint64_t Generation() const { return m_nGeneration; }
 
-    // How diagnostics reach the operator: the widget layer installs a
-    // function that shows each text in a box captioned "진단 정보".
-    using DiagnosticsHandler = std::function<void(const QString& text)>;
+    // What the session tells the operator, each kind in a box of its own
+    // look.
+    enum class Notice
+    {
+        Diagnostics, // a driver's record: captioned "진단 정보"
+        Unreachable, // the server cannot be reached (CannotConnectText)
+        Message,     // a plain message of the console
+    };
+    static QString CannotConnectText();
+
+    // How notices reach the operator: the widget layer installs a function
+    // that shows each in a message box.
+    using DiagnosticsHandler = std::function<void(const QString& text, Notice kind)>;
     static void SetDiagnosticsHandler(DiagnosticsHandler handler);
 
     // One diagnostic record of the driver.
@@ -95,9 +107,15 @@ public:
     static int ShowDiagnostics(int count,
                                const std::function<std::optional<DiagnosticRecord>(int)>& read);
 
-    // Shows a text the way diagnostics are shown: through the handler on the
-    // window's thread, kept for later on a background reader's thread.
-    static void Tell(const QString& text);
+    // Tells the operator: through the handler on the window's thread, kept
+    // for later on a background reader's thread.
+    static void Tell(const QString& text, Notice kind);
+    struct HeldNotice
+    {
+        QString text;
+        Notice kind;
+    };
+    using HeldNotices = std::vector<HeldNotice>;
 
     // Background reading. One thread besides the window's may use the
     // session: the reader of lists (core/ListReader.h), which marks its
@@ -111,7 +129,7 @@ public:
     public:
         // What the session would tell the operator meanwhile goes to `held`,
         // to be shown on the window's thread once the read has ended.
-        explicit BackgroundThread(QStringList* held);
+        explicit BackgroundThread(HeldNotices* held);
         ~BackgroundThread();
         BackgroundThread(const BackgroundThread&) = delete;
         BackgroundThread& operator=(const BackgroundThread&) = delete;

@@ -1,10 +1,10 @@
 #include "dialogs/CallListDialog.h"
 
+#include "calls/GridRead.h"
 #include "core/Timestamps.h"
 #include "core/records/RecordCallList.h"
 #include "db/DatabaseSession.h"
 #include "db/Statement.h"
-#include "views/GridRead.h"
 #include "widgets/ReportGrid.h"
 #include "widgets/WaitCursor.h"
 

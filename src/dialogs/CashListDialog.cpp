@@ -1,11 +1,12 @@
 #include "dialogs/CashListDialog.h"
 
+#include "calls/CallFailure.h"
+#include "calls/GridRead.h"
 #include "core/Formatting.h"
 #include "core/Timestamps.h"
 #include "core/records/RecordCashList.h"
 #include "db/DatabaseSession.h"
 #include "db/Statement.h"
-#include "views/GridRead.h"
 #include "widgets/MessageBox.h"
 #include "widgets/OnePress.h"
 #include "widgets/ReportGrid.h"
@@ -119,8 +120,7 @@ void CCashListDialog::OnCharge()
         m_bCharged = true;
         LoadCashList();
     } else {
-        ShowMessageBox(QStringLiteral("등록 중 오류발생"), QString(), MsgButtons::Ok, MsgIcon::None,
-                       this);
+        ShowCallFailure(QStringLiteral("등록 중 오류발생"), this);
     }
 }
 

@@ -1,10 +1,11 @@
 #include "dialogs/DlgBadCustomerList.h"
 
+#include "calls/CallFailure.h"
+#include "calls/GridRead.h"
 #include "core/Timestamps.h"
 #include "core/records/RecordFindBadCustomer.h"
 #include "db/DatabaseSession.h"
 #include "db/Statement.h"
-#include "views/GridRead.h"
 #include "widgets/MessageBox.h"
 #include "widgets/OnePress.h"
 #include "widgets/ReportGrid.h"
@@ -187,8 +188,10 @@ void CDlgBadCustomerList::RegisterBadCustomer()
     else if (result == -1)
         Message(QStringLiteral("이미 등록된 고객입니다."));
     else
-        Message(QStringLiteral("등록 중 오류 발생!"));
-    LoadBadCustomers();
+        ShowCallFailure(QStringLiteral("등록 중 오류 발생!"), this);
+    // With the server away the list cannot be read again: one box is enough.
+    if (!ApplicationSession().LastCallUnreachable())
+        LoadBadCustomers();
 }
 
 void CDlgBadCustomerList::ReleaseBadCustomer()
@@ -212,8 +215,9 @@ void CDlgBadCustomerList::ReleaseBadCustomer()
     else if (released)
         Message(QStringLiteral("이미 해제된 고객입니다."));
     else
-        Message(QStringLiteral("등록 중 오류 발생!"));
-    LoadBadCustomers();
+        ShowCallFailure(QStringLiteral("등록 중 오류 발생!"), this);
+    if (!ApplicationSession().LastCallUnreachable())
+        LoadBadCustomers();
     if (!released)
         return;
     // The fields no longer name a customer of the register: the one clicked

@@ -1,10 +1,10 @@
 #include "dialogs/DlgChangeHistory.h"
 
+#include "calls/GridRead.h"
 #include "core/Timestamps.h"
 #include "core/records/RecordChangeHistory.h"
 #include "db/DatabaseSession.h"
 #include "db/Statement.h"
-#include "views/GridRead.h"
 #include "widgets/ReportGrid.h"
 
 #include <QPushButton>

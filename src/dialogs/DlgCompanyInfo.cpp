@@ -1,6 +1,7 @@
 #include "dialogs/DlgCompanyInfo.h"
 
 #include "app/TolvaneApp.h"
+#include "calls/CallFailure.h"
 #include "db/Statement.h"
 #include "dialogs/DlgFindAddr.h"
 #include "widgets/CategoryChooser.h"
@@ -195,8 +196,7 @@ void CDlgCompanyInfo::OnSave()
     const CWaitCursor wait;
     if (ExecuteProcedureReturn(ProcedureCall(QStringLiteral("bp_SaveShopInfo"), arguments)) <= 0) {
         // Nothing was stored: the dialog stays open with everything typed.
-        ShowMessageBox(QStringLiteral("등록 중 오류가 발생했습니다."), QString(), MsgButtons::Ok,
-                       MsgIcon::Exclamation, this);
+        ShowCallFailure(QStringLiteral("등록 중 오류가 발생했습니다."), this, MsgIcon::Exclamation);
         return;
     }
     ExecuteProcedureReturn(ProcedureCall(QStringLiteral("bp_UpdateShopUrl"), arguments));

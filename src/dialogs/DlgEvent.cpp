@@ -1,6 +1,7 @@
 #include "dialogs/DlgEvent.h"
 #include "core/Timestamps.h"
 
+#include "calls/CallFailure.h"
 #include "core/FixedLists.h"
 #include "core/ImageFileNames.h"
 #include "core/PictureRecord.h"
@@ -166,8 +167,7 @@ void CDlgEvent::OnSave()
     }
     if (code <= 0) {
         // Nothing was stored: the dialog stays open with everything typed.
-        ShowMessageBox(QStringLiteral("등록 중 오류가 발생했습니다."), QString(), MsgButtons::Ok,
-                       MsgIcon::None, this);
+        ShowCallFailure(QStringLiteral("등록 중 오류가 발생했습니다."), this);
         return;
     }
     // The banner's name follows the kind chosen now, not the one it had.

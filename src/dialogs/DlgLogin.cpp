@@ -1,5 +1,6 @@
 #include "dialogs/DlgLogin.h"
 
+#include "calls/CallFailure.h"
 #include "db/DatabaseSession.h"
 #include "dialogs/LoginFace.h"
 #include "widgets/MessageBox.h"
@@ -78,6 +79,5 @@ void CDlgLogin::OnLogin()
         accept();
         return;
     }
-    ShowMessageBox(QStringLiteral("아이디나 비밀번호가 일치하지 않습니다."), QString(),
-                   MsgButtons::Ok, MsgIcon::None, this);
+    ShowCallFailure(QStringLiteral("아이디나 비밀번호가 일치하지 않습니다."), this);
 }

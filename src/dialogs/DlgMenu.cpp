@@ -1,5 +1,6 @@
 #include "dialogs/DlgMenu.h"
 
+#include "calls/CallFailure.h"
 #include "core/ImageFileNames.h"
 #include "core/PictureRecord.h"
 #include "db/DatabaseSession.h"
@@ -163,8 +164,7 @@ void CDlgMenu::OnSave()
     }
     if (code <= 0) {
         // Nothing was stored: the dialog stays open with everything typed.
-        ShowMessageBox(QStringLiteral("등록 중 오류가 발생했습니다."), QString(), MsgButtons::Ok,
-                       MsgIcon::None, this);
+        ShowCallFailure(QStringLiteral("등록 중 오류가 발생했습니다."), this);
         return;
     }
     if (!m_strImagePath.isEmpty())

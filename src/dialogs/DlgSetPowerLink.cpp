@@ -1,6 +1,7 @@
 #include "dialogs/DlgSetPowerLink.h"
 #include "core/Timestamps.h"
 
+#include "calls/CallFailure.h"
 #include "db/DatabaseSession.h"
 #include "widgets/MessageBox.h"
 #include "widgets/OnePress.h"
@@ -69,8 +70,7 @@ void CDlgSetPowerLink::OnSave()
                        m_dtEnd.toString(kTextFormat), m_nAdvertise, m_nAdOrder}));
     if (result <= 0) {
         // The operator's input stays for another try.
-        ShowMessageBox(QStringLiteral("저장 중 오류가 발생했습니다."), QString(), MsgButtons::Ok,
-                       MsgIcon::Exclamation, this);
+        ShowCallFailure(QStringLiteral("저장 중 오류가 발생했습니다."), this, MsgIcon::Exclamation);
         return;
     }
     ShowMessageBox(QStringLiteral("저장되었습니다."), QString(), MsgButtons::Ok, MsgIcon::None,

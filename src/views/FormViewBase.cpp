@@ -1,5 +1,6 @@
 #include "views/FormViewBase.h"
 
+#include "calls/CallFailure.h"
 #include "db/DatabaseSession.h"
 #include "db/ProcedureCall.h"
 #include "widgets/MessageBox.h"
@@ -16,8 +17,10 @@ bool CFormViewBase::ConfirmAndDelete(const QString& question, const QString& cap
     if (ShowMessageBox(question, caption, MsgButtons::YesNo, MsgIcon::None, this) !=
         QMessageBox::Yes)
         return false;
-    const bool deleted = ExecuteProcedureReturn(deletion) > 0;
-    ShowMessageBox(deleted ? done : QStringLiteral("삭제하지 못했습니다. 목록을 다시 불러옵니다."),
-                   QString(), MsgButtons::Ok, MsgIcon::None, this);
-    return true;
+    if (ExecuteProcedureReturn(deletion) > 0) {
+        ShowMessageBox(done, QString(), MsgButtons::Ok, MsgIcon::None, this);
+        return true;
+    }
+    ShowCallFailure(QStringLiteral("삭제하지 못했습니다. 목록을 다시 불러옵니다."), this);
+    return !ApplicationSession().LastCallUnreachable();
 }

@@ -36,7 +36,8 @@ protected:
     // Asks `question` under `caption`; on Yes runs the deletion (a value
     // above 0 means done) and says `done`, or that it failed. The caller
     // reads its lists again either way: the row may have gone already.
-    // False when the operator said No.
+    // False when the operator said No, and when the server could not be
+    // reached (said so, and no list can be read).
     bool ConfirmAndDelete(const QString& question, const QString& caption,
                           const ProcedureCall& deletion, const QString& done);
 

@@ -2,6 +2,7 @@
 
 #include "app/CommandIds.h"
 #include "app/TolvaneApp.h"
+#include "calls/GridRead.h"
 #include "core/Formatting.h"
 #include "core/records/RecordReportCall.h"
 #include "core/records/RecordReportCash.h"
@@ -9,7 +10,6 @@
 #include "core/report/ReportRecordItem.h"
 #include "db/Statement.h"
 #include "views/CategoryChart.h"
-#include "views/GridRead.h"
 #include "widgets/DialogTemplate.h"
 #include "widgets/EditorBackground.h"
 #include "widgets/MessageBox.h"

@@ -68,7 +68,8 @@ private Q_SLOTS:
 
         MessageBoxRecorder boxes;
         QStringList diagnostics;
-        CDatabaseSession::SetDiagnosticsHandler([&](const QString& t) { diagnostics << t; });
+        CDatabaseSession::SetDiagnosticsHandler(
+            [&](const QString& t, CDatabaseSession::Notice) { diagnostics << t; });
         CDlgLogin dialog;
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -145,11 +146,14 @@ private Q_SLOTS:
         QVERIFY(boxes.Boxes().empty());
     }
 
-    void failedCallReadsAsMismatchAndReconnects()
+    // With the server away the one box says so, not that the password was
+    // wrong, and the session tries again on the next attempt.
+    void serverAwayIsToldOnceAndReconnects()
     {
         MessageBoxRecorder boxes;
         QStringList diagnostics;
-        CDatabaseSession::SetDiagnosticsHandler([&](const QString& t) { diagnostics << t; });
+        CDatabaseSession::SetDiagnosticsHandler(
+            [&](const QString& t, CDatabaseSession::Notice) { diagnostics << t; });
         const auto forget = qScopeGuard([] { CDatabaseSession::SetDiagnosticsHandler({}); });
         // A closed session whose server is away makes the call fail.
         const ConnectionSettings settings = theApp.GetConnectionSettings();
@@ -160,8 +164,10 @@ private Q_SLOTS:
         dialog.GetDlgItem<QLineEdit>(CDlgLogin::IDC_EDIT_ID)->setText("demo");
         dialog.GetDlgItem<QLineEdit>(CDlgLogin::IDC_EDIT_PASSWORD)->setText("demo1234");
         dialog.GetDlgItem<QPushButton>(CDlgLogin::IDC_LOGIN)->click();
-        QCOMPARE(diagnostics, QStringList{QStringLiteral("서버에 접속할수 없습니다.")});
-        QCOMPARE(boxes.Texts(), QStringList{kMismatch});
+        QCOMPARE(diagnostics, QStringList());
+        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("서버에 접속할수 없습니다.")});
+        QCOMPARE(boxes.Boxes().front().caption, QStringLiteral("Tolvane"));
+        QCOMPARE(boxes.Boxes().front().icon, MsgIcon::Exclamation);
         QVERIFY(!theApp.m_bConnected);
         // Back, the server answers the next attempt at once.
         theApp.SetConnectionSettings(settings);

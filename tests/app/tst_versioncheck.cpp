@@ -235,7 +235,8 @@ private Q_SLOTS:
     {
         RecordingPlatform platform;
         QStringList diagnostics;
-        CDatabaseSession::SetDiagnosticsHandler([&](const QString& t) { diagnostics << t; });
+        CDatabaseSession::SetDiagnosticsHandler(
+            [&](const QString& t, CDatabaseSession::Notice) { diagnostics << t; });
         QVERIFY(
             TestDatabase::Instance().Exec("ALTER FUNCTION bp_GetVersion() RENAME TO bp_gv_away"));
         QVERIFY(!CheckVersion(theApp, 100, true));
@@ -277,9 +278,7 @@ private Q_SLOTS:
         // Its settings are swapped for a remote server's once the session is
         // open: where the server is comes from the settings alone.
         CDatabaseSession session;
-        session.SetConnectionSettings(TestDatabase::Instance().Settings());
-        session.m_bConnected = session.ConnectDatabase();
-        QVERIFY(session.m_bConnected);
+        QVERIFY(OpenTestSession(session));
         ConnectionSettings remote = session.GetConnectionSettings();
         remote.server = QStringLiteral("db.example.com");
         session.SetConnectionSettings(remote);
@@ -402,9 +401,7 @@ $$;
         QVERIFY(Sign(m_strSigningKey, staging + "/Zurrivo.dat"));
 
         CDatabaseSession holder;
-        holder.SetConnectionSettings(TestDatabase::Instance().Settings());
-        holder.m_bConnected = holder.ConnectDatabase();
-        QVERIFY(holder.m_bConnected);
+        QVERIFY(OpenTestSession(holder));
         QCOMPARE(holder.ExecuteProcedureReturn(ProcedureCall("tst_hold_lock", {1})), 1);
         std::atomic<bool> arrivedWhileWaiting{false};
         std::thread delivery([&] {

@@ -30,9 +30,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        theApp.SetConnectionSettings(TestDatabase::Instance().Settings());
-        theApp.m_bConnected = theApp.ConnectDatabase();
-        QVERIFY(theApp.m_bConnected);
+        QVERIFY(OpenTestSession(theApp));
         theApp.m_pDoc = &m_doc;
     }
 

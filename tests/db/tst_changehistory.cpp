@@ -155,9 +155,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(TestDatabase::Instance().Exec(QString::fromUtf8(kFixtureSql)));
-        m_session.SetConnectionSettings(TestDatabase::Instance().Settings());
-        m_session.m_bConnected = m_session.ConnectDatabase();
-        QVERIFY(m_session.m_bConnected);
+        QVERIFY(OpenTestSession(m_session));
         QCOMPARE(m_session.LogIn(QStringLiteral("kim"), QStringLiteral("kim1234")), 1);
     }
 
@@ -328,9 +326,7 @@ private Q_SLOTS:
     void theOperatorIsTheOneTheDatabaseAcceptedOnEveryConnection()
     {
         CDatabaseSession session;
-        session.SetConnectionSettings(TestDatabase::Instance().Settings());
-        session.m_bConnected = session.ConnectDatabase();
-        QVERIFY(session.m_bConnected);
+        QVERIFY(OpenTestSession(session));
         const auto credit = [&session](int amount) {
             session.ExecuteProcedureReturn(
                 Call("bp_SetCustomerCash", {90301, amount, QStringLiteral("연결")}).Procedure());
@@ -383,8 +379,17 @@ private Q_SLOTS:
         QVERIFY(TestDatabase::Instance().Exec(
             "UPDATE console_login_tokens SET expires_at = now() - interval '1 second'"));
         QVERIFY(TestDatabase::Instance().EndOtherConnections());
+        QList<CDatabaseSession::Notice> told;
+        CDatabaseSession::SetDiagnosticsHandler(
+            [&told](const QString& text, CDatabaseSession::Notice kind) {
+                if (text.startsWith(QStringLiteral("로그인 확인 기간이 지났습니다.")))
+                    told << kind;
+            });
+        const auto forget = qScopeGuard([] { CDatabaseSession::SetDiagnosticsHandler({}); });
         QVERIFY(!credit(5));
         QVERIFY(!credit(6));
+        // A plain message, not the driver's diagnostics.
+        QCOMPARE(told, QList{CDatabaseSession::Notice::Message});
         m_session.DisconnectDatabase();
         m_session.m_bConnected = m_session.ConnectDatabase();
         QCOMPARE(ChangesAfter(m_session, mark).size(), 0);

@@ -388,9 +388,7 @@ private Q_SLOTS:
             return text;
         };
         CDatabaseSession session;
-        session.SetConnectionSettings(TestDatabase::Instance().Settings());
-        session.m_bConnected = session.ConnectDatabase();
-        QVERIFY(session.m_bConnected);
+        QVERIFY(OpenTestSession(session));
         QCOMPARE(session.ExecuteProcedureReturn(ProcedureCall(
                      "bp_Login", {QStringLiteral("demo"), QStringLiteral("demo1234")})),
                  1);

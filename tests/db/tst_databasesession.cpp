@@ -86,10 +86,8 @@ private Q_SLOTS:
     {
         QVERIFY(TestDatabase::Instance().Exec(QString::fromUtf8(kFixtureSql)));
         CDatabaseSession::SetDiagnosticsHandler(
-            [this](const QString& text) { m_diagnostics << text; });
-        m_session.SetConnectionSettings(TestDatabase::Instance().Settings());
-        m_session.m_bConnected = m_session.ConnectDatabase();
-        QVERIFY(m_session.m_bConnected);
+            [this](const QString& text, CDatabaseSession::Notice) { m_diagnostics << text; });
+        QVERIFY(OpenTestSession(m_session));
     }
 
     void init() { m_diagnostics.clear(); }
@@ -329,8 +327,11 @@ private Q_SLOTS:
                  int(SQL_ERROR));
         QVERIFY(!session.m_bConnected);
         QCOMPARE(m_diagnostics, QStringList{kCannotConnect});
+        // A call whose value comes back leaves the telling to its caller,
+        // which learns why it failed: one box for one press.
         QCOMPARE(session.ExecuteProcedureReturn(ProcedureCall("bp_InitCategory")), 0);
-        QCOMPARE(m_diagnostics, QStringList(2, kCannotConnect));
+        QCOMPARE(m_diagnostics, QStringList{kCannotConnect});
+        QVERIFY(session.LastCallUnreachable());
     }
 
     // The server goes away under an open session and comes back: the call

@@ -32,7 +32,6 @@ namespace {
 
 const QString kDatabase = QStringLiteral("failover");
 const QString kCannotConnect = QStringLiteral("서버에 접속할수 없습니다.");
-const QString kSaveFailed = QStringLiteral("등록 중 오류가 발생했습니다.");
 
 // Runs SQL on one server, as the database's owner unless another login is
 // named; its rows, "|" between columns, or a null text when it fails.
@@ -216,9 +215,7 @@ private Q_SLOTS:
 
         KillPrimary();
         Save(dialog.get());
-        QCOMPARE(boxes.Texts().count(kSaveFailed), 1);
-        QVERIFY2(boxes.Texts().removeDuplicates() == 0 && boxes.Boxes().size() <= 2,
-                 qPrintable(boxes.Texts().join(" / ")));
+        QCOMPARE(boxes.Texts(), QStringList{kCannotConnect});
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->result(), int(QDialog::Rejected));
         QCOMPARE(Typed(dialog.get()), typed);
@@ -274,8 +271,8 @@ private Q_SLOTS:
             const qint64 elapsed = clock.elapsed();
             QVERIFY2(elapsed < 1000 * theApp.GetConnectionSettings().loginTimeout,
                      qPrintable(QString::number(elapsed)));
-            QVERIFY2(boxes.Texts().contains(kCannotConnect) && boxes.Texts().contains(kSaveFailed),
-                     qPrintable(boxes.Texts().join(" / ")));
+            // One box for the press: the server is away.
+            QCOMPARE(boxes.Texts(), QStringList{kCannotConnect});
             QCOMPARE(dialog->result(), int(QDialog::Rejected));
             QVERIFY(NoConsoleSessionOnStandby());
         }

@@ -88,14 +88,13 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(TestDatabase::Instance().Exec(QString::fromUtf8(kFixtureSql)));
-        CDatabaseSession::SetDiagnosticsHandler([this](const QString& text) {
-            m_diagnostics << text;
-            if (QThread::currentThread() != QCoreApplication::instance()->thread())
-                m_bToldOffThread = true;
-        });
-        m_session.SetConnectionSettings(TestDatabase::Instance().Settings());
-        m_session.m_bConnected = m_session.ConnectDatabase();
-        QVERIFY(m_session.m_bConnected);
+        CDatabaseSession::SetDiagnosticsHandler(
+            [this](const QString& text, CDatabaseSession::Notice) {
+                m_diagnostics << text;
+                if (QThread::currentThread() != QCoreApplication::instance()->thread())
+                    m_bToldOffThread = true;
+            });
+        QVERIFY(OpenTestSession(m_session));
     }
 
     void init()

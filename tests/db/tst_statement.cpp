@@ -47,9 +47,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(TestDatabase::Instance().Exec(QString::fromUtf8(kFixtureSql)));
-        m_session.SetConnectionSettings(TestDatabase::Instance().Settings());
-        m_session.m_bConnected = m_session.ConnectDatabase();
-        QVERIFY(m_session.m_bConnected);
+        QVERIFY(OpenTestSession(m_session));
     }
 
     void rowsInBlocks()

@@ -423,10 +423,7 @@ private:
         {
             auto end = qScopeGuard([this] { m_server.End(); });
             c.act(dialog.get());
-            QVERIFY2(boxes.Texts().contains(c.failure), qPrintable(boxes.Texts().join(" / ")));
-            if (!c.success.isEmpty())
-                QVERIFY(!boxes.Texts().contains(c.success));
-            CheckTold(boxes);
+            CheckToldOnce(boxes, fault, c.failure);
             QVERIFY(dialog->isVisible());
             QCOMPARE(dialog->result(), int(QDialog::Rejected));
             QCOMPARE(TypedFields(dialog.get()), typed);
@@ -596,10 +593,8 @@ private Q_SLOTS:
         {
             auto end = qScopeGuard([this] { m_server.End(); });
             Click(&login, CDlgLogin::IDC_LOGIN);
-            CheckTold(boxes);
-            // Not only that the password was wrong.
-            QVERIFY2(boxes.Texts().contains(QStringLiteral("서버에 접속할수 없습니다.")),
-                     qPrintable(boxes.Texts().join(" / ")));
+            // That the server is away, not that the password was wrong.
+            QCOMPARE(boxes.Texts(), QStringList{kCannotConnectText});
             QCOMPARE(login.result(), int(QDialog::Rejected));
             end.dismiss();
             QVERIFY(m_server.End());

@@ -266,11 +266,10 @@ private:
         {
             auto end = qScopeGuard([this] { m_server.End(); });
             act();
-            CheckTold(boxes);
-            if (!c.failure.isEmpty()) {
-                QVERIFY2(boxes.Texts().contains(c.failure), qPrintable(boxes.Texts().join(" / ")));
-                QVERIFY(!boxes.Texts().contains(c.success));
-            }
+            if (c.failure.isEmpty())
+                CheckTold(boxes);
+            else
+                CheckToldOnce(boxes, fault, c.failure);
             end.dismiss();
             QVERIFY(m_server.End());
         }

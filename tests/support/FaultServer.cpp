@@ -86,3 +86,20 @@ void CheckTold(const MessageBoxRecorder& boxes)
     QVERIFY2(diagnostics <= 3, qPrintable(boxes.Texts().join(" / ")));
     QVERIFY2(boxes.Boxes().size() <= 5, qPrintable(boxes.Texts().join(" / ")));
 }
+
+void CheckToldOnce(const MessageBoxRecorder& boxes, Fault fault, const QString& failure)
+{
+    std::vector<MessageBoxRecorder::Box> told;
+    for (const MessageBoxRecorder::Box& box : boxes.Boxes())
+        if (box.buttons == MsgButtons::Ok)
+            told.push_back(box);
+    QVERIFY2(told.size() == 1, qPrintable(boxes.Texts().join(" / ")));
+    const MessageBoxRecorder::Box& box = told.front();
+    if (fault == Fault::Stopped || box.text == kCannotConnectText) {
+        QCOMPARE(box.text, kCannotConnectText);
+        QCOMPARE(box.caption, QStringLiteral("Tolvane"));
+        QCOMPARE(box.icon, MsgIcon::Exclamation);
+    } else {
+        QCOMPARE(box.text, failure);
+    }
+}

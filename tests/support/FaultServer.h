@@ -15,6 +15,9 @@ inline const QString kDiagnosticsCaption = QStringLiteral("진단 정보");
 // otherwise.
 void CheckTold(const MessageBoxRecorder& boxes);
 
+// What a console says when the server cannot be reached.
+inline const QString kCannotConnectText = QStringLiteral("서버에 접속할수 없습니다.");
+
 // The kinds of database fault the fault tests put under the console.
 enum class Fault
 {
@@ -22,6 +25,12 @@ enum class Fault
     Restarted, // the whole server stopped and started while the console waited
     Hung,      // the session's server process stopped answering
 };
+
+// The boxes of one press of a write button during a fault: one box (a
+// question asked before the call aside). It says that the server is away,
+// in the start-up's look, when the server could not be reached again (always
+// under a stopped server); otherwise it is the press's own `failure`.
+void CheckToldOnce(const MessageBoxRecorder& boxes, Fault fault, const QString& failure);
 
 // The server under the console: a private cluster with the reference
 // database "faults", so that stopping it touches no other test program.

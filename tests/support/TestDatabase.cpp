@@ -94,11 +94,16 @@ bool LogInTestOperator(CDatabaseSession& session)
     return session.LogIn(QStringLiteral("demo"), QStringLiteral("demo1234")) == 1;
 }
 
-bool ConnectTestSession(CDatabaseSession& session, const ConnectionSettings& settings)
+bool OpenTestSession(CDatabaseSession& session, const ConnectionSettings& settings)
 {
     session.SetConnectionSettings(settings);
     session.m_bConnected = session.ConnectDatabase();
-    return session.m_bConnected && LogInTestOperator(session);
+    return session.m_bConnected;
+}
+
+bool ConnectTestSession(CDatabaseSession& session, const ConnectionSettings& settings)
+{
+    return OpenTestSession(session, settings) && LogInTestOperator(session);
 }
 
 ConnectionSettings TestDatabase::UnreachableSettings()

@@ -1,4 +1,4 @@
-#include "views/GridRead.h"
+#include "calls/GridRead.h"
 
 #include "widgets/ReportGrid.h"
 #include "widgets/WaitCursor.h"
