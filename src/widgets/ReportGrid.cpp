@@ -111,41 +111,55 @@ CReportRecord* CReportGrid::AddRecord(std::unique_ptr<CReportRecord> pRecord)
     return m_pModel->AddRecord(std::move(pRecord));
 }
 
-void CReportGrid::ResetContent()
+void CReportGrid::TakePlace()
 {
     // The list is about to be read again: where the operator was comes back
-    // with the next Populate.
+    // when the new records are shown.
     if (m_place.IsEmpty())
         m_place = CListPlace::Take(*this);
+}
+
+void CReportGrid::ResetContent()
+{
+    TakePlace();
     m_pModel->ResetContent();
 }
 
 void CReportGrid::ReplaceContent(std::vector<std::unique_ptr<CReportRecord>> records)
 {
-    if (m_place.IsEmpty())
-        m_place = CListPlace::Take(*this);
-    m_pModel->ReplaceRecords(std::move(records));
-    Populate();
+    TakePlace();
+    ShowNewRecords([this, &records] { m_pModel->ReplaceRecords(std::move(records)); });
 }
 
 void CReportGrid::Populate()
+{
+    if (m_pModel->HasUnshownRecords()) {
+        ShowNewRecords([this] { m_pModel->Populate(); });
+    } else {
+        // The same records: a new filter is a scan of them, in the order
+        // they are shown, and nothing else (the operator is typing).
+        m_pProxy->ApplyFilter(SplitFilterWords(m_strFilterText), SearchedColumns());
+    }
+}
+
+void CReportGrid::ShowNewRecords(const std::function<void()>& resetModel)
+{
+    m_pProxy->SetFilter(SplitFilterWords(m_strFilterText), SearchedColumns());
+    // The model's reset makes the proxy filter every record again and
+    // re-sort.
+    resetModel();
+    m_place.Restore(*this);
+    m_place = CListPlace();
+}
+
+std::vector<int> CReportGrid::SearchedColumns() const
 {
     std::vector<int> searched;
     for (int column = 0; column < GetColumnCount(); ++column) {
         if (!isColumnHidden(column))
             searched.push_back(column);
     }
-    if (m_pModel->HasUnshownRecords()) {
-        m_pProxy->SetFilter(SplitFilterWords(m_strFilterText), std::move(searched));
-        // The reset makes the proxy filter every record again and re-sort.
-        m_pModel->Populate();
-        m_place.Restore(*this);
-        m_place = CListPlace();
-    } else {
-        // The same records: a new filter is a scan of them, in the order
-        // they are shown, and nothing else (the operator is typing).
-        m_pProxy->ApplyFilter(SplitFilterWords(m_strFilterText), std::move(searched));
-    }
+    return searched;
 }
 
 int CReportGrid::GetRecordCount() const

@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QList>
 #include <QTableView>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -166,6 +167,13 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // Keeps where the operator was, for when the next records are shown.
+    void TakePlace();
+    // Shows the records the model's reset brings, filtered and sorted, at
+    // the operator's place.
+    void ShowNewRecords(const std::function<void()>& resetModel);
+    // The columns the word filter searches: the visible ones.
+    std::vector<int> SearchedColumns() const;
     void OnSortIndicatorChanged(int nColumn, Qt::SortOrder order);
     void OnSectionResized(int nColumn, int nOldSize, int nNewSize);
     void FitAutoSizeColumns();

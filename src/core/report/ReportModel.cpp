@@ -56,10 +56,8 @@ CReportRecord* CReportModel::AddRecord(std::unique_ptr<CReportRecord> pRecord)
     return m_records.back().get();
 }
 
-void CReportModel::ResetContent()
+void CReportModel::RetireRecords()
 {
-    beginResetModel();
-    ++m_nGeneration;
     // Freeing 100,000 records takes longer than showing them: the list goes
     // once control is back in the event loop, after the new list is shown.
     // At most one list waits: an earlier one still waiting goes now.
@@ -67,6 +65,13 @@ void CReportModel::ResetContent()
     m_retired.swap(m_records);
     if (!m_retired.empty())
         QTimer::singleShot(0, this, &CReportModel::FreeRetiredRecords);
+}
+
+void CReportModel::ResetContent()
+{
+    beginResetModel();
+    ++m_nGeneration;
+    RetireRecords();
     // The next list is most likely as long as this one.
     m_records.reserve(m_retired.size());
     m_nShownRecords = 0;
@@ -75,8 +80,12 @@ void CReportModel::ResetContent()
 
 void CReportModel::ReplaceRecords(std::vector<std::unique_ptr<CReportRecord>> records)
 {
-    ResetContent();
+    beginResetModel();
+    ++m_nGeneration;
+    RetireRecords();
     m_records = std::move(records);
+    m_nShownRecords = GetRecordCount();
+    endResetModel();
 }
 
 void CReportModel::Populate()

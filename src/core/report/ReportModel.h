@@ -34,7 +34,7 @@ public:
     CReportColumn* GetColumn(int nColumn) const;
 
     CReportRecord* AddRecord(std::unique_ptr<CReportRecord> pRecord);
-    // ResetContent and AddRecord of every record, in one step.
+    // ResetContent, AddRecord of every record and Populate, in one reset.
     void ReplaceRecords(std::vector<std::unique_ptr<CReportRecord>> records);
     // Removes and frees every record; no row is shown afterwards.
     void ResetContent();
@@ -63,6 +63,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
+    // The shown records wait to be freed; the model holds none.
+    void RetireRecords();
     void FreeRetiredRecords();
 
     std::vector<std::unique_ptr<CReportColumn>> m_columns;
