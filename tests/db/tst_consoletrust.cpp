@@ -7,6 +7,7 @@
 // their hashes; and an owner's rewrite of the history shows when its chain is
 // walked (tolvane-db verify).
 #include "db/DatabaseSession.h"
+#include "support/OtherClient.h"
 #include "support/PgCluster.h"
 #include "support/TestDatabase.h"
 
@@ -23,19 +24,7 @@ namespace {
 // did; the rows and errors it printed.
 QString AsConsoles(const QString& sql)
 {
-    QProcess psql;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PGHOST"), TestDatabase::Instance().SocketDir());
-    env.insert(QStringLiteral("PGPORT"), QStringLiteral("5432"));
-    env.insert(QStringLiteral("PGUSER"), kConsolesRole);
-    env.insert(QStringLiteral("PGDATABASE"), TestDatabase::Instance().Name());
-    psql.setProcessEnvironment(env);
-    psql.setProcessChannelMode(QProcess::MergedChannels);
-    psql.start(QStringLiteral("psql"), {QStringLiteral("-XAtq")});
-    psql.write(sql.toUtf8());
-    psql.closeWriteChannel();
-    psql.waitForFinished(60000);
-    return QString::fromUtf8(psql.readAll()).trimmed();
+    return OtherClient::RunEach(sql);
 }
 
 QString Owner(const QString& sql)
@@ -96,7 +85,7 @@ private Q_SLOTS:
         // The database's own functions (an extension's are the extension's).
         const QString functions = Owner(QStringLiteral(
             "SELECT p.proname, has_function_privilege('tolvane', p.oid, 'EXECUTE'), "
-            "p.prosecdef, coalesce(array_to_string(p.proconfig, ' '), '') FROM pg_proc p "
+            "p.prosecdef, coalesce(array_to_string(p.proconfig, ';'), '') FROM pg_proc p "
             "WHERE p.pronamespace = 'public'::regnamespace AND NOT EXISTS (SELECT 1 FROM "
             "pg_depend d WHERE d.classid = 'pg_proc'::regclass AND d.objid = p.oid "
             "AND d.deptype = 'e') ORDER BY 1"));
@@ -109,7 +98,8 @@ private Q_SLOTS:
             QVERIFY2(f.at(1) == (procedure ? "t" : "f"), qPrintable(line));
             if (procedure) {
                 QVERIFY2(f.at(2) == "t", qPrintable(line));
-                QVERIFY2(f.at(3) == "search_path=public, pg_temp", qPrintable(line));
+                QVERIFY2(f.at(3).split(QLatin1Char(';')).contains("search_path=public, pg_temp"),
+                         qPrintable(line));
             }
         }
         QVERIFY(procedures > 30);
@@ -247,9 +237,7 @@ private Q_SLOTS:
     void anUnknownIdentifierCostsWhatAWrongPasswordCosts()
     {
         CDatabaseSession session;
-        session.SetConnectionSettings(TestDatabase::Instance().Settings());
-        session.m_bConnected = session.ConnectDatabase();
-        QVERIFY(session.m_bConnected);
+        QVERIFY(OpenTestSession(session));
         const auto time = [&session](const char* id) {
             QElapsedTimer timer;
             timer.start();

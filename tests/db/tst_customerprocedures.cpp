@@ -5,10 +5,10 @@
 #include "core/Timestamps.h"
 #include "db/DatabaseSession.h"
 #include "db/Statement.h"
+#include "support/OtherClient.h"
 #include "support/PgCluster.h"
 #include "support/TestDatabase.h"
 
-#include <QProcess>
 #include <QtTest>
 
 #include <algorithm>
@@ -151,7 +151,7 @@ private Q_SLOTS:
     {
         QVERIFY(TestDatabase::Instance().Exec(QString::fromUtf8(kFixtureSql)));
         CDatabaseSession::SetDiagnosticsHandler(
-            [this](const QString& text) { m_diagnostics << text; });
+            [this](const QString& text, CDatabaseSession::Notice) { m_diagnostics << text; });
         QVERIFY(ConnectTestSession(m_session));
     }
 
@@ -279,35 +279,14 @@ private Q_SLOTS:
                     ProcedureCall(setProcedure, {code, 100, QStringLiteral("먼저")})) >= 1);
 
         // The second operator's credit, from another connection.
-        QProcess second;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PGHOST"), TestDatabase::Instance().SocketDir());
-        env.insert(QStringLiteral("PGPORT"), QStringLiteral("5432"));
-        env.insert(QStringLiteral("PGUSER"), kConsolesRole);
-        env.insert(QStringLiteral("PGDATABASE"), TestDatabase::Instance().Name());
-        second.setProcessEnvironment(env);
-        second.setProcessChannelMode(QProcess::MergedChannels);
-        second.start(
-            QStringLiteral("psql"),
-            {QStringLiteral("-Xq"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
-             QStringLiteral("-c"),
-             kLogInTestOperatorSql +
-                 QStringLiteral("SELECT %1(%2, 200, '나중')").arg(setProcedure).arg(code)});
-        QVERIFY(second.waitForStarted());
-        // Until it waits for a lock (if it never does, the outcome below
-        // still tells whether the balance went wrong).
-        QVERIFY(TestDatabase::Instance().Exec(QStringLiteral(R"SQL(
-DO $$ BEGIN
-    FOR i IN 1 .. 3000 LOOP
-        PERFORM pg_stat_clear_snapshot();
-        EXIT WHEN EXISTS (SELECT 1 FROM pg_stat_activity
-                           WHERE datname = current_database() AND wait_event_type = 'Lock');
-        PERFORM pg_sleep(0.01);
-    END LOOP;
-END $$)SQL")));
+        OtherClient second;
+        second.Start(kLogInTestOperatorSql +
+                     QStringLiteral("SELECT %1(%2, 200, '나중')").arg(setProcedure).arg(code));
+        QVERIFY(OtherClient::WaitForLock());
         QVERIFY(SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, first.m_hDbc, SQL_COMMIT)));
-        QVERIFY(second.waitForFinished(120000));
-        QVERIFY2(second.exitCode() == 0, second.readAll().constData());
+        bool ran = false;
+        const QString output = second.Output(&ran);
+        QVERIFY2(ran, qPrintable(output));
 
         const Result after = Movements(m_session, listProcedure, code);
         QCOMPARE(after.rows.mid(0, 2),

@@ -4,10 +4,10 @@
 #include "core/Timestamps.h"
 #include "db/DatabaseSession.h"
 #include "db/Statement.h"
+#include "support/OtherClient.h"
 #include "support/PgCluster.h"
 #include "support/TestDatabase.h"
 
-#include <QProcess>
 #include <QtTest>
 
 #include <climits>
@@ -101,53 +101,6 @@ QStringList Codes(const Result& result)
     return codes;
 }
 
-// Runs one SQL statement from a connection of its own, in the background:
-// a second console working at the same moment as the test's.
-class SecondConsole
-{
-public:
-    void Start(const QString& sql)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PGHOST"), TestDatabase::Instance().SocketDir());
-        env.insert(QStringLiteral("PGPORT"), QStringLiteral("5432"));
-        env.insert(QStringLiteral("PGUSER"), kConsolesRole);
-        env.insert(QStringLiteral("PGDATABASE"), TestDatabase::Instance().Name());
-        m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(QStringLiteral("psql"),
-                        {QStringLiteral("-XqAt"), QStringLiteral("-v"),
-                         QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"),
-                         kLogInTestOperatorSql + sql});
-    }
-
-    // Until the statement waits for a lock, or a few seconds when it never
-    // does (the outcome then tells what went wrong).
-    static bool WaitForLock()
-    {
-        return TestDatabase::Instance().Exec(QStringLiteral(R"SQL(
-DO $$ BEGIN
-    FOR i IN 1 .. 500 LOOP
-        PERFORM pg_stat_clear_snapshot();
-        EXIT WHEN EXISTS (SELECT 1 FROM pg_stat_activity
-                           WHERE datname = current_database() AND wait_event_type = 'Lock');
-        PERFORM pg_sleep(0.01);
-    END LOOP;
-END $$)SQL"));
-    }
-
-    // What the statement printed, once it is done.
-    QString Output()
-    {
-        if (!m_process.waitForFinished(120000))
-            return QStringLiteral("(still running)");
-        return QString::fromUtf8(m_process.readAll()).trimmed();
-    }
-
-private:
-    QProcess m_process;
-};
-
 } // namespace
 
 class TestDataRules : public QObject
@@ -186,7 +139,7 @@ private Q_SLOTS:
     {
         QVERIFY(TestDatabase::Instance().Exec(QString::fromUtf8(kFixtureSql)));
         CDatabaseSession::SetDiagnosticsHandler(
-            [this](const QString& text) { m_diagnostics << text; });
+            [this](const QString& text, CDatabaseSession::Notice) { m_diagnostics << text; });
         QVERIFY(ConnectTestSession(m_session));
     }
 
@@ -366,9 +319,10 @@ private Q_SLOTS:
         QVERIFY(added > 0);
 
         // The second console looks before the first one has committed.
-        SecondConsole second;
-        second.Start(QStringLiteral("SELECT bp_SetGroupMenu(9102, 0, 0, 6, '%1')").arg(name));
-        QVERIFY(SecondConsole::WaitForLock());
+        OtherClient second;
+        second.Start(kLogInTestOperatorSql +
+                     QStringLiteral("SELECT bp_SetGroupMenu(9102, 0, 0, 6, '%1')").arg(name));
+        QVERIFY(OtherClient::WaitForLock());
         QVERIFY(SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, first.m_hDbc, SQL_COMMIT)));
         QCOMPARE(second.Output(), QStringLiteral("-1"));
         QCOMPARE(GroupNames(9102).count(name), 1);

@@ -4,10 +4,10 @@
 // gives, and a period of whole days reads no call or payment at all.
 #include "db/DatabaseSession.h"
 #include "db/Statement.h"
+#include "support/OtherClient.h"
 #include "support/PgCluster.h"
 #include "support/TestDatabase.h"
 
-#include <QProcess>
 #include <QtTest>
 
 #include <vector>
@@ -120,40 +120,6 @@ const Period kCheckedPeriods[] = {
     {"2019-12-31 08:00:00", "2019-12-31 20:00:00"},
 };
 
-// Runs one SQL text from a connection of its own, in the background: another
-// console or the ordering service at work at the same time.
-class OtherConnection
-{
-public:
-    void Start(const QString& sql)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PGHOST"), TestDatabase::Instance().SocketDir());
-        env.insert(QStringLiteral("PGPORT"), QStringLiteral("5432"));
-        env.insert(QStringLiteral("PGUSER"), kOwnerRole);
-        env.insert(QStringLiteral("PGDATABASE"), TestDatabase::Instance().Name());
-        m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(QStringLiteral("psql"),
-                        {QStringLiteral("-XqAt"), QStringLiteral("-v"),
-                         QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"), sql});
-    }
-
-    // Empty when the text ran to its end; what psql said otherwise.
-    QString Failure()
-    {
-        if (!m_process.waitForFinished(120000))
-            return QStringLiteral("(still running)");
-        const QString output = QString::fromUtf8(m_process.readAll()).trimmed();
-        if (m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0)
-            return {};
-        return output.isEmpty() ? QStringLiteral("(failed)") : output;
-    }
-
-private:
-    QProcess m_process;
-};
-
 } // namespace
 
 class TestReportTotals : public QObject
@@ -231,7 +197,7 @@ private Q_SLOTS:
     {
         QVERIFY(TestDatabase::Instance().Exec(QString::fromUtf8(kFixtureSql)));
         CDatabaseSession::SetDiagnosticsHandler(
-            [this](const QString& text) { m_diagnostics << text; });
+            [this](const QString& text, CDatabaseSession::Notice) { m_diagnostics << text; });
         QVERIFY(ConnectTestSession(m_session));
     }
 
@@ -290,6 +256,16 @@ private Q_SLOTS:
         // calls, 2 and 1.8 payments.
         const qint64 read = RowsRead("2019-04-01 13:30:00", "2020-01-31 09:15:00");
         QVERIFY2(read > 0 && read <= 20, qPrintable(QString::number(read)));
+        // The server never compiles a report's plan: on a big service that
+        // costs more than the scans.
+        QString jitOff;
+        QVERIFY(TestDatabase::Instance().Query(
+            QStringLiteral(
+                "SELECT string_agg(proname || ':' || ('jit=off' = ANY(proconfig))::text, "
+                "',' ORDER BY proname) FROM pg_proc "
+                "WHERE proname IN ('bp_reportcalllist', 'bp_reportcashlist')"),
+            &jitOff));
+        QCOMPARE(jitOff, QStringLiteral("bp_reportcalllist:true,bp_reportcashlist:true"));
     }
 
     void changesAreCounted_data()
@@ -411,13 +387,18 @@ DO $$ BEGIN
     END LOOP;
 END $$;
 )SQL");
-        OtherConnection connections[4];
+        // The ordering service's connections, writing as the owner.
+        OtherClient connections[4] = {OtherClient(kOwnerRole), OtherClient(kOwnerRole),
+                                      OtherClient(kOwnerRole), OtherClient(kOwnerRole)};
         connections[0].Start(writer.arg(0));
         connections[1].Start(writer.arg(1));
         connections[2].Start(writer.arg(0));
         connections[3].Start(mover);
-        for (OtherConnection& connection : connections)
-            QCOMPARE(connection.Failure(), QString());
+        for (OtherClient& connection : connections) {
+            bool ran = false;
+            const QString output = connection.Output(&ran);
+            QVERIFY2(ran, qPrintable(output));
+        }
         QVERIFY(MatchesRows(QStringLiteral("2019-12-01"), QStringLiteral("2019-12-31 23:59:59")));
         QVERIFY(MatchesRows(QStringLiteral("2019-12-10 05:00:00"),
                             QStringLiteral("2019-12-12 06:00:00")));
