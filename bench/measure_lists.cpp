@@ -11,7 +11,8 @@
 // and makes the records, and the window's thread that fills the grid),
 // window_cpu_ms (the window's thread alone), peak_kb (peak resident memory
 // right after the load), base_kb (the same before it) and list_kb (the
-// difference), and for the action <action>_ms and
+// difference); reload-kept also again_ms, again_cpu_ms and again_peak_kb,
+// the same for the list read a second time; and for the action <action>_ms and
 // <action>_floor_ms. "stall" and "cancel" make their own loads (see
 // MeasureStall and MeasureCancel) and print only their own figures. The
 // floors: std::stable_sort of the column's raw keys (ints, or the shown texts
@@ -31,6 +32,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QHeaderView>
+#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -328,10 +330,19 @@ int main(int argc, char** argv)
             grid->Populate();
         });
     } else if (action == "reload-kept") {
+        // The list read again once, as after the operator's next "검색": its
+        // time, the processor time of the whole process until the list it
+        // replaced has been freed, and the process's peak by then (two lists
+        // live at once at some point of it).
+        const double againCpu = ProcessCpuMs();
+        Print("again_ms", TimeMs(load));
+        application.processEvents();
+        QThreadPool::globalInstance()->waitForDone();
+        Print("again_cpu_ms", ProcessCpuMs() - againCpu);
+        Print("again_peak_kb", double(PeakKilobytes()));
         // The list read again with a row selected, whose place it keeps,
-        // beside the list read again with none: after one reading to warm
-        // up, the one with none before and after it, their mean the floor.
-        load();
+        // beside the list read again with none: after that first reading,
+        // the one with none before and after it, their mean the floor.
         grid->clearSelection();
         const double before = TimeMs(load);
         grid->selectRow(grid->GetRowCount() / 2);

@@ -257,10 +257,13 @@ for line in open(sys.argv[1]):
 
 figures = [  # label, console key, floor side, floor key, target, cost unit
     ("load (call, fetch, records, grid)", "load_ms", "floor", "load_ms", 1.3, "n"),
-    ("load, processor time (reader's and window's threads)", "load_cpu_ms", "floor", "load_cpu_ms", None, "n"),
+    ("load, processor time (every thread)", "load_cpu_ms", "floor", "load_cpu_ms", None, "n"),
     ("peak memory after the load (MB)", "peak_kb", "floor", "peak_kb", 1.5, None),
     ("peak memory, floor read through a cursor (MB)", "peak_kb", "cursor", "peak_kb", None, None),
-    ("peak memory above the process before the load (MB)", "list_kb", "floor", "list_kb", None, None),
+    ("peak memory above the process before the load (MB)", "list_kb", "floor", "list_kb", 1.3, None),
+    ("read again (call, fetch, records, grid)", "again_ms", "floor", "load_ms", 1.3, "n"),
+    ("read again, processor time (every thread, the old list freed)", "again_cpu_ms", "floor", "load_cpu_ms", None, "n"),
+    ("peak memory after a read again (MB)", "again_peak_kb", "floor", "peak_kb", 1.5, None),
     ("sort, number column (first click)", "sort-number_ms", "console", "sort-number_floor_ms", 3.0, "nlogn"),
     ("sort, text column (first click)", "sort-text_ms", "console", "sort-text_floor_ms", 1.5, "nlogn"),
     ("filter, one keystroke", "filter_ms", "console", "filter_floor_ms", 1.3, "n"),
@@ -275,7 +278,7 @@ figures = [  # label, console key, floor side, floor key, target, cost unit
 ]
 
 # Where one list has a stricter target than the table's.
-stricter = {("load_ms", "shops"): 1.2, ("peak_kb", "customers"): 1.3}
+stricter = {("load_ms", "shops"): 1.2, ("again_ms", "shops"): 1.2, ("peak_kb", "customers"): 1.3}
 
 def fmt(values, memory):
     scale = 1 / 1024 if memory else 1
@@ -297,7 +300,7 @@ for (size, lst) in sorted(rows, key=lambda k: (order.get(k[1], 2), k[1], k[0])):
         floor = samples.get((size, lst, side, fkey))
         if not console or not floor:
             continue
-        memory = ckey in ("peak_kb", "list_kb")
+        memory = ckey in ("peak_kb", "list_kb", "again_peak_kb")
         cmed, ctext = fmt(console, memory)
         fmed, ftext = fmt(floor, memory)
         ratio = cmed / fmed if fmed else float("inf")
