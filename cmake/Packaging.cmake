@@ -6,20 +6,6 @@
 # tolvane-database_<version>_all.deb from them.
 include(GNUInstallDirs)
 
-# The package carries the console's own version number, the one the version
-# check compares with the database's (100 is 1.00).
-file(STRINGS ${CMAKE_SOURCE_DIR}/src/app/TolvaneApp.h TOLVANE_VERSION_LINE
-  REGEX "int m_nVersion = [0-9]+")
-if(NOT TOLVANE_VERSION_LINE MATCHES "m_nVersion = ([0-9]+)")
-  message(FATAL_ERROR "No m_nVersion in src/app/TolvaneApp.h: the package needs the console's version")
-endif()
-math(EXPR TOLVANE_VERSION_MAJOR "${CMAKE_MATCH_1} / 100")
-math(EXPR TOLVANE_VERSION_MINOR "${CMAKE_MATCH_1} % 100")
-if(TOLVANE_VERSION_MINOR LESS 10)
-  set(TOLVANE_VERSION_MINOR "0${TOLVANE_VERSION_MINOR}")
-endif()
-set(TOLVANE_PACKAGE_VERSION "${TOLVANE_VERSION_MAJOR}.${TOLVANE_VERSION_MINOR}")
-
 # The icon theme's PNG sizes, rendered from the SVG with Qt's own renderer.
 add_executable(tolvane_render_icon ${CMAKE_SOURCE_DIR}/packaging/render_icon.cpp)
 target_link_libraries(tolvane_render_icon PRIVATE Qt6::Gui Qt6::Svg)
