@@ -106,9 +106,17 @@ install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/packaging/copyri
   ${TOLVANE_CHANGELOG_GZ} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tolvane-database
   COMPONENT database)
 
-# Debian wants a maintainer who can be written to.
+# Debian wants a maintainer who can be written to. (A build folder kept from
+# before keeps the bare vendor name it had then; it gives way to this.)
+if(TOLVANE_PACKAGE_MAINTAINER STREQUAL "Brisvale")
+  unset(TOLVANE_PACKAGE_MAINTAINER CACHE)
+endif()
 set(TOLVANE_PACKAGE_MAINTAINER "Tolvane developers <tolvane@brisvale.example>" CACHE STRING
   "Maintainer field of the Debian packages: a name and a mail address")
+if(NOT TOLVANE_PACKAGE_MAINTAINER MATCHES "^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$")
+  message(FATAL_ERROR "TOLVANE_PACKAGE_MAINTAINER is a name and a mail address "
+                      "(\"Name <name@example.com>\"), not \"${TOLVANE_PACKAGE_MAINTAINER}\"")
+endif()
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL console database)

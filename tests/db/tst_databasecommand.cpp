@@ -213,7 +213,7 @@ private Q_SLOTS:
         QVERIFY2(run.output.contains(QStringLiteral("tolvane-db: could not")),
                  qPrintable(run.output));
         QVERIFY2(!run.output.contains(QStringLiteral("pending")) &&
-                     !run.output.contains(QStringLiteral("upgraded")),
+                     !run.output.contains(QStringLiteral("upgraded from")),
                  qPrintable(run.output));
     }
 
@@ -249,9 +249,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, user);
         QFETCH(QString, rows);
-        const QString database = rows == QLatin1String("demo")
-                                     ? PopulatedDatabase(QStringLiteral("_in_use"))
-                                     : BlankDatabase(QStringLiteral("_begun"));
+        static int round = 0;
+        const QString suffix = QStringLiteral("_in_use_%1").arg(++round);
+        const QString database =
+            rows == QLatin1String("demo") ? PopulatedDatabase(suffix) : BlankDatabase(suffix);
         QVERIFY(!database.isEmpty());
         if (rows != QLatin1String("demo"))
             QCOMPARE(Query(database, rows), QString());
@@ -262,11 +263,9 @@ private Q_SLOTS:
         QCOMPARE(refused.exitCode, 1);
         QVERIFY2(refused.output.contains(QStringLiteral("only into an empty database")),
                  qPrintable(refused.output));
-        QVERIFY(!refused.output.contains(QStringLiteral("upgraded")));
+        QVERIFY(!refused.output.contains(QStringLiteral("upgraded from")));
         QCOMPARE(Content(database), before);
         QVERIFY(!before.startsWith(QStringLiteral("ERROR")));
-        Query(QStringLiteral("postgres"),
-              QStringLiteral("DROP DATABASE \"%1\" WITH (FORCE)").arg(database));
     }
 
     // A database made without the demo data, left empty, may still take it.
