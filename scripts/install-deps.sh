@@ -10,7 +10,8 @@ packages=(
     libcurl4-openssl-dev libssl-dev openssl unixodbc unixodbc-dev odbc-postgresql
     postgresql postgresql-contrib fonts-nanum qt6-translations-l10n python3-pyftpdlib python3-openssl
     xvfb xauth libbenchmark-dev
-    dpkg-dev desktop-file-utils # the Debian package and its test
+    dpkg-dev desktop-file-utils lintian # the Debian packages and their test
+    help2man # the manual pages, from each command's --help
     clang libclang-rt-14-dev llvm # scripts/fuzz.sh: libFuzzer, its runtime, readable stacks
 )
 missing=()

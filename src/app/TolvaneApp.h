@@ -31,7 +31,8 @@ public:
     QString m_strSettingsFile;
     DeploymentSettings m_settings;
 
-    int m_nVersion = 100;
+    // VERSION at the top of the tree: 1.00 is 100.
+    int m_nVersion = TOLVANE_VERSION;
     CTolvaneDoc* m_pDoc = nullptr;
     CMainFrame* m_pMainFrame = nullptr;
 

@@ -7,8 +7,10 @@ INSERT INTO operators (operator_id, password_hash, name) VALUES
     ('lee', '$2a$04$INN5Nb5TWtc.BtBLmiPMne2Zzx81oA0iRT4Q3ZaFfzEH/CgHW7wsC', '이운영');
 INSERT INTO categories (code, name, display_order) VALUES
     (1, '치킨', 1), (2, '피자', 2), (3, '중식', 3);
+-- A database made by today's command already requires its console version.
 INSERT INTO console_settings (key, value) VALUES
-    ('required_version', '100'), ('image_base_url', 'http://pictures.example.kr/');
+    ('required_version', '100'), ('image_base_url', 'http://pictures.example.kr/')
+ON CONFLICT (key) DO NOTHING;
 
 INSERT INTO shops (shop_code, shop_name, owner, phone, mobile, category_code, fee, fee_unit,
                    points, points_unit, content_fee, address, memo, ad_text, homepage,

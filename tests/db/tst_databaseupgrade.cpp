@@ -526,10 +526,23 @@ private Q_SLOTS:
             process->start(ProjectPath(QStringLiteral("database/tolvane-db")),
                            {QStringLiteral("upgrade"), name});
         }
+        // One did the work; the other, waiting or later, says it found it
+        // done.
+        QStringList told;
         for (QProcess* process : {&first, &second}) {
             QVERIFY(process->waitForFinished(120000));
-            QVERIFY2(process->exitCode() == 0, process->readAll().constData());
+            const QString output = QString::fromUtf8(process->readAll());
+            QVERIFY2(process->exitCode() == 0, qPrintable(output));
+            told << output.split(QLatin1Char('\n'), Qt::SkipEmptyParts).last();
         }
+        told.sort();
+        QCOMPARE(told, (QStringList{QStringLiteral("Database %1 is at migration %2; procedures "
+                                                   "loaded again.")
+                                        .arg(name)
+                                        .arg(MigrationCount()),
+                                    QStringLiteral("Database %1 upgraded from migration 1 to %2.")
+                                        .arg(name)
+                                        .arg(MigrationCount())}));
         QCOMPARE(Query(name, QStringLiteral("SELECT count(*) = count(DISTINCT version) AND "
                                             "max(version) = %1 FROM schema_migrations")
                                  .arg(MigrationCount())),

@@ -3,13 +3,18 @@
 // display, its desktop entry and icons are what a desktop needs, and it
 // depends on the packages the console loads at run time. The database's
 // command makes a database on the test server from its own root alone.
+// Each command's manual page lists what its --help lists, and lintian finds
+// no error in either package.
 #include "support/PgCluster.h"
 #include "support/TestDatabase.h"
 
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -66,7 +71,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         for (const char* tool : {"cpack", "dpkg-deb", "dpkg-shlibdeps", "dpkg-query", "ldd",
-                                 "desktop-file-validate"}) {
+                                 "desktop-file-validate", "lintian", "man"}) {
             if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
                 QSKIP(qPrintable(QStringLiteral("%1 is not installed (scripts/install-deps.sh "
                                                 "installs what the package needs)")
@@ -188,8 +193,91 @@ private Q_SLOTS:
         }
     }
 
+    void lintianFindsNoError_data()
+    {
+        QTest::addColumn<QString>("package");
+        QTest::newRow("tolvane") << m_strPackage;
+        QTest::newRow("tolvane-database") << m_strDatabasePackage;
+    }
+
+    void lintianFindsNoError()
+    {
+        QFETCH(QString, package);
+        const ToolRun lintian = RunTool(QStringLiteral("lintian"), {package});
+        // What it still warns about is in the test's log.
+        qInfo().noquote() << lintian.output;
+        const QStringList lines = lintian.output.split(QLatin1Char('\n'));
+        const bool errors = std::any_of(lines.cbegin(), lines.cend(), [](const QString& line) {
+            return line.startsWith(QLatin1String("E: "));
+        });
+        QVERIFY2(!errors && lintian.exitCode == 0, qPrintable(lintian.output));
+    }
+
+    // Made from --help, so every option --help lists is on the page, under
+    // the package's version.
+    void manualPageListsWhatHelpLists_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("tolvane") << m_strRoot + QStringLiteral("/usr/bin/tolvane")
+                                 << m_strRoot + QStringLiteral("/usr/share/man/man1/tolvane.1.gz");
+        QTest::newRow("tolvane-db")
+            << m_strDatabaseRoot + QStringLiteral("/usr/bin/tolvane-db")
+            << m_strDatabaseRoot + QStringLiteral("/usr/share/man/man1/tolvane-db.1.gz");
+    }
+
+    void manualPageListsWhatHelpLists()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, page);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("TOLVANE_DB_FILES"));
+        const ToolRun help = RunTool(program, {QStringLiteral("--help")}, environment);
+        QCOMPARE(help.exitCode, 0);
+        QSet<QString> options;
+        const QRegularExpression option(QStringLiteral("(?:^|[\\s,])(--?[A-Za-z][-A-Za-z]*)"));
+        for (const QString& line : help.output.split(QLatin1Char('\n'))) {
+            if (!line.startsWith(QLatin1String("  -")))
+                continue;
+            auto matches = option.globalMatch(line.section(QStringLiteral("  "), 1, 1));
+            while (matches.hasNext())
+                options << matches.next().captured(1);
+        }
+        QVERIFY2(options.size() >= 3, qPrintable(help.output));
+
+        QVERIFY2(QFileInfo(page).size() > 0, qPrintable(page));
+        QProcessEnvironment plain = QProcessEnvironment::systemEnvironment();
+        plain.insert(QStringLiteral("MANWIDTH"), QStringLiteral("100"));
+        plain.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        plain.remove(QStringLiteral("MAN_KEEP_FORMATTING"));
+        const ToolRun man =
+            RunTool(QStringLiteral("man"),
+                    {QStringLiteral("--no-hyphenation"), QStringLiteral("-l"), page}, plain);
+        QCOMPARE(man.exitCode, 0);
+        QStringList words;
+        for (const QString& word :
+             man.output.split(QRegularExpression(QStringLiteral("[\\s,\\[\\]]+"))))
+            words << word;
+        for (const QString& name : std::as_const(options))
+            QVERIFY2(
+                words.contains(name),
+                qPrintable(QStringLiteral("%1 is not on the page:\n%2").arg(name, man.output)));
+        QVERIFY2(man.output.contains(Field(QStringLiteral("Version"))), qPrintable(man.output));
+    }
+
     void databaseCommandMakesADatabaseFromItsPackageAlone()
     {
+        // Its own summary; a maintainer one can write to.
+        const QString summary = Field(m_strDatabasePackage, QStringLiteral("Description"))
+                                    .section(QLatin1Char('\n'), 0, 0);
+        QVERIFY2(summary.startsWith(QStringLiteral("PostgreSQL database of the Tolvane console")),
+                 qPrintable(summary));
+        QVERIFY(summary != Field(QStringLiteral("Description")).section(QLatin1Char('\n'), 0, 0));
+        for (const QString& package : {m_strPackage, m_strDatabasePackage})
+            QVERIFY(QRegularExpression(QStringLiteral("^[^<]+ <[^@<>\\s]+@[^@<>\\s]+\\.[a-z]+>$"))
+                        .match(Field(package, QStringLiteral("Maintainer")))
+                        .hasMatch());
+
         QCOMPARE(Field(m_strDatabasePackage, QStringLiteral("Architecture")),
                  QStringLiteral("all"));
         QVERIFY(PackageNames(Field(m_strDatabasePackage, QStringLiteral("Depends")))
@@ -210,6 +298,10 @@ private Q_SLOTS:
         env.insert(QStringLiteral("PGHOST"), socket);
         env.insert(QStringLiteral("PGUSER"), QStringLiteral("postgres"));
         env.remove(QStringLiteral("TOLVANE_DB_FILES"));
+        // It serves the console of its package's version.
+        QCOMPARE(RunTool(command, {QStringLiteral("--version")}, env).output.trimmed(),
+                 QStringLiteral("tolvane-db ") +
+                     Field(m_strDatabasePackage, QStringLiteral("Version")));
         const ToolRun create =
             RunTool(command,
                     {QStringLiteral("create"), QStringLiteral("--owner"), kOwnerRole,

@@ -1,8 +1,7 @@
--- Demo operator and categories.
+-- Demo operator and categories. (The console version the database requires is
+-- set by tolvane-db, demo or not.)
 INSERT INTO operators (operator_id, password_hash, name)
 VALUES ('demo', crypt('demo1234', gen_salt('bf', 8)), '데모 운영자');
-
-INSERT INTO console_settings (key, value) VALUES ('required_version', '100');
 
 -- Codes differ from every position in the list, so a code used where a
 -- chooser index belongs (or the reverse) shows at once.
