@@ -6,6 +6,7 @@
 // records are added once, by the server's administrator:
 //   TOLVANE_BENCH_SETTINGS=path/Tolvane.ini ./bench_changehistory
 #include "BenchDatabase.h"
+#include "BenchProcess.h"
 #include "app/TolvaneApp.h"
 #include "db/Statement.h"
 #include "dialogs/DlgChangeHistory.h"
@@ -81,9 +82,7 @@ BENCHMARK(BM_Credit)->Unit(benchmark::kMillisecond)->Iterations(2000);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    EnsureUtf8CharacterLocale();
+    PrepareBenchProcess();
     QApplication application(argc, argv);
     ConnectionSettings connection;
     if (!OpenBenchDatabase(theApp, &connection))

@@ -1,5 +1,6 @@
 // The report grid with large lists: reloading (records made, added and
 // populated), sorting by each item kind, the word filter and painting.
+#include "BenchProcess.h"
 #include "app/TolvaneApp.h"
 #include "app/TolvaneDoc.h"
 #include "core/records/RecordCallList.h"
@@ -163,8 +164,7 @@ BENCHMARK(BM_Paint)->Arg(100)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    PrepareBenchProcess();
     QApplication app(argc, argv);
     FillCategories();
     benchmark::Initialize(&argc, argv);

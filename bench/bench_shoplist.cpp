@@ -4,6 +4,7 @@
 // database/postgresql/large/shops.sql, named by a settings file:
 //   TOLVANE_BENCH_SETTINGS=path/Tolvane.ini ./bench_shoplist
 #include "BenchDatabase.h"
+#include "BenchProcess.h"
 #include "app/MainFrame.h"
 #include "app/TolvaneApp.h"
 #include "app/TolvaneDoc.h"
@@ -37,9 +38,7 @@ BENCHMARK(BM_LoadPowerLinkList)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    EnsureUtf8CharacterLocale();
+    PrepareBenchProcess();
     QApplication application(argc, argv);
     if (!OpenBenchDatabase(theApp))
         return 1;

@@ -19,6 +19,7 @@
 // as QStrings) and a case-insensitive scan of the rows' shown texts, made
 // ready before the clock starts.
 #include "BenchDatabase.h"
+#include "BenchProcess.h"
 #include "app/TolvaneApp.h"
 #include "app/TolvaneDoc.h"
 #include "core/ListReader.h"
@@ -207,9 +208,7 @@ void MeasureCancel(const std::function<void()>& load, const CReportGrid& grid)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    EnsureUtf8CharacterLocale();
+    PrepareBenchProcess();
     QApplication application(argc, argv);
     const QStringList args = application.arguments();
     const QStringList actions{"load",  "sort-number", "sort-text",     "filter",    "reload-kept",

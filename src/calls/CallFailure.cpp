@@ -15,11 +15,11 @@ void ShowSessionNotice(const QString& text, CDatabaseSession::Notice kind, QWidg
     }
 }
 
-void ShowCallFailure(const QString& text, QWidget* owner, MsgIcon icon)
+void ShowCallFailure(const QString& text, QWidget* owner, MsgIcon icon, const QString& caption)
 {
     if (ApplicationSession().LastCallUnreachable())
         ShowSessionNotice(CDatabaseSession::CannotConnectText(),
                           CDatabaseSession::Notice::Unreachable, owner);
     else
-        ShowMessageBox(text, QString(), MsgButtons::Ok, icon, owner);
+        ShowMessageBox(text, caption, MsgButtons::Ok, icon, owner);
 }

@@ -13,7 +13,10 @@ class QWidget;
 // nothing itself. Its caller shows its own word for the failure, unless the
 // server could not be reached: then that is what the operator needs to
 // know, and the one box says so instead.
-void ShowCallFailure(const QString& text, QWidget* owner, MsgIcon icon = MsgIcon::None);
+// `caption` and `icon` are the caller's box's (the application's title
+// unless named).
+void ShowCallFailure(const QString& text, QWidget* owner, MsgIcon icon = MsgIcon::None,
+                     const QString& caption = QString());
 
 // How a notice of the session looks: a driver's record in a box captioned
 // "진단 정보" with no icon, the server away as at start-up (the

@@ -13,11 +13,15 @@ QDate ClampedDate(const SQL_TIMESTAMP_STRUCT& ts)
     return QDate(year, month, day);
 }
 
+QTime ClampedTime(const SQL_TIMESTAMP_STRUCT& ts)
+{
+    return QTime(qBound(0, int(ts.hour), 23), qBound(0, int(ts.minute), 59),
+                 qBound(0, int(ts.second), 59));
+}
+
 QDateTime ClampedLocalDateTime(const SQL_TIMESTAMP_STRUCT& ts)
 {
-    const QTime time(qBound(0, int(ts.hour), 23), qBound(0, int(ts.minute), 59),
-                     qBound(0, int(ts.second), 59));
-    return QDateTime(ClampedDate(ts), time, Qt::LocalTime);
+    return QDateTime(ClampedDate(ts), ClampedTime(ts), Qt::LocalTime);
 }
 
 } // namespace
@@ -30,6 +34,11 @@ QDateTime TimestampToTime(const SQL_TIMESTAMP_STRUCT& timestamp)
 QDateTime TimestampToDateTime(const SQL_TIMESTAMP_STRUCT& timestamp)
 {
     return ClampedLocalDateTime(timestamp);
+}
+
+QDateTime UtcTimestampToDateTime(const SQL_TIMESTAMP_STRUCT& timestamp)
+{
+    return QDateTime(ClampedDate(timestamp), ClampedTime(timestamp), Qt::UTC).toLocalTime();
 }
 
 QDate TimestampToDate(const SQL_TIMESTAMP_STRUCT& timestamp)

@@ -19,6 +19,9 @@ QDateTime CurrentTimeToTheSecond();
 QDateTime TimestampToTime(const SQL_TIMESTAMP_STRUCT& timestamp);
 // For dates shown in lists and dialogs.
 QDateTime TimestampToDateTime(const SQL_TIMESTAMP_STRUCT& timestamp);
+// The same for a time the database gives in UTC (the server's own clock),
+// shown in the console's local time.
+QDateTime UtcTimestampToDateTime(const SQL_TIMESTAMP_STRUCT& timestamp);
 // The date alone, for lists that show no time: no local-time conversion,
 // which asks the C library for the time zone (a file check) every time.
 QDate TimestampToDate(const SQL_TIMESTAMP_STRUCT& timestamp);

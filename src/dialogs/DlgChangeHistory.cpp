@@ -8,7 +8,6 @@
 #include "widgets/ReportGrid.h"
 
 #include <QPushButton>
-#include <QTimeZone>
 
 namespace {
 
@@ -88,12 +87,10 @@ bool CDlgChangeHistory::LoadHistory()
         [](const CStatement& statement) {
             // The database gives the server's time in UTC; the operator
             // reads it in the console's own.
-            const SQL_TIMESTAMP_STRUCT utc = statement.Timestamp(1);
-            const QDateTime changed(TimestampToDate(utc), QTime(utc.hour, utc.minute, utc.second),
-                                    QTimeZone::utc());
             return std::make_unique<CRecordChangeHistory>(
-                changed.toLocalTime(), statement.Text(2), statement.Text(3), statement.Text(4),
-                statement.Long(5), statement.Text(6), statement.Text(7), statement.Text(8));
+                UtcTimestampToDateTime(statement.Timestamp(1)), statement.Text(2),
+                statement.Text(3), statement.Text(4), statement.Long(5), statement.Text(6),
+                statement.Text(7), statement.Text(8));
         },
         &olderRemain);
     if (read)

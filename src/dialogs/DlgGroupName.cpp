@@ -130,9 +130,8 @@ void CDlgGroupName::Apply(Mode mode)
         Error(this, QStringLiteral("등록된 그룹명이 있습니다."));
     } else if (result == 0 && !ApplicationSession().LastCallFailed()) {
         Error(this, QStringLiteral("해당사항이 없습니다. 처음부터 다시시도하세요."));
-    } else if (ApplicationSession().LastCallUnreachable()) {
-        ShowCallFailure(QString(), this);
     } else {
-        Error(this, QStringLiteral("적용 중 오류가 발생했습니다."));
+        ShowCallFailure(QStringLiteral("적용 중 오류가 발생했습니다."), this, MsgIcon::Error,
+                        QStringLiteral("오류"));
     }
 }

@@ -315,10 +315,8 @@ private Q_SLOTS:
         QFETCH(QString, found);
         const auto verify = [](const QString& database, const QStringList& extra) {
             QProcess tool;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("PGHOST"), TestDatabase::Instance().SocketDir());
-            env.insert(QStringLiteral("PGUSER"), kOwnerRole);
-            tool.setProcessEnvironment(env);
+            tool.setProcessEnvironment(
+                PgClientEnvironment(TestDatabase::Instance().SocketDir(), kOwnerRole));
             tool.setProcessChannelMode(QProcess::MergedChannels);
             tool.start(ProjectPath(QStringLiteral("database/tolvane-db")),
                        QStringList{QStringLiteral("verify")} + extra + QStringList{database});

@@ -43,13 +43,9 @@ private:
                 const QByteArray& input = QByteArray()) const
     {
         QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PGHOST"), m_strSocket);
-        env.insert(QStringLiteral("PGPORT"), QStringLiteral("5432"));
-        env.insert(QStringLiteral("PGUSER"), user);
+        QProcessEnvironment env = PgClientEnvironment(m_strSocket, user);
         for (auto it = environment.cbegin(); it != environment.cend(); ++it)
             env.insert(it.key(), it.value());
-        env.remove(QStringLiteral("PGDATABASE"));
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(program, arguments);
@@ -84,13 +80,7 @@ private:
                                  {QStringLiteral("--data-only"), QStringLiteral("-d"), database});
         if (dump.exitCode != 0)
             return QStringLiteral("ERROR: ") + dump.output;
-        // pg_dump guards its script with a key of its own for each run.
-        QStringList lines = dump.output.split(QLatin1Char('\n'));
-        lines.removeIf([](const QString& line) {
-            return line.startsWith(QLatin1String("\\restrict ")) ||
-                   line.startsWith(QLatin1String("\\unrestrict "));
-        });
-        return lines.join(QLatin1Char('\n'));
+        return WithoutDumpKeys(dump.output);
     }
 
     QString NewDatabaseName(const QString& suffix)

@@ -96,11 +96,7 @@ private:
                 const QString& files = QString()) const
     {
         QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PGHOST"), m_strSocket);
-        env.insert(QStringLiteral("PGPORT"), QStringLiteral("5432"));
-        env.insert(QStringLiteral("PGUSER"), QStringLiteral("postgres"));
-        env.remove(QStringLiteral("PGDATABASE"));
+        QProcessEnvironment env = PgClientEnvironment(m_strSocket, QStringLiteral("postgres"));
         if (!files.isEmpty())
             env.insert(QStringLiteral("TOLVANE_DB_FILES"), files);
         process.setProcessEnvironment(env);
@@ -186,13 +182,7 @@ private:
                                   QStringLiteral("-d"), database});
         if (dump.exitCode != 0)
             return QStringLiteral("pg_dump failed: ") + dump.output;
-        // pg_dump guards its script with a key of its own for each run.
-        QStringList lines = dump.output.split(QLatin1Char('\n'));
-        lines.removeIf([](const QString& line) {
-            return line.startsWith(QLatin1String("\\restrict ")) ||
-                   line.startsWith(QLatin1String("\\unrestrict "));
-        });
-        return lines.join(QLatin1Char('\n'));
+        return WithoutDumpKeys(dump.output);
     }
 
     // A database at the latest migration, without rows, for one case: a
@@ -518,10 +508,8 @@ private Q_SLOTS:
 
         QProcess first, second;
         for (QProcess* process : {&first, &second}) {
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("PGHOST"), m_strSocket);
-            env.insert(QStringLiteral("PGUSER"), QStringLiteral("postgres"));
-            process->setProcessEnvironment(env);
+            process->setProcessEnvironment(
+                PgClientEnvironment(m_strSocket, QStringLiteral("postgres")));
             process->setProcessChannelMode(QProcess::MergedChannels);
             process->start(ProjectPath(QStringLiteral("database/tolvane-db")),
                            {QStringLiteral("upgrade"), name});

@@ -294,9 +294,7 @@ private Q_SLOTS:
         const QString command = m_strDatabaseRoot + QStringLiteral("/usr/bin/tolvane-db");
         const QString name = TestDatabase::Instance().Name() + QStringLiteral("_packaged");
         const QString socket = TestDatabase::Instance().SocketDir();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PGHOST"), socket);
-        env.insert(QStringLiteral("PGUSER"), QStringLiteral("postgres"));
+        QProcessEnvironment env = PgClientEnvironment(socket, QStringLiteral("postgres"));
         env.remove(QStringLiteral("TOLVANE_DB_FILES"));
         // It serves the console of its package's version.
         QCOMPARE(RunTool(command, {QStringLiteral("--version")}, env).output.trimmed(),

@@ -2,16 +2,10 @@
 
 #include "support/TestDatabase.h"
 
-#include <QProcessEnvironment>
-
 OtherClient::OtherClient(const QString& user)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PGHOST"), TestDatabase::Instance().SocketDir());
-    env.insert(QStringLiteral("PGPORT"), QStringLiteral("5432"));
-    env.insert(QStringLiteral("PGUSER"), user);
-    env.insert(QStringLiteral("PGDATABASE"), TestDatabase::Instance().Name());
-    m_process.setProcessEnvironment(env);
+    m_process.setProcessEnvironment(PgClientEnvironment(TestDatabase::Instance().SocketDir(), user,
+                                                        TestDatabase::Instance().Name()));
     m_process.setProcessChannelMode(QProcess::MergedChannels);
 }
 

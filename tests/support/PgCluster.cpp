@@ -9,17 +9,35 @@ QString ProjectPath(const QString& relative)
     return QDir(QStringLiteral(TOLVANE_SOURCE_DIR)).filePath(relative);
 }
 
-bool RunPgTool(const QString& socketDir, const QString& program, const QStringList& arguments,
-               const QString& user, const QString& database)
+QProcessEnvironment PgClientEnvironment(const QString& socketDir, const QString& user,
+                                        const QString& database)
 {
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PGHOST"), socketDir);
     env.insert(QStringLiteral("PGPORT"), QStringLiteral("5432"));
     env.insert(QStringLiteral("PGUSER"), user);
-    if (!database.isEmpty())
+    if (database.isEmpty())
+        env.remove(QStringLiteral("PGDATABASE"));
+    else
         env.insert(QStringLiteral("PGDATABASE"), database);
-    process.setProcessEnvironment(env);
+    return env;
+}
+
+QString WithoutDumpKeys(const QString& script)
+{
+    QStringList lines = script.split(QLatin1Char('\n'));
+    lines.removeIf([](const QString& line) {
+        return line.startsWith(QLatin1String("\\restrict ")) ||
+               line.startsWith(QLatin1String("\\unrestrict "));
+    });
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool RunPgTool(const QString& socketDir, const QString& program, const QStringList& arguments,
+               const QString& user, const QString& database)
+{
+    QProcess process;
+    process.setProcessEnvironment(PgClientEnvironment(socketDir, user, database));
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
@@ -131,12 +149,7 @@ bool QueryPg(const QString& socketDir, const QString& database, const QString& s
              const QString& user)
 {
     QProcess psql;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PGHOST"), socketDir);
-    env.insert(QStringLiteral("PGPORT"), QStringLiteral("5432"));
-    env.insert(QStringLiteral("PGUSER"), user);
-    env.insert(QStringLiteral("PGDATABASE"), database);
-    psql.setProcessEnvironment(env);
+    psql.setProcessEnvironment(PgClientEnvironment(socketDir, user, database));
     psql.start(QStringLiteral("psql"),
                {QStringLiteral("-XAtq"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
                 QStringLiteral("-c"), sql});

@@ -52,6 +52,16 @@ private:
     bool m_bStarted = false;
 };
 
+// The environment of a client of the cluster at `socketDir` as `user`:
+// PGHOST, PGPORT and PGUSER, and PGDATABASE when `database` is given (none
+// otherwise, whatever the test's own environment holds).
+QProcessEnvironment PgClientEnvironment(const QString& socketDir, const QString& user,
+                                        const QString& database = QString());
+
+// A pg_dump script without the key pg_dump guards it with, which differs on
+// every run: two dumps of the same database compare equal.
+QString WithoutDumpKeys(const QString& script);
+
 // Runs a program with PGHOST/PGPORT/PGUSER pointing at a socket folder;
 // true when it exits with 0. Output goes to the test log on failure.
 bool RunPgTool(const QString& socketDir, const QString& program, const QStringList& arguments,
