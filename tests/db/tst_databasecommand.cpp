@@ -8,6 +8,7 @@
 #include "support/PgCluster.h"
 #include "support/TestDatabase.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -33,6 +34,8 @@ private:
     QString m_strAdmin;
     QString m_strBlank; // made without the demo data
     QStringList m_databases;
+    // The command's TMPDIR: whatever it leaves there is found after each test.
+    QTemporaryDir m_tmp;
 
     // Runs the command (or `program`) on the test server as `user`;
     // `environment` adds to or overrides PGHOST/PGPORT/PGUSER, `input` is
@@ -44,6 +47,7 @@ private:
     {
         QProcess process;
         QProcessEnvironment env = PgClientEnvironment(m_strSocket, user);
+        env.insert(QStringLiteral("TMPDIR"), m_tmp.path());
         for (auto it = environment.cbegin(); it != environment.cend(); ++it)
             env.insert(it.key(), it.value());
         process.setProcessEnvironment(env);
@@ -137,6 +141,14 @@ private Q_SLOTS:
                      QStringLiteral("--consoles"), kConsolesRole, m_strBlank},
                     m_strAdmin);
         QVERIFY2(create.exitCode == 0, qPrintable(create.output));
+    }
+
+    // Every run, however it ended, took its temporary files with it.
+    void cleanup()
+    {
+        const QStringList left =
+            QDir(m_tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
     }
 
     void cleanupTestCase()
