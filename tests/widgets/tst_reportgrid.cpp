@@ -145,6 +145,22 @@ std::vector<CReportRecord*> ShownRecords(const CReportGrid& grid)
     return records;
 }
 
+// Each record finds its shown row (or none when filtered out), as the
+// view's selection and a sort's kept places look them up.
+bool RowsFoundFromRecords(const CReportGrid& grid)
+{
+    const CReportModel& model = *grid.GetReportModel();
+    const CReportProxyModel& proxy = *grid.GetProxyModel();
+    std::vector<int> rowOf(size_t(model.rowCount()), -1);
+    for (int row = 0; row < proxy.rowCount(); ++row)
+        rowOf[size_t(proxy.SourceRow(row))] = row;
+    for (int record = 0; record < model.rowCount(); ++record) {
+        if (proxy.mapFromSource(model.index(record, 1)).row() != rowOf[size_t(record)])
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 class TestReportGrid : public QObject
@@ -234,12 +250,13 @@ private Q_SLOTS:
         } cases[] = {
             {"", {"banana", "Apple", "cherry", "apple pie"}},
             {"APPLE", {"Apple", "apple pie"}},
-            {"apple PIE", {"apple pie"}},               // every word must occur
-            {"apple fresh", {}},                        // in the same record
-            {"ban \t  fresh", {"banana"}},              // blanks and tabs split words
-            {"10", {"banana", "cherry"}},               // numbers as shown
-            {"2024", {"banana", "Apple", "apple pie"}}, // date-times as shown
-            {"classified", {}},                         // hidden columns are not searched
+            {"apple PIE", {"apple pie"}},                     // every word must occur
+            {"apple fresh", {}},                              // in the same record
+            {"ban \t  fresh", {"banana"}},                    // blanks and tabs split words
+            {"10", {"banana", "cherry"}},                     // numbers as shown
+            {"2024", {"banana", "Apple", "apple pie"}},       // date-times as shown
+            {"classified", {}},                               // hidden columns are not searched
+            {"", {"banana", "Apple", "cherry", "apple pie"}}, // cleared: as they came
         };
         auto grid = MakeGrid();
         for (const auto& c : cases) {
@@ -248,6 +265,7 @@ private Q_SLOTS:
             QVERIFY2(
                 ShownNames(*grid) == c.expected,
                 qPrintable(QStringLiteral("\"%1\": %2").arg(c.text, ShownNames(*grid).join(','))));
+            QVERIFY2(RowsFoundFromRecords(*grid), c.text);
         }
         // The filter itself, without a grid.
         QCOMPARE(SplitFilterWords(" a\tb  c "), (QStringList{"a", "b", "c"}));
@@ -359,6 +377,7 @@ private Q_SLOTS:
                     expected.push_back(record);
             }
             QVERIFY2(ShownRecords(*grid) == expected, text);
+            QVERIFY2(RowsFoundFromRecords(*grid), text);
         }
 
         // A sort keeps the selected record selected wherever it moves.

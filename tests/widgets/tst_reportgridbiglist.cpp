@@ -200,6 +200,8 @@ private Q_SLOTS:
         QTest::newRow("a keystroke") << 1;
         QTest::newRow("the list read again") << 2;
         QTest::newRow("the list emptied") << 3;
+        // The first added record moves every record to a longer array.
+        QTest::newRow("records added") << 4;
     }
 
     void requestsDuringASort()
@@ -219,6 +221,12 @@ private Q_SLOTS:
                 break;
             case 3:
                 g.ResetContent();
+                break;
+            case 4:
+                for (int i = 0; i < 3; ++i)
+                    g.AddRecord<CBigRecord>(2000000 + i, QStringLiteral("가방%1").arg(i), 1.0, i,
+                                            QStringLiteral("added"), false);
+                g.Populate();
                 break;
             }
         };

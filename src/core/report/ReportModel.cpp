@@ -52,6 +52,8 @@ CReportColumn* CReportModel::GetColumn(int nColumn) const
 CReportRecord* CReportModel::AddRecord(std::unique_ptr<CReportRecord> pRecord)
 {
     // Not announced: rowCount() stays as it is until Populate().
+    if (m_records.size() == m_records.capacity())
+        Q_EMIT recordsAboutToMove();
     m_records.push_back(std::move(pRecord));
     return m_records.back().get();
 }

@@ -11,6 +11,14 @@
 
 class CReportRecordItem;
 
+// A model's shown records in the order added, for work on other threads.
+struct ReportRecordSpan
+{
+    const std::unique_ptr<CReportRecord>* data = nullptr;
+    size_t size = 0;
+    const CReportRecord* operator[](size_t index) const { return data[index].get(); }
+};
+
 // The records and columns of one grid. Records added since the last
 // Populate() are kept but not shown: the rows change only on Populate()
 // (one model reset, however many records were added) and ResetContent().
@@ -45,6 +53,9 @@ public:
     // Records added since the last Populate.
     bool HasUnshownRecords() const { return m_nShownRecords != GetRecordCount(); }
     CReportRecord* GetRecord(int nIndex) const;
+    // The shown records where they lie: valid until the next reset or
+    // recordsAboutToMove(), whichever comes first.
+    ReportRecordSpan ShownRecords() const { return {m_records.data(), size_t(m_nShownRecords)}; }
     // The item a column shows for a record; null when the record has none.
     CReportRecordItem* GetItem(int nRow, int nColumn) const;
     QString GetCaption(int nRow, int nColumn) const;
@@ -61,6 +72,11 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+Q_SIGNALS:
+    // AddRecord is about to move every record to a longer array: whatever
+    // reads them through ShownRecords() stops first.
+    void recordsAboutToMove();
 
 private:
     // The shown records wait to be freed; the model holds none.

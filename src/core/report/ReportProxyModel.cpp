@@ -44,13 +44,15 @@ struct ReportProxyJob
     };
 
     // Read by the work and unchanged while it runs: the records are the
-    // model's, which ends the job before it frees or replaces them; the
-    // proxy changes its list of them, the order, rows and shown marks only
-    // when no job runs.
-    const std::vector<const CReportRecord*>* pRecords = nullptr;
+    // model's, which ends the job before it frees, replaces or moves them;
+    // the proxy changes the order, rows and shown marks only when no job
+    // runs. An empty order is the records' own; rows are read only when
+    // not all are shown.
+    ReportRecordSpan records;
     const std::vector<int>* pOrder = nullptr;
     const std::vector<int>* pRows = nullptr;
     const std::vector<char>* pShown = nullptr;
+    bool allShown = true;
     std::vector<Sort> sorts;
     bool filter = false;
     bool narrows = false; // the filter's rows are among those shown now
@@ -61,9 +63,12 @@ struct ReportProxyJob
     int threads = 1;
     std::atomic<bool> cancelled{false};
 
-    // What the work makes.
-    std::vector<int> order;  // when it sorts
-    std::vector<char> shown; // when it filters
+    // What the work makes: the order when it sorts, the shown marks when it
+    // filters (none when every record is shown), the rows unless every
+    // record is shown, and their inverse unless the rows are the records'
+    // own order.
+    std::vector<int> order;
+    std::vector<char> shown;
     std::vector<int> rows;
     std::vector<int> inverse;
 
@@ -310,12 +315,11 @@ bool StableSort(std::vector<T>& items, const Less& less, int threads,
 }
 
 // The keys of one column for every record; null when cancelled.
-std::shared_ptr<const ReportSortKeys> MakeKeys(const std::vector<const CReportRecord*>& records,
-                                               int itemIndex, int threads,
-                                               const std::atomic<bool>& cancelled)
+std::shared_ptr<const ReportSortKeys> MakeKeys(const ReportRecordSpan& records, int itemIndex,
+                                               int threads, const std::atomic<bool>& cancelled)
 {
     auto keys = std::make_shared<ReportSortKeys>();
-    const size_t rows = records.size();
+    const size_t rows = records.size;
     auto itemAt = [&](size_t row) -> const CReportRecordItem* {
         const CReportRecord* record = records[row];
         return record ? record->GetItem(itemIndex) : nullptr;
@@ -473,8 +477,8 @@ bool SortRecords(const ReportProxyJob& job, const ReportProxyJob::Sort& sort,
     // Items of several kinds, or missing ones (which sort first): compared
     // one by one, as shown.
     auto less = [&](int a, int b) {
-        const CReportRecord* leftRecord = (*job.pRecords)[size_t(a)];
-        const CReportRecord* rightRecord = (*job.pRecords)[size_t(b)];
+        const CReportRecord* leftRecord = job.records[size_t(a)];
+        const CReportRecord* rightRecord = job.records[size_t(b)];
         const CReportRecordItem* left = leftRecord ? leftRecord->GetItem(sort.itemIndex) : nullptr;
         const CReportRecordItem* right =
             rightRecord ? rightRecord->GetItem(sort.itemIndex) : nullptr;
@@ -529,9 +533,14 @@ bool Accepts(const ReportProxyJob& job, const CReportRecord* pRecord)
 // Works a job out: its sorts, its filter, the rows they show.
 void Compute(ReportProxyJob& job)
 {
-    const size_t count = job.pRecords->size();
+    const size_t count = job.records.size;
     if (!job.sorts.empty()) {
-        job.order = *job.pOrder;
+        if (job.pOrder->empty()) {
+            job.order.resize(count);
+            std::iota(job.order.begin(), job.order.end(), 0);
+        } else {
+            job.order = *job.pOrder;
+        }
         for (size_t i = 0; i < job.sorts.size(); ++i) {
             ReportProxyJob::Sort& sort = job.sorts[i];
             if (sort.column < 0) {
@@ -543,30 +552,28 @@ void Compute(ReportProxyJob& job)
                     sort.keys = job.sorts[earlier].keys;
             }
             if (!sort.keys)
-                sort.keys = MakeKeys(*job.pRecords, sort.itemIndex, job.threads, job.cancelled);
+                sort.keys = MakeKeys(job.records, sort.itemIndex, job.threads, job.cancelled);
             if (!sort.keys || !SortRecords(job, sort, job.order))
                 return;
         }
     }
     const std::vector<int>& order = job.sorts.empty() ? *job.pOrder : job.order;
+    const auto recordAt = [&order](size_t i) { return order.empty() ? int(i) : order[i]; };
     const std::vector<char>* shown = job.pShown;
-    bool all = job.pRows->size() == count;
     if (job.filter) {
-        all = job.words.isEmpty();
-        if (all) {
-            job.shown.assign(count, 1);
-        } else {
+        job.allShown = job.words.isEmpty();
+        if (!job.allShown) {
             // Only the rows shown now can pass a narrower filter.
-            const std::vector<int>& candidates = job.narrows ? *job.pRows : order;
+            const size_t candidates = job.narrows ? job.pRows->size() : count;
             job.shown = job.narrows ? *job.pShown : std::vector<char>(count, 0);
             ForEachPart(
-                job.threads, (candidates.size() + kFilterPart - 1) / kFilterPart, [&](size_t part) {
+                job.threads, (candidates + kFilterPart - 1) / kFilterPart, [&](size_t part) {
                     if (job.cancelled)
                         return;
-                    const size_t end = std::min((part + 1) * kFilterPart, candidates.size());
+                    const size_t end = std::min((part + 1) * kFilterPart, candidates);
                     for (size_t i = part * kFilterPart; i < end; ++i) {
-                        const int record = candidates[i];
-                        job.shown[size_t(record)] = Accepts(job, (*job.pRecords)[size_t(record)]);
+                        const int record = job.narrows ? (*job.pRows)[i] : recordAt(i);
+                        job.shown[size_t(record)] = Accepts(job, job.records[size_t(record)]);
                     }
                 });
             if (job.cancelled)
@@ -574,14 +581,21 @@ void Compute(ReportProxyJob& job)
         }
         shown = &job.shown;
     }
-    if (all) {
-        job.rows = order;
-    } else {
-        job.rows.reserve(count);
-        for (int record : order) {
-            if ((*shown)[size_t(record)])
-                job.rows.push_back(record);
-        }
+    if (job.allShown) {
+        // The rows are the order: nothing to make, nor to invert when that
+        // is the records' own.
+        if (order.empty())
+            return;
+        job.inverse.assign(count, -1);
+        for (size_t row = 0; row < count; ++row)
+            job.inverse[size_t(order[row])] = int(row);
+        return;
+    }
+    job.rows.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        const int record = recordAt(i);
+        if ((*shown)[size_t(record)])
+            job.rows.push_back(record);
     }
     job.inverse.assign(count, -1);
     for (size_t row = 0; row < job.rows.size(); ++row)
@@ -600,6 +614,7 @@ CReportProxyModel::CReportProxyModel(CReportModel* pModel, QObject* parent)
         beginResetModel();
     });
     connect(pModel, &QAbstractItemModel::modelReset, this, &CReportProxyModel::OnSourceReset);
+    connect(pModel, &CReportModel::recordsAboutToMove, this, &CReportProxyModel::EndWork);
     connect(pModel, &QAbstractItemModel::columnsAboutToBeInserted, this,
             [this](const QModelIndex&, int first, int last) {
                 beginInsertColumns(QModelIndex(), first, last);
@@ -643,13 +658,15 @@ void CReportProxyModel::Rebuild()
 {
     const int columns = m_pModel->GetColumnCount();
     m_keys.assign(size_t(columns), nullptr);
-    m_records.resize(size_t(m_pModel->rowCount()));
-    for (size_t record = 0; record < m_records.size(); ++record)
-        m_records[record] = m_pModel->GetRecord(int(record));
-    m_order.resize(m_records.size());
-    std::iota(m_order.begin(), m_order.end(), 0);
-    m_rows.clear();
-    m_shown.assign(m_order.size(), 0);
+    // Every record in the order it came, all shown: nothing per row is
+    // made for that, so a list that is neither sorted nor filtered is shown
+    // at once however long.
+    m_nRecords = size_t(m_pModel->rowCount());
+    m_bAllShown = true;
+    m_order = {};
+    m_rows = {};
+    m_shown = {};
+    m_inverse = {};
     // Everything asked for is in the new rows: the latest sort (on the order
     // the records came in) and the filter.
     m_pendingSorts.clear();
@@ -660,7 +677,7 @@ void CReportProxyModel::Rebuild()
     job->narrows = false;
     // On this thread, with helpers for a long list: this is the list being
     // shown, inside the model's reset.
-    if (int(m_order.size()) >= m_nBackgroundRows)
+    if (m_nRecords >= size_t(m_nBackgroundRows))
         job->threads = WorkerThreads();
     // The keys of a column are made when it is first sorted by, not with
     // the list: at a million rows the number and date columns' keys would
@@ -674,10 +691,11 @@ void CReportProxyModel::Rebuild()
 std::shared_ptr<ReportProxyJob> CReportProxyModel::MakeJob() const
 {
     auto job = std::make_shared<ReportProxyJob>();
-    job->pRecords = &m_records;
+    job->records = m_pModel->ShownRecords();
     job->pOrder = &m_order;
     job->pRows = &m_rows;
     job->pShown = &m_shown;
+    job->allShown = m_bAllShown;
     const auto itemIndexOf = [this](int column) {
         const CReportColumn* pColumn = m_pModel->GetColumn(column);
         return pColumn ? pColumn->GetItemIndex() : -1;
@@ -695,8 +713,8 @@ std::shared_ptr<ReportProxyJob> CReportProxyModel::MakeJob() const
     }
     if (m_bFilterPending) {
         job->filter = true;
-        job->narrows = m_searchedColumns == m_shownColumns && Narrows(m_shownWords, m_words) &&
-                       m_shown.size() == m_order.size();
+        job->narrows =
+            !m_bAllShown && m_searchedColumns == m_shownColumns && Narrows(m_shownWords, m_words);
         job->words = m_words;
         for (const QString& word : m_words)
             job->wordsInNumbers.push_back(CouldBeInNumber(word));
@@ -717,7 +735,7 @@ void CReportProxyModel::ApplyFilter(const QStringList& words, std::vector<int> s
 {
     m_words = words;
     m_searchedColumns = std::move(searchedColumns);
-    if (m_order.size() != size_t(m_pModel->rowCount()))
+    if (m_nRecords != size_t(m_pModel->rowCount()))
         return; // the source's next reset filters
     m_bFilterPending = true;
     Settle();
@@ -729,7 +747,7 @@ void CReportProxyModel::sort(int column, Qt::SortOrder order)
         column = -1;
     m_nSortColumn = column;
     m_sortOrder = order;
-    if (m_order.size() != size_t(m_pModel->rowCount()))
+    if (m_nRecords != size_t(m_pModel->rowCount()))
         return; // the source's next reset sorts
     m_pendingSorts.push_back({column, order == Qt::DescendingOrder});
     Settle();
@@ -741,7 +759,7 @@ void CReportProxyModel::Settle()
     // show anything yet, and what is asked now goes after it.
     EndWork();
     std::shared_ptr<ReportProxyJob> job = MakeJob();
-    if (int(m_records.size()) < m_nBackgroundRows) {
+    if (m_nRecords < size_t(m_nBackgroundRows)) {
         Compute(*job);
         m_pendingSorts.clear();
         m_bFilterPending = false;
@@ -807,6 +825,7 @@ void CReportProxyModel::Take(ReportProxyJob& job)
         m_shownWords = job.words;
         m_shownColumns = job.searchedColumns;
     }
+    m_bAllShown = job.allShown;
     m_rows.swap(job.rows);
     m_inverse.swap(job.inverse);
 }
@@ -839,7 +858,11 @@ void CReportProxyModel::Apply(ReportProxyJob& job)
 
 int CReportProxyModel::SourceRow(int nRow) const
 {
-    return nRow >= 0 && size_t(nRow) < m_rows.size() ? m_rows[size_t(nRow)] : -1;
+    if (nRow < 0 || nRow >= rowCount())
+        return -1;
+    if (!m_bAllShown)
+        return m_rows[size_t(nRow)];
+    return m_order.empty() ? nRow : m_order[size_t(nRow)];
 }
 
 QModelIndex CReportProxyModel::index(int row, int column, const QModelIndex& parent) const
@@ -856,7 +879,9 @@ QModelIndex CReportProxyModel::parent(const QModelIndex&) const
 
 int CReportProxyModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    if (parent.isValid())
+        return 0;
+    return int(m_bAllShown ? m_nRecords : m_rows.size());
 }
 
 int CReportProxyModel::columnCount(const QModelIndex& parent) const
@@ -880,13 +905,18 @@ QModelIndex CReportProxyModel::mapFromSource(const QModelIndex& sourceIndex) con
 {
     if (!sourceIndex.isValid() || sourceIndex.model() != m_pModel)
         return QModelIndex();
-    if (m_inverse.size() != m_order.size()) {
-        m_inverse.assign(m_order.size(), -1);
-        for (size_t row = 0; row < m_rows.size(); ++row)
-            m_inverse[size_t(m_rows[row])] = int(row);
-    }
     const int record = sourceIndex.row();
-    if (record < 0 || size_t(record) >= m_inverse.size() || m_inverse[size_t(record)] < 0)
+    if (record < 0 || size_t(record) >= m_nRecords)
+        return QModelIndex();
+    if (m_bAllShown && m_order.empty())
+        return index(record, sourceIndex.column());
+    if (m_inverse.size() != m_nRecords) {
+        m_inverse.assign(m_nRecords, -1);
+        const int rows = rowCount();
+        for (int row = 0; row < rows; ++row)
+            m_inverse[size_t(SourceRow(row))] = row;
+    }
+    if (m_inverse[size_t(record)] < 0)
         return QModelIndex();
     return index(m_inverse[size_t(record)], sourceIndex.column());
 }

@@ -14,11 +14,12 @@ struct ReportSortKeys;
 // date-times by date, texts as text ignoring case) and keeps only the
 // records that pass the word filter.
 //
-// Built for lists of a million rows: the shown rows are one array of record
-// numbers, sorted by comparing keys copied into contiguous arrays (numbers
-// and dates made when the records are shown, a text column's folded texts on
-// its first sort) without model indexes; the filter scans the items' shown
-// texts in the current order, so a new filter never sorts again.
+// Built for lists of a million rows: a list neither sorted nor filtered is
+// shown as it came, with nothing made per row; otherwise the shown rows are
+// one array of record numbers, sorted by comparing keys copied into
+// contiguous arrays (made on a column's first sort) without model indexes;
+// the filter scans the items' shown texts in the current order, so a new
+// filter never sorts again.
 //
 // Long lists are sorted and filtered on worker threads: sort() and
 // ApplyFilter() hand the work over and handle the window's events until the
@@ -96,17 +97,20 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     int m_nBackgroundRows = kDefaultBackgroundRows;
 
-    // The records shown, by number; every record in the current sort order;
-    // the shown ones, a subsequence. They change only when no job runs: a
-    // job reads them.
-    std::vector<const CReportRecord*> m_records;
+    // How many records the source shows; every record in the current sort
+    // order (empty: the records' own); the shown ones, a subsequence (not
+    // made while every record is shown). They change only when no job runs:
+    // a job reads them.
+    size_t m_nRecords = 0;
     std::vector<int> m_order;
+    bool m_bAllShown = true;
     std::vector<int> m_rows;
-    std::vector<char> m_shown; // by record
+    std::vector<char> m_shown; // by record, while not all are shown
     // The filter m_shown reflects.
     QStringList m_shownWords;
     std::vector<int> m_shownColumns;
-    // Record → shown row (-1 hidden), made when first asked for.
+    // Record → shown row (-1 hidden), made when first asked for; not made
+    // while the rows are the records in their own order.
     mutable std::vector<int> m_inverse;
     // Sort keys by column, made once for the records shown.
     std::vector<std::shared_ptr<const ReportSortKeys>> m_keys;
