@@ -3,7 +3,7 @@
 // records, grid) and then does one thing on the fresh list, timing it next
 // to its floor in the same process:
 //   measure_lists shops|customers load|sort-number|sort-text|filter|reload-kept
-//   measure_lists shops|customers stall|cancel
+//   measure_lists shops|customers stall|stall-sorted|cancel
 //   measure_lists shops|customers sort-text-gap|filter-gap
 // The database is the one of the settings file in TOLVANE_BENCH_SETTINGS.
 // Prints "key value" lines: rows, load_ms, load_cpu_ms (the processor time
@@ -14,7 +14,9 @@
 // difference); reload-kept also again_ms, again_cpu_ms and again_peak_kb,
 // the same for the list read a second time; and for the action <action>_ms and
 // <action>_floor_ms. "stall" and "cancel" make their own loads (see
-// MeasureStall and MeasureCancel) and print only their own figures. The
+// MeasureStall and MeasureCancel) and print only their own figures;
+// "stall-sorted" measures the list read again after a sort by its text
+// column and a filter. The
 // floors: std::stable_sort of the column's raw keys (ints, or the shown texts
 // as QStrings) and a case-insensitive scan of the rows' shown texts, made
 // ready before the clock starts.
@@ -118,15 +120,16 @@ double LongestStallMs(const std::function<void()>& work)
 // stall: the longest stretch without an event on the window's thread while
 // the view loads its list through the reader, beside the same probe over the
 // idle window for as long as the load took.
-void MeasureStall(const std::function<void()>& load, const CReportGrid& grid)
+void MeasureStall(const QString& action, const std::function<void()>& load, const CReportGrid& grid)
 {
     QElapsedTimer took;
     took.start();
     const double stall = LongestStallMs(load);
     const int duration = int(took.elapsed());
-    Print("rows", grid.GetRowCount());
-    Print("stall_ms", stall);
-    Print("stall_floor_ms", LongestStallMs([duration] {
+    if (action == QLatin1String("stall"))
+        Print("rows", grid.GetRowCount());
+    Print(qPrintable(action + QStringLiteral("_ms")), stall);
+    Print(qPrintable(action + QStringLiteral("_floor_ms")), LongestStallMs([duration] {
               QEventLoop idle;
               QTimer::singleShot(duration, &idle, &QEventLoop::quit);
               idle.exec();
@@ -211,12 +214,13 @@ int main(int argc, char** argv)
     PrepareBenchProcess();
     QApplication application(argc, argv);
     const QStringList args = application.arguments();
-    const QStringList actions{"load",  "sort-number", "sort-text",     "filter",    "reload-kept",
-                              "stall", "cancel",      "sort-text-gap", "filter-gap"};
+    const QStringList actions{"load",  "sort-number",  "sort-text", "filter",        "reload-kept",
+                              "stall", "stall-sorted", "cancel",    "sort-text-gap", "filter-gap"};
     if (args.size() != 3 || (args[1] != "shops" && args[1] != "customers") ||
         !actions.contains(args[2])) {
         std::fprintf(stderr, "usage: measure_lists shops|customers "
-                             "load|sort-number|sort-text|filter|reload-kept|stall|cancel|"
+                             "load|sort-number|sort-text|filter|reload-kept|stall|stall-sorted|"
+                             "cancel|"
                              "sort-text-gap|filter-gap\n");
         return 2;
     }
@@ -249,7 +253,7 @@ int main(int argc, char** argv)
     application.processEvents();
     if (args[2] == "stall" || args[2] == "cancel") {
         if (args[2] == "stall")
-            MeasureStall(load, *list.grid);
+            MeasureStall(args[2], load, *list.grid);
         else
             MeasureCancel(load, *list.grid);
         std::fflush(stdout);
@@ -321,6 +325,13 @@ int main(int argc, char** argv)
               }));
         Print("filter_rows", grid->GetRowCount());
         Print("filter_floor_rows", matched);
+    } else if (action == "stall-sorted") {
+        // The operator sorted by name and typed a word, then reads again.
+        header->setSortIndicator(list.textColumn, Qt::AscendingOrder);
+        grid->SetFilterText(list.filterWord);
+        grid->Populate();
+        application.processEvents();
+        MeasureStall(action, load, *grid);
     } else if (action == "sort-text-gap") {
         MeasureGap(action, [&] { header->setSortIndicator(list.textColumn, Qt::AscendingOrder); });
     } else if (action == "filter-gap") {

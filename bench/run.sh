@@ -109,12 +109,16 @@ grow() { # table variable target script
     fi
 }
 
-# The window while a list loads: its longest stall, and (customers) a read
-# ended halfway as Esc ends it until the session answers again; a sample
-# whose call failed is dropped.
+# The window while a list loads: its longest stall, the same for the list
+# read again while sorted by name and filtered, and (customers) a read ended
+# halfway as Esc ends it until the session answers again; a sample whose
+# call failed is dropped.
 measure_while_loading() { # size list
-    "${private_env[@]}" "$build/bench/measure_lists" "$2" stall 2>/dev/null |
-        sed "s/^/$1 $2 console /" >>"$samples"
+    local action
+    for action in stall stall-sorted; do
+        "${private_env[@]}" "$build/bench/measure_lists" "$2" "$action" 2>/dev/null |
+            sed "s/^/$1 $2 console /" >>"$samples"
+    done
     [[ $2 == customers ]] || return 0
     "${private_env[@]}" "$build/bench/measure_lists" "$2" cancel 2>/dev/null |
         awk -v p="$1 $2 console" '{ line[NR] = $0 } $1 == "cancel_answered" { ok = $2 == 1 }
@@ -272,6 +276,7 @@ figures = [  # label, console key, floor side, floor key, target, cost unit
     ("longest stretch without an event, first-click sort (text column)", "sort-text-gap_ms", "console", "sort-text-gap_floor_ms", (100, "ms"), None),
     ("longest stretch without an event, filter keystroke", "filter-gap_ms", "console", "filter-gap_floor_ms", (100, "ms"), None),
     ("longest stretch without an event during the load", "stall_ms", "console", "stall_floor_ms", (100, "ms"), None),
+    ("the same, the list read again sorted by name and filtered", "stall-sorted_ms", "console", "stall-sorted_floor_ms", (100, "ms"), None),
     ("a read cancelled halfway: Esc until the session answers a call", "cancel_ms", "console", "cancel_floor_ms", (200, "ms"), None),
     ("a year's report / a day's report", "year_ms", "floor", "day_ms", 2.0, None),
     ("a year with part-day ends / a day's report", "year_parts_ms", "floor", "day_ms", None, None),

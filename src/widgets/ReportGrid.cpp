@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMetaMethod>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStandardPaths>
 #include <algorithm>
 
@@ -121,12 +122,27 @@ void CReportGrid::TakePlace()
 
 void CReportGrid::ResetContent()
 {
+    ++m_nContentChanges;
     TakePlace();
     m_pModel->ResetContent();
 }
 
 void CReportGrid::ReplaceContent(std::vector<std::unique_ptr<CReportRecord>> records)
 {
+    const quint64 change = ++m_nContentChanges;
+    const QPointer<CReportGrid> self(this);
+    // A click or keystroke on the list shown ends the preparation: the new
+    // list is then prepared for what the operator asked.
+    CReportProxyModel::Preparation preparation{};
+    do {
+        m_pProxy->SetFilter(SplitFilterWords(m_strFilterText), SearchedColumns());
+        preparation = m_pProxy->PrepareRows({records.data(), records.size()});
+        if (!self || change != m_nContentChanges) {
+            CReportModel::DiscardRecords(std::move(records));
+            return;
+        }
+    } while (preparation == CReportProxyModel::Preparation::Ended);
+    // Where the operator is now: the old list took input meanwhile.
     TakePlace();
     ShowNewRecords([this, &records] { m_pModel->ReplaceRecords(std::move(records)); });
 }
@@ -134,6 +150,7 @@ void CReportGrid::ReplaceContent(std::vector<std::unique_ptr<CReportRecord>> rec
 void CReportGrid::Populate()
 {
     if (m_pModel->HasUnshownRecords()) {
+        ++m_nContentChanges;
         ShowNewRecords([this] { m_pModel->Populate(); });
     } else {
         // The same records: a new filter is a scan of them, in the order

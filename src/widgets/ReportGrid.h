@@ -74,7 +74,10 @@ public:
     // Removes and frees every record.
     void ResetContent();
     // ResetContent, AddRecord of each record, Populate: a list read again
-    // in one step, the operator's place kept.
+    // in one step, the operator's place kept. A long list is sorted and
+    // filtered first while the one shown stays and the window takes input;
+    // when the grid's content changes meanwhile (a later list, emptied),
+    // these records are dropped.
     void ReplaceContent(std::vector<std::unique_ptr<CReportRecord>> records);
     // Shows the records added so far, sorted and filtered.
     void Populate();
@@ -193,6 +196,9 @@ private:
     QString m_strExportName;
     bool m_bDatedExportName = true;
     CListPlace m_place;
+    // Counts the changes of content asked for: ReplaceContent knows whether
+    // another came while its rows were worked out.
+    quint64 m_nContentChanges = 0;
 };
 
 // The control factory of a dialog template whose custom control is a grid.

@@ -189,6 +189,91 @@ private Q_SLOTS:
         QCOMPARE(grid->GetRowRecord(7)->GetKey(), ShownKeys(*alone)[7]);
     }
 
+    // A long list read again while the grid is sorted and filtered is
+    // sorted and filtered while the old one stays shown and the window runs;
+    // it comes out as on the window's thread alone, the selected record
+    // still selected.
+    void aListReadAgainIsSortedWhileTheWindowRuns()
+    {
+        auto alone = MakeGrid(kRows, INT_MAX);
+        auto grid = MakeGrid(kRows, CReportProxyModel::kDefaultBackgroundRows);
+        grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
+        for (CReportGrid* g : {alone.get(), grid.get()}) {
+            Sort(*g, Name, Qt::DescendingOrder);
+            Filter(*g, "row");
+            g->selectRow(5000);
+        }
+        const qint64 selected = SelectedKey(*grid);
+        QVERIFY(selected >= 0);
+        alone->ReplaceContent(MakeRecords(kRows));
+        const int ticks = TicksDuring([&] { grid->ReplaceContent(MakeRecords(kRows)); });
+        QVERIFY(ticks > 0);
+        QVERIFY(ShownKeys(*grid) == ShownKeys(*alone));
+        QCOMPARE(SelectedKey(*grid), selected);
+        QCOMPARE(SelectedKey(*alone), selected);
+    }
+
+    // What the operator does while a list read again is sorted: a click or
+    // a keystroke applies to the list shown, and the new one comes out
+    // sorted and filtered as asked last; a later list, or the grid emptied,
+    // wins over the one being sorted.
+    void requestsWhileAListReadAgainIsSorted_data()
+    {
+        QTest::addColumn<int>("request");
+        QTest::newRow("a header click") << 0;
+        QTest::newRow("a keystroke") << 1;
+        QTest::newRow("a later list") << 2;
+        QTest::newRow("the grid emptied") << 3;
+    }
+
+    void requestsWhileAListReadAgainIsSorted()
+    {
+        QFETCH(int, request);
+        constexpr int rows = 200000;
+        const auto requestOn = [request](CReportGrid& g) {
+            switch (request) {
+            case 0:
+                Sort(g, Code, Qt::DescendingOrder);
+                break;
+            case 1:
+                Filter(g, "apple");
+                break;
+            case 2:
+                g.ReplaceContent(MakeRecords(rows / 2, 1000000));
+                break;
+            case 3:
+                g.ResetContent();
+                break;
+            }
+        };
+        auto alone = MakeGrid(rows, INT_MAX);
+        auto grid = MakeGrid(rows, CReportProxyModel::kDefaultBackgroundRows);
+        for (CReportGrid* g : {alone.get(), grid.get()}) {
+            Sort(*g, Name, Qt::AscendingOrder);
+            Filter(*g, "row 1");
+        }
+        // As if each had waited for the one before: a click or keystroke
+        // came while the old list was shown.
+        if (request < 2)
+            requestOn(*alone);
+        alone->ReplaceContent(MakeRecords(rows, 500000));
+        if (request >= 2)
+            requestOn(*alone);
+
+        grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
+        const int ticks = TicksDuring([&] { grid->ReplaceContent(MakeRecords(rows, 500000)); },
+                                      [&] { requestOn(*grid); });
+        QVERIFY(ticks > 0);
+        QCOMPARE(grid->GetRowCount(), alone->GetRowCount());
+        QVERIFY(ShownKeys(*grid) == ShownKeys(*alone));
+        // The grid goes on as usual afterwards.
+        Sort(*grid, Note, Qt::AscendingOrder);
+        Sort(*alone, Note, Qt::AscendingOrder);
+        QVERIFY(ShownKeys(*grid) == ShownKeys(*alone));
+    }
+
     // The operator's next click or keystroke, or a list read again, while a
     // first text sort is being worked out: the grid ends as if each had
     // waited for the one before, and a sort never lands on records read

@@ -9,16 +9,21 @@ CReportModel::CReportModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 CReportModel::~CReportModel() = default;
 
-void CReportModel::FreeRetiredRecords()
+void CReportModel::DiscardRecords(std::vector<std::unique_ptr<CReportRecord>> records)
 {
-    if (m_retired.empty())
+    if (records.empty())
         return;
     // A million records take a quarter of a second to free: a pool thread
-    // frees them while the window goes on. Nothing points into them once
-    // the new list is shown.
+    // frees them while the window goes on.
     QThreadPool::globalInstance()->start(
-        [records = std::make_shared<std::vector<std::unique_ptr<CReportRecord>>>(
-             std::move(m_retired))] { records->clear(); });
+        [discarded = std::make_shared<std::vector<std::unique_ptr<CReportRecord>>>(
+             std::move(records))] { discarded->clear(); });
+}
+
+void CReportModel::FreeRetiredRecords()
+{
+    // Nothing points into them once the new list is shown.
+    DiscardRecords(std::move(m_retired));
     m_retired.clear();
 }
 

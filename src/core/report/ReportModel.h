@@ -44,6 +44,8 @@ public:
     CReportRecord* AddRecord(std::unique_ptr<CReportRecord> pRecord);
     // ResetContent, AddRecord of every record and Populate, in one reset.
     void ReplaceRecords(std::vector<std::unique_ptr<CReportRecord>> records);
+    // Frees records that nobody shows or reads, off the window's thread.
+    static void DiscardRecords(std::vector<std::unique_ptr<CReportRecord>> records);
     // Removes and frees every record; no row is shown afterwards.
     void ResetContent();
     // Shows every record added so far.

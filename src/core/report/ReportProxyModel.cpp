@@ -62,6 +62,10 @@ struct ReportProxyJob
     std::vector<int> searchedItems; // their item indexes; -1 for none
     int threads = 1;
     std::atomic<bool> cancelled{false};
+    // Made for records about to replace the model's, kept for its reset
+    // (of the model's generation `forGeneration`) rather than shown.
+    bool forReset = false;
+    quint64 forGeneration = 0;
 
     // What the work makes: the order when it sorts, the shown marks when it
     // filters (none when every record is shown), the rows unless every
@@ -656,8 +660,7 @@ void CReportProxyModel::OnSourceReset()
 
 void CReportProxyModel::Rebuild()
 {
-    const int columns = m_pModel->GetColumnCount();
-    m_keys.assign(size_t(columns), nullptr);
+    m_keys.assign(size_t(m_pModel->GetColumnCount()), nullptr);
     // Every record in the order it came, all shown: nothing per row is
     // made for that, so a list that is neither sorted nor filtered is shown
     // at once however long.
@@ -667,25 +670,87 @@ void CReportProxyModel::Rebuild()
     m_rows = {};
     m_shown = {};
     m_inverse = {};
-    // Everything asked for is in the new rows: the latest sort (on the order
-    // the records came in) and the filter.
-    m_pendingSorts.clear();
-    if (m_nSortColumn >= 0 && m_nSortColumn < columns)
-        m_pendingSorts.push_back({m_nSortColumn, m_sortOrder == Qt::DescendingOrder});
-    m_bFilterPending = true;
-    auto job = MakeJob();
-    job->narrows = false;
-    // On this thread, with helpers for a long list: this is the list being
-    // shown, inside the model's reset.
-    if (m_nRecords >= size_t(m_nBackgroundRows))
-        job->threads = WorkerThreads();
-    // The keys of a column are made when it is first sorted by, not with
-    // the list: at a million rows the number and date columns' keys would
-    // hold the window for longer than the rest of the list's showing.
-    Compute(*job);
-    Take(*job);
     m_pendingSorts.clear();
     m_bFilterPending = false;
+    const std::shared_ptr<ReportProxyJob> job = MakeResetJob(m_pModel->ShownRecords());
+    const std::shared_ptr<ReportProxyJob> prepared = std::move(m_prepared);
+    m_prepared = nullptr;
+    if (prepared && prepared->forGeneration == m_pModel->GetGeneration() &&
+        SameWork(*prepared, *job)) {
+        Take(*prepared);
+        return;
+    }
+    // On this thread, with helpers for a long list: this is the list being
+    // shown, inside the model's reset. The keys of a column are made when
+    // it is first sorted by, not with the list: at a million rows the
+    // number and date columns' keys would hold the window for longer than
+    // the rest of the list's showing.
+    Compute(*job);
+    Take(*job);
+}
+
+CReportProxyModel::Preparation CReportProxyModel::PrepareRows(ReportRecordSpan records)
+{
+    EndWork();
+    m_prepared = nullptr;
+    const std::shared_ptr<ReportProxyJob> job = MakeResetJob(records);
+    if (records.size < size_t(m_nBackgroundRows) || (job->sorts.empty() && job->words.isEmpty()))
+        return Preparation::NotNeeded;
+    job->forReset = true;
+    job->forGeneration = m_pModel->GetGeneration() + 1;
+    const QPointer<CReportProxyModel> self(this);
+    RunInBackground(job);
+    return self && m_prepared == job ? Preparation::Ready : Preparation::Ended;
+}
+
+int CReportProxyModel::ItemIndexOf(int column) const
+{
+    const CReportColumn* pColumn = m_pModel->GetColumn(column);
+    return pColumn ? pColumn->GetItemIndex() : -1;
+}
+
+void CReportProxyModel::AddFilter(ReportProxyJob& job) const
+{
+    job.filter = true;
+    job.words = m_words;
+    for (const QString& word : m_words)
+        job.wordsInNumbers.push_back(CouldBeInNumber(word));
+    job.searchedColumns = m_searchedColumns;
+    for (int column : m_searchedColumns)
+        job.searchedItems.push_back(ItemIndexOf(column));
+}
+
+std::shared_ptr<ReportProxyJob> CReportProxyModel::MakeResetJob(ReportRecordSpan records) const
+{
+    // Nothing of the list shown now: no order, rows or keys.
+    static const std::vector<int> kNoRows;
+    static const std::vector<char> kNoMarks;
+    auto job = std::make_shared<ReportProxyJob>();
+    job->records = records;
+    job->pOrder = &kNoRows;
+    job->pRows = &kNoRows;
+    job->pShown = &kNoMarks;
+    if (m_nSortColumn >= 0 && m_nSortColumn < m_pModel->GetColumnCount()) {
+        ReportProxyJob::Sort sort;
+        sort.column = m_nSortColumn;
+        sort.itemIndex = ItemIndexOf(m_nSortColumn);
+        sort.descending = m_sortOrder == Qt::DescendingOrder;
+        job->sorts.push_back(std::move(sort));
+    }
+    AddFilter(*job);
+    if (records.size >= size_t(m_nBackgroundRows))
+        job->threads = WorkerThreads();
+    return job;
+}
+
+bool CReportProxyModel::SameWork(const ReportProxyJob& a, const ReportProxyJob& b)
+{
+    const auto sameSort = [](const ReportProxyJob::Sort& x, const ReportProxyJob::Sort& y) {
+        return x.column == y.column && x.itemIndex == y.itemIndex && x.descending == y.descending;
+    };
+    return a.records.data == b.records.data && a.records.size == b.records.size &&
+           std::equal(a.sorts.begin(), a.sorts.end(), b.sorts.begin(), b.sorts.end(), sameSort) &&
+           a.words == b.words && a.searchedItems == b.searchedItems;
 }
 
 std::shared_ptr<ReportProxyJob> CReportProxyModel::MakeJob() const
@@ -696,31 +761,21 @@ std::shared_ptr<ReportProxyJob> CReportProxyModel::MakeJob() const
     job->pRows = &m_rows;
     job->pShown = &m_shown;
     job->allShown = m_bAllShown;
-    const auto itemIndexOf = [this](int column) {
-        const CReportColumn* pColumn = m_pModel->GetColumn(column);
-        return pColumn ? pColumn->GetItemIndex() : -1;
-    };
     for (const SortRequest& request : m_pendingSorts) {
         ReportProxyJob::Sort sort;
         sort.column = request.column;
         sort.descending = request.descending;
         if (request.column >= 0) {
-            sort.itemIndex = itemIndexOf(request.column);
+            sort.itemIndex = ItemIndexOf(request.column);
             if (size_t(request.column) < m_keys.size())
                 sort.keys = m_keys[size_t(request.column)];
         }
         job->sorts.push_back(std::move(sort));
     }
     if (m_bFilterPending) {
-        job->filter = true;
+        AddFilter(*job);
         job->narrows =
             !m_bAllShown && m_searchedColumns == m_shownColumns && Narrows(m_shownWords, m_words);
-        job->words = m_words;
-        for (const QString& word : m_words)
-            job->wordsInNumbers.push_back(CouldBeInNumber(word));
-        job->searchedColumns = m_searchedColumns;
-        for (int column : m_searchedColumns)
-            job->searchedItems.push_back(itemIndexOf(column));
     }
     return job;
 }
@@ -767,6 +822,11 @@ void CReportProxyModel::Settle()
         return;
     }
     job->threads = WorkerThreads();
+    RunInBackground(job);
+}
+
+void CReportProxyModel::RunInBackground(const std::shared_ptr<ReportProxyJob>& job)
+{
     m_job = job;
     job->worker = std::thread([this, job] {
         Compute(*job);
@@ -791,9 +851,13 @@ void CReportProxyModel::Finish(const std::shared_ptr<ReportProxyJob>& job)
         return; // ended meanwhile
     job->worker.join();
     m_job = nullptr;
-    m_pendingSorts.clear();
-    m_bFilterPending = false;
-    Apply(*job);
+    if (job->forReset) {
+        m_prepared = job;
+    } else {
+        m_pendingSorts.clear();
+        m_bFilterPending = false;
+        Apply(*job);
+    }
     if (job->loop)
         job->loop->quit();
 }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "core/report/ReportModel.h"
+
 #include <QAbstractProxyModel>
 #include <QStringList>
 #include <memory>
 #include <vector>
 
-class CReportModel;
 class CReportRecord;
 struct ReportProxyJob;
 struct ReportSortKeys;
@@ -45,6 +46,19 @@ public:
     void SetFilter(const QStringList& words, std::vector<int> searchedColumns);
     void ApplyFilter(const QStringList& words, std::vector<int> searchedColumns);
 
+    // Works out on worker threads, while the window handles its events, the
+    // rows of `records` (about to replace the source's in its next reset)
+    // for the sort and filter asked for, so that the reset only takes them.
+    // Ended when the source's records changed or another sort or filter was
+    // asked for meanwhile; without a preparation the reset works them out.
+    enum class Preparation
+    {
+        NotNeeded, // short, or neither sorted nor filtered: shown at once
+        Ready,
+        Ended,
+    };
+    Preparation PrepareRows(ReportRecordSpan records);
+
     // From how many shown records a sort or filter runs on worker threads
     // (0: always; INT_MAX: never).
     void SetBackgroundRows(int nRows) { m_nBackgroundRows = nRows; }
@@ -79,10 +93,19 @@ private:
 
     void OnSourceReset();
     void Rebuild();
+    int ItemIndexOf(int column) const;
+    void AddFilter(ReportProxyJob& job) const;
     // The work of the sorts and the filter asked for and not shown yet.
     std::shared_ptr<ReportProxyJob> MakeJob() const;
+    // The work a reset to `records` asks for: the latest sort, on the order
+    // the records came in, and the filter.
+    std::shared_ptr<ReportProxyJob> MakeResetJob(ReportRecordSpan records) const;
+    static bool SameWork(const ReportProxyJob& a, const ReportProxyJob& b);
     // Works out what was asked for and shows it.
     void Settle();
+    // Hands a job to worker threads and handles the window's events until
+    // it is shown (or kept for the reset), or ended.
+    void RunInBackground(const std::shared_ptr<ReportProxyJob>& job);
     void Finish(const std::shared_ptr<ReportProxyJob>& job);
     // Shows what a job made: one layout change, or a reset for a filter.
     void Apply(ReportProxyJob& job);
@@ -119,4 +142,6 @@ private:
     std::vector<SortRequest> m_pendingSorts;
     bool m_bFilterPending = false;
     std::shared_ptr<ReportProxyJob> m_job;
+    // The rows worked out for the source's next reset.
+    std::shared_ptr<ReportProxyJob> m_prepared;
 };
