@@ -124,6 +124,42 @@ void Filter(CReportGrid& grid, const char* text)
     grid.Populate();
 }
 
+// What comes while a grid works: the operator's click or keystroke, a
+// later list, the grid emptied, records added one by one.
+enum Request
+{
+    HeaderClick,
+    Keystroke,
+    LaterList,
+    Emptied,
+    RecordsAdded,
+};
+
+void Ask(CReportGrid& grid, int request, int rows)
+{
+    switch (request) {
+    case HeaderClick:
+        Sort(grid, Code, Qt::DescendingOrder);
+        break;
+    case Keystroke:
+        Filter(grid, "apple");
+        break;
+    case LaterList:
+        grid.ReplaceContent(MakeRecords(rows / 2, 1000000));
+        break;
+    case Emptied:
+        grid.ResetContent();
+        break;
+    case RecordsAdded:
+        // The first added record moves every record to a longer array.
+        for (int i = 0; i < 3; ++i)
+            grid.AddRecord<CBigRecord>(2000000 + i, QStringLiteral("가방%1").arg(i), 1.0, i,
+                                       QStringLiteral("added"), false);
+        grid.Populate();
+        break;
+    }
+}
+
 constexpr int kRows = 300000;
 
 } // namespace
@@ -221,32 +257,17 @@ private Q_SLOTS:
     void requestsWhileAListReadAgainIsSorted_data()
     {
         QTest::addColumn<int>("request");
-        QTest::newRow("a header click") << 0;
-        QTest::newRow("a keystroke") << 1;
-        QTest::newRow("a later list") << 2;
-        QTest::newRow("the grid emptied") << 3;
+        QTest::newRow("a header click") << int(HeaderClick);
+        QTest::newRow("a keystroke") << int(Keystroke);
+        QTest::newRow("a later list") << int(LaterList);
+        QTest::newRow("the grid emptied") << int(Emptied);
     }
 
     void requestsWhileAListReadAgainIsSorted()
     {
         QFETCH(int, request);
         constexpr int rows = 200000;
-        const auto requestOn = [request](CReportGrid& g) {
-            switch (request) {
-            case 0:
-                Sort(g, Code, Qt::DescendingOrder);
-                break;
-            case 1:
-                Filter(g, "apple");
-                break;
-            case 2:
-                g.ReplaceContent(MakeRecords(rows / 2, 1000000));
-                break;
-            case 3:
-                g.ResetContent();
-                break;
-            }
-        };
+        const auto requestOn = [request](CReportGrid& g) { Ask(g, request, rows); };
         auto alone = MakeGrid(rows, INT_MAX);
         auto grid = MakeGrid(rows, CReportProxyModel::kDefaultBackgroundRows);
         for (CReportGrid* g : {alone.get(), grid.get()}) {
@@ -255,10 +276,11 @@ private Q_SLOTS:
         }
         // As if each had waited for the one before: a click or keystroke
         // came while the old list was shown.
-        if (request < 2)
+        const bool onTheOldList = request == HeaderClick || request == Keystroke;
+        if (onTheOldList)
             requestOn(*alone);
         alone->ReplaceContent(MakeRecords(rows, 500000));
-        if (request >= 2)
+        if (!onTheOldList)
             requestOn(*alone);
 
         grid->show();
@@ -281,40 +303,18 @@ private Q_SLOTS:
     void requestsDuringASort_data()
     {
         QTest::addColumn<int>("request");
-        QTest::newRow("another header click") << 0;
-        QTest::newRow("a keystroke") << 1;
-        QTest::newRow("the list read again") << 2;
-        QTest::newRow("the list emptied") << 3;
-        // The first added record moves every record to a longer array.
-        QTest::newRow("records added") << 4;
+        QTest::newRow("another header click") << int(HeaderClick);
+        QTest::newRow("a keystroke") << int(Keystroke);
+        QTest::newRow("the list read again") << int(LaterList);
+        QTest::newRow("the list emptied") << int(Emptied);
+        QTest::newRow("records added") << int(RecordsAdded);
     }
 
     void requestsDuringASort()
     {
         QFETCH(int, request);
         constexpr int rows = 200000;
-        const auto requestOn = [request](CReportGrid& g) {
-            switch (request) {
-            case 0:
-                Sort(g, Code, Qt::DescendingOrder);
-                break;
-            case 1:
-                Filter(g, "apple");
-                break;
-            case 2:
-                g.ReplaceContent(MakeRecords(rows / 2, 1000000));
-                break;
-            case 3:
-                g.ResetContent();
-                break;
-            case 4:
-                for (int i = 0; i < 3; ++i)
-                    g.AddRecord<CBigRecord>(2000000 + i, QStringLiteral("가방%1").arg(i), 1.0, i,
-                                            QStringLiteral("added"), false);
-                g.Populate();
-                break;
-            }
-        };
+        const auto requestOn = [request](CReportGrid& g) { Ask(g, request, rows); };
         auto alone = MakeGrid(rows, INT_MAX);
         Sort(*alone, Name, Qt::AscendingOrder);
         requestOn(*alone);
