@@ -585,25 +585,20 @@ void Compute(ReportProxyJob& job)
         }
         shown = &job.shown;
     }
-    if (job.allShown) {
-        // The rows are the order: nothing to make, nor to invert when that
-        // is the records' own.
-        if (order.empty())
-            return;
-        job.inverse.assign(count, -1);
-        for (size_t row = 0; row < count; ++row)
-            job.inverse[size_t(order[row])] = int(row);
-        return;
+    if (!job.allShown) {
+        job.rows.reserve(count);
+        for (size_t i = 0; i < count; ++i) {
+            const int record = recordAt(i);
+            if ((*shown)[size_t(record)])
+                job.rows.push_back(record);
+        }
+    } else if (order.empty()) {
+        return; // the rows are the records in their own order: nothing to invert
     }
-    job.rows.reserve(count);
-    for (size_t i = 0; i < count; ++i) {
-        const int record = recordAt(i);
-        if ((*shown)[size_t(record)])
-            job.rows.push_back(record);
-    }
+    const std::vector<int>& rows = job.allShown ? order : job.rows;
     job.inverse.assign(count, -1);
-    for (size_t row = 0; row < job.rows.size(); ++row)
-        job.inverse[size_t(job.rows[row])] = int(row);
+    for (size_t row = 0; row < rows.size(); ++row)
+        job.inverse[size_t(rows[row])] = int(row);
 }
 
 } // namespace
