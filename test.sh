@@ -27,10 +27,16 @@ trap cleanup EXIT
 # the template loaded here.
 TOLVANE_PG_FSYNC=off scripts/pg-cluster.sh start "$work/pg"
 eval "$(scripts/pg-cluster.sh env "$work/pg")"
-# The two roles of a service's database: the owner of everything, and the
-# consoles' role that may only run the console's procedures.
-psql -Xq -d postgres -c "CREATE ROLE tolvane_owner LOGIN" -c "CREATE ROLE tolvane LOGIN"
-database/tolvane-db create --owner tolvane_owner --consoles tolvane --demo tolvane_template >/dev/null
+# The two roles of a service's database, the owner of everything and the
+# consoles' group role that may only run the console's procedures, and one
+# workstation's login, a member of the group.
+psql -Xq -d postgres -c "CREATE ROLE tolvane_owner LOGIN" -c "CREATE ROLE tolvane_consoles NOLOGIN" \
+    -c "CREATE ROLE tolvane LOGIN IN ROLE tolvane_consoles"
+database/tolvane-db create --owner tolvane_owner --consoles tolvane_consoles --demo tolvane_template >/dev/null
+# As the test kit's own databases (tests/support/PgCluster.h): one operator on
+# many connections, failed logins counted by identifier only.
+psql -Xq -v ON_ERROR_STOP=1 -d tolvane_template -c "INSERT INTO console_settings (key, value)
+    VALUES ('logins_per_operator', '0'), ('workstation_failures_per_minute', '1000000')"
 export TOLVANE_TEST_PGHOST="$PGHOST"
 
 cd "$build"

@@ -61,17 +61,18 @@ mkdir -p "$dir"
 dir="$(cd "$dir" && pwd -P)"
 TOLVANE_PG_FSYNC=off "$root/scripts/pg-cluster.sh" start "$dir/pg"
 eval "$("$root/scripts/pg-cluster.sh" env "$dir/pg")"
-# The service's two roles: the owner, and the consoles' (procedures only).
-for role in tolvane_owner tolvane; do
-    if [[ "$(psql -XtAq -d postgres -c "SELECT 1 FROM pg_roles WHERE rolname = '$role'")" != 1 ]]; then
-        psql -Xq -d postgres -c "CREATE ROLE $role LOGIN"
+# The service's roles: the owner, the consoles' group (procedures only) and
+# a workstation's login in it.
+for role in "tolvane_owner LOGIN" "tolvane_consoles NOLOGIN" "tolvane LOGIN IN ROLE tolvane_consoles"; do
+    if [[ "$(psql -XtAq -d postgres -c "SELECT 1 FROM pg_roles WHERE rolname = '${role%% *}'")" != 1 ]]; then
+        psql -Xq -d postgres -c "CREATE ROLE $role"
     fi
 done
 db=tolvane_bench
 [[ $mode == crowd ]] && db=tolvane_crowd
 echo "Making the benchmark database in $dir…" >&2
 dropdb --if-exists --force "$db"
-"$root/database/tolvane-db" create --owner tolvane_owner --consoles tolvane --demo "$db" >/dev/null
+"$root/database/tolvane-db" create --owner tolvane_owner --consoles tolvane_consoles --demo "$db" >/dev/null
 
 # The programs never see the operator's profile or files.
 home="$(mktemp -d)"

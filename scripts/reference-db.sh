@@ -3,8 +3,10 @@
 # cluster, the roles and the database "tolvane" with demo data on first use
 # and upgrading it afterwards (database/tolvane-db), and writes
 # DIR/Tolvane.ini for the console when it is missing. As a service's
-# database: "tolvane_owner" owns everything and logs in nowhere; the console
-# logs in as "tolvane", which may only run the console's procedures.
+# database: "tolvane_owner" owns everything and logs in nowhere; the
+# consoles' group "tolvane_consoles" may only run the console's procedures,
+# and this machine's console logs in as "tolvane", a workstation's login in
+# that group.
 #   scripts/reference-db.sh DIR
 # With the run command's picture file server (scripts/file-server.sh env):
 # TOLVANE_FILE_SERVER_HOST goes into the settings as file_server/host, and
@@ -18,11 +20,14 @@ dir="$(cd "$dir" && pwd -P)"
 "$root/scripts/pg-cluster.sh" start "$dir/pg"
 eval "$("$root/scripts/pg-cluster.sh" env "$dir/pg")"
 
-for role in "tolvane_owner NOLOGIN" "tolvane LOGIN"; do
-    if [[ "$(psql -XtAq -d postgres -c "SELECT 1 FROM pg_roles WHERE rolname = '${role% *}'")" != 1 ]]; then
+for role in "tolvane_owner NOLOGIN" "tolvane_consoles NOLOGIN" "tolvane LOGIN CONNECTION LIMIT 8"; do
+    if [[ "$(psql -XtAq -d postgres -c "SELECT 1 FROM pg_roles WHERE rolname = '${role%% *}'")" != 1 ]]; then
         psql -Xq -d postgres -c "CREATE ROLE $role"
     fi
 done
+# A checkout from before the workstations' logins let every console log in
+# as the consoles' role itself: it becomes this machine's workstation login.
+psql -Xq -d postgres -c "GRANT tolvane_consoles TO tolvane" 2>/dev/null
 # Made once with demo data, then upgraded like any service's database: the
 # migrations it lacks, and this checkout's procedures.
 exists="$(psql -XtAq -d postgres -c "SELECT 1 FROM pg_database WHERE datname = 'tolvane'")"
@@ -36,7 +41,7 @@ if [[ "$exists" == 1 &&
 fi
 if [[ "$exists" != 1 ]]; then
     echo "Loading the reference database with demo data…"
-    "$root/database/tolvane-db" create --owner tolvane_owner --consoles tolvane --demo tolvane
+    "$root/database/tolvane-db" create --owner tolvane_owner --consoles tolvane_consoles --demo tolvane
 else
     if [[ "$(psql -XtAq -d postgres -c "SELECT pg_get_userbyid(datdba) FROM pg_database WHERE datname = 'tolvane'")" == tolvane ]]; then
         # Made when the console logged in as the owner: everything goes to
@@ -44,7 +49,7 @@ else
         echo "Giving the reference database to its own owner, tolvane_owner…"
         psql -Xq -d tolvane -v ON_ERROR_STOP=1 -c "REASSIGN OWNED BY tolvane TO tolvane_owner"
     fi
-    "$root/database/tolvane-db" upgrade --consoles tolvane tolvane
+    "$root/database/tolvane-db" upgrade --consoles tolvane_consoles tolvane
 fi
 
 settings="$dir/Tolvane.ini"

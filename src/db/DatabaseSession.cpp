@@ -314,12 +314,14 @@ void CDatabaseSession::EndAbandonedServerProcess()
                            "session no longer reaches: left alone";
         return;
     }
+    // The database ends it for the console: only a process of the same
+    // login, never this connection's.
     CStatement statement(*this);
-    // The number is the server's own, never the operator's.
-    std::u16string text =
-        Wide(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(process.number));
-    const bool ended =
-        statement.Handle() != SQL_NULL_HSTMT && SQL_SUCCEEDED(Run(statement.Handle(), text));
+    statement.BindColumns({ColumnType::Long});
+    const bool ended = SQL_SUCCEEDED(ExecuteProcedureDirect(
+                           statement, ProcedureCall(QStringLiteral("bp_EndAbandonedCall"),
+                                                    {int(process.number)}))) &&
+                       statement.Fetch() && statement.Long(1) == 1;
     statement.Close();
     qCWarning(lcDb).noquote() << QStringLiteral("the server process of the call given up on %1")
                                      .arg(ended ? QStringLiteral("was ended")

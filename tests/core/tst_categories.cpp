@@ -30,7 +30,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(OpenTestSession(theApp));
+        QVERIFY(ConnectTestSession(theApp));
         theApp.m_pDoc = &m_doc;
     }
 

@@ -64,6 +64,9 @@ $$;
 INSERT INTO operators (operator_id, password_hash, name) VALUES
     ('kim', crypt('kim1234', gen_salt('bf', 4)), '김 운영자'),
     ($$이'순신; --$$, crypt('lee1234', gen_salt('bf', 4)), '이 운영자');
+INSERT INTO operator_rights (operator_id, right_code)
+SELECT o, r FROM unnest(ARRAY['kim', $$이'순신; --$$]) o,
+                 unnest(ARRAY['shops', 'customers', 'money', 'delete']) r;
 )SQL";
 
 struct Change
@@ -209,8 +212,8 @@ private Q_SLOTS:
         row("menu item changed",
             Call("bp_RegMenu", {9301, 9301, 1, QStringLiteral("후라이드"), 17000, 9301}),
             {"menus update 9301"}, {"keys=price", "before.price=18000", "after.price=17000"});
-        row("menu picture", Call("bp_SetMenuUrl", {9301, QStringLiteral("menu_9301.jpg")}),
-            {"menus update 9301"}, {"keys=image_file", "after.image_file=menu_9301.jpg"});
+        row("menu picture", Call("bp_SetMenuUrl", {9301, QStringLiteral("Menu_9301_9301.jpg")}),
+            {"menus update 9301"}, {"keys=image_file", "after.image_file=Menu_9301_9301.jpg"});
         row("menu item deleted", Call("bp_DelMenu", {9301, 9301}), {"menus delete 9301"},
             {"before.menu_name=후라이드", "before.price=17000"});
         row("advertisement added",
@@ -223,8 +226,9 @@ private Q_SLOTS:
                  {9301, 0, 0, 1, QStringLiteral("2026-01-01"), QStringLiteral("2026-01-31"),
                   QStringLiteral("기록 광고"), QStringLiteral("전체")}),
             {"events update 9301"}, {"keys=advertise", "after.advertise=1"});
-        row("advertisement picture", Call("bp_SetEventUrl", {9301, QStringLiteral("ev.jpg")}),
-            {"events update 9301"}, {"after.image_file=ev.jpg"});
+        row("advertisement picture",
+            Call("bp_SetEventUrl", {9301, QStringLiteral("MainEvent_9301.jpg")}),
+            {"events update 9301"}, {"after.image_file=MainEvent_9301.jpg"});
         row("advertisement deleted", Call("bp_DelEvent", {9301}), {"events delete 9301"},
             {"before.title=기록 광고"});
         row("balance taken", Call("bp_SetCompanyCash", {9301, -50000, QStringLiteral("환불")}),
@@ -347,7 +351,10 @@ private Q_SLOTS:
         QCOMPARE(session.LogIn(QStringLiteral("kim"), QStringLiteral("wrong")), 0);
         QVERIFY(!credit(1));
         QCOMPARE(balance(), before);
-        QCOMPARE(ChangesAfter(session, mark).size(), 0);
+        // (The refused login's own record, and nothing else.)
+        const auto refused = ChangesAfter(session, mark);
+        QCOMPARE(refused.size(), 1);
+        QCOMPARE(refused.first().table, QStringLiteral("login_failures"));
 
         // What the operator typed, quote and all, goes as it is.
         const QString operatorId = QStringLiteral("이'순신; --");

@@ -44,7 +44,8 @@ QString Everything()
         "(xpath('/row/d/text()', query_to_xml(format('SELECT md5(coalesce(string_agg(x::text, "
         "'''' ORDER BY x::text), '''')) AS d FROM %I x', c.relname), false, true, '')))[1]) AS t "
         "FROM pg_class c WHERE c.relnamespace = 'public'::regnamespace AND c.relkind = 'r' "
-        "AND c.relname NOT IN ('console_logins', 'console_login_tokens')) tables"));
+        "AND c.relname NOT IN ('console_logins', 'console_login_tokens', 'operator_last_logins')) "
+        "tables"));
 }
 
 const QString kLogin = QStringLiteral("SELECT bp_Login('demo', 'demo1234');\n");
@@ -162,23 +163,30 @@ private Q_SLOTS:
         QCOMPARE(Everything(), before);
     }
 
-    // Before a login (and after a refused one) the procedures answer, but
-    // change nothing; what is recorded afterwards is the operator accepted,
-    // not the one the connection names, at the server's time whatever the
-    // connection's time zone.
+    // Before a login (and after a refused one) the procedures answer
+    // nothing and change nothing (but for the refused login's own record);
+    // what is recorded afterwards is the operator accepted, not the one the
+    // connection names, at the server's time whatever the connection's time
+    // zone.
     void theOperatorIsTheOneTheDatabaseAccepted()
     {
         const QString before = Everything();
         QString output = AsConsoles(QStringLiteral(
             "SELECT count(*) > 0 FROM bp_SelectShopData(0);\n"
             "SELECT bp_SetCompanyCash(1, 1000, 'before the login');\n"
-            "SELECT bp_Login('demo', 'wrong');\n"
             "SELECT set_config('tolvane.operator', 'kim', false);\n"
             "SELECT bp_UpdateShopUrl(1, '', '', '', '', 0, 0, 0, 0, 0, 0, '', '', '', '', 0, 0);\n"
             "SELECT bp_SetCustomerCash(10001, 5, 'before the login');\n"));
-        QVERIFY2(output.startsWith(QLatin1String("t\n")), qPrintable(output));
-        QCOMPARE(output.count(QLatin1String("no operator has logged in on this connection")), 3);
+        QCOMPARE(output.count(QStringLiteral("로그인한 운영자가 없습니다.")), 4);
         QCOMPARE(Everything(), before);
+        output = AsConsoles(
+            QStringLiteral("SELECT bp_Login('demo', 'wrong');\n"
+                           "SELECT bp_SetCustomerCash(10001, 5, 'after a refused login');\n"));
+        QVERIFY2(output.startsWith(QStringLiteral("0\nERROR:  로그인한 운영자가 없습니다.")),
+                 qPrintable(output));
+        QCOMPARE(Owner(QStringLiteral("SELECT count(*) FROM point_movements "
+                                      "WHERE memo = 'after a refused login'")),
+                 QStringLiteral("0"));
 
         const QString mark = Owner(QStringLiteral("SELECT max(change_code) FROM change_history"));
         output = AsConsoles(kLogin +
@@ -189,7 +197,8 @@ private Q_SLOTS:
         QCOMPARE(Owner(QStringLiteral("SELECT operator_id, database_user, table_name, "
                                       "abs(extract(epoch FROM now() - recorded_at)) < 120, "
                                       "changed_at IS NULL FROM change_history "
-                                      "WHERE change_code > %1 ORDER BY change_code")
+                                      "WHERE change_code > %1 AND table_name <> 'login_failures' "
+                                      "ORDER BY change_code")
                            .arg(mark)),
                  QStringLiteral("demo|tolvane|cash_movements|t|t"));
 
@@ -198,7 +207,8 @@ private Q_SLOTS:
         output = AsConsoles(QStringLiteral("SELECT set_config('tolvane.login', "
                                            "'0000000000000000000000000000000000000000', false);\n"
                                            "SELECT bp_SetCompanyCash(1, 1000, 'forged');\n"));
-        QVERIFY2(output.contains(QLatin1String("no operator has logged in")), qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("로그인한 운영자가 없습니다.")),
+                 qPrintable(output));
     }
 
     // A token binds its own operator again, on any connection, until it
@@ -236,6 +246,14 @@ private Q_SLOTS:
     // the same time, within 2x (medians of interleaved rounds).
     void anUnknownIdentifierCostsWhatAWrongPasswordCosts()
     {
+        // Every attempt is timed alike: no lock, no slowing of the workstation.
+        QVERIFY(TestDatabase::Instance().Exec(QStringLiteral(
+            "INSERT INTO console_settings VALUES ('login_failures_to_lock', '1000')")));
+        const auto restore = qScopeGuard([] {
+            TestDatabase::Instance().Exec(
+                QStringLiteral("DELETE FROM console_settings WHERE key = 'login_failures_to_lock'; "
+                               "DELETE FROM login_failures"));
+        });
         CDatabaseSession session;
         QVERIFY(OpenTestSession(session));
         const auto time = [&session](const char* id) {

@@ -233,7 +233,7 @@ private Q_SLOTS:
         int balance = before.returnValue;
         int count = before.rows.size();
         const QList<QPair<int, QString>> credits{
-            {5000, "O'Neil 님 '보너스'"}, {-12000, "차감"}, {0, ""}};
+            {5000, "O'Neil 님 '보너스'"}, {-12000, "차감"}, {1, ""}};
         for (const auto& [amount, memo] : credits) {
             QVERIFY(m_session.ExecuteProcedureReturn(
                         ProcedureCall(setProcedure, {code, amount, memo})) >= 1);
@@ -245,10 +245,13 @@ private Q_SLOTS:
             QCOMPARE(after.returnValue, balance);
         }
 
-        // Refused: a code of the other kind, and a balance past the integer
-        // range; neither leaves a movement.
+        // Refused: a code of the other kind, an amount of nothing, and a
+        // balance past the integer range; none leaves a movement.
         QCOMPARE(m_session.ExecuteProcedureReturn(
                      ProcedureCall(setProcedure, {otherKindCode, 1, QStringLiteral("x")})),
+                 0);
+        QCOMPARE(m_session.ExecuteProcedureReturn(
+                     ProcedureCall(setProcedure, {code, 0, QStringLiteral("x")})),
                  0);
         QCOMPARE(m_session.ExecuteProcedureReturn(ProcedureCall(
                      setProcedure, {code, balance < 0 ? INT_MIN : INT_MAX, QStringLiteral("x")})),

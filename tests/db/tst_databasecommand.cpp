@@ -120,7 +120,7 @@ private:
         QString rows;
         QueryPg(m_strSocket, database,
                 QStringLiteral("SELECT bp_Login('%1', '%2')").arg(id, password), &rows,
-                kConsolesRole);
+                kWorkstationRole);
         return rows.trimmed().toInt();
     }
 
@@ -187,7 +187,7 @@ private Q_SLOTS:
             << "role \"nobody_here\" does not exist";
         // The consoles' login may not act as the owner.
         QTest::newRow("status, a login that may not read as the owner")
-            << QStringList{"status", database} << kConsolesRole << "5432"
+            << QStringList{"status", database} << kWorkstationRole << "5432"
             << "permission denied";
         QTest::newRow("upgrade, no server on the port")
             << QStringList{"upgrade", database} << "postgres"

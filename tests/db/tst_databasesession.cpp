@@ -94,12 +94,13 @@ private Q_SLOTS:
 
     void returnValues()
     {
-        QCOMPARE(m_session.ExecuteProcedureReturn(ProcedureCall(
-                     "bp_Login", {QStringLiteral("demo"), QStringLiteral("demo1234")})),
-                 1);
         QCOMPARE(m_session.ExecuteProcedureReturn(
                      ProcedureCall("bp_Login", {QStringLiteral("demo"), QStringLiteral("wrong")})),
                  0);
+        // Logged in for the calls that follow.
+        QCOMPARE(m_session.ExecuteProcedureReturn(ProcedureCall(
+                     "bp_Login", {QStringLiteral("demo"), QStringLiteral("demo1234")})),
+                 1);
         QVERIFY(m_diagnostics.isEmpty());
     }
 
@@ -349,6 +350,7 @@ private Q_SLOTS:
         session.SetConnectionSettings(settings);
         session.m_bConnected = session.ConnectDatabase();
         QVERIFY(session.m_bConnected);
+        QVERIFY(LogInTestOperator(session));
         const auto categoryRows = [&session](int* rows) {
             CStatement statement(session);
             statement.BindColumns({ColumnType::Short, ColumnType::Text});
@@ -444,8 +446,7 @@ private Q_SLOTS:
         session.SetConnectionSettings(settings);
         session.m_bConnected = session.ConnectDatabase();
         QVERIFY(session.m_bConnected);
-        const ProcedureCall login("bp_Login", {QStringLiteral("demo"), QStringLiteral("demo1234")});
-        QCOMPARE(session.ExecuteProcedureReturn(login), 1);
+        QVERIFY(LogInTestOperator(session));
 
         QVERIFY(cluster.Stop());
         QVERIFY(cluster.Start());

@@ -69,9 +69,14 @@ const char* const kProcedureCalls[] = {
     "SELECT operator_id, table_name, row_code, action FROM bp_SelectShopChangeHistory(2, 6)",
     "SELECT operator_id, table_name, row_code, action FROM "
     "bp_SelectCustomerChangeHistory(10002, 2)",
+    "SELECT bp_TouchLogin()",
+    "SELECT * FROM bp_GetLoginInfo()",
+    "SELECT bp_ChangePassword('kim', 'first1234', 'short')",
     // A token for the operator (its text differs), and one that binds no one.
     "SELECT count(*), min(length(token)) FROM bp_IssueLoginToken()",
     "SELECT bp_ResumeLogin('no such token')",
+    "SELECT bp_EndAbandonedCall(0)",
+    "SELECT bp_Logout()",
 };
 
 } // namespace
@@ -246,6 +251,14 @@ private Q_SLOTS:
         QVERIFY2(run.exitCode == 0, qPrintable(run.output));
         m_strFresh = ExtraDatabase(QStringLiteral("_fresh"));
         QVERIFY(LoadRows(m_strFresh));
+        // The operators of the first release keep every right an upgrade
+        // gives them; a fresh database's are granted by hand.
+        QCOMPARE(Query(m_strFresh,
+                       QStringLiteral("INSERT INTO operator_rights (operator_id, right_code) "
+                                      "SELECT o.operator_id, r FROM operators o, unnest(ARRAY["
+                                      "'shops', 'customers', 'money', 'delete', 'export', "
+                                      "'statistics', 'audit']) r WHERE o.disabled_at IS NULL")),
+                 QString());
     }
 
     void cleanupTestCase()
@@ -304,6 +317,8 @@ private Q_SLOTS:
                        QStringLiteral("version, name, checksum"));
         columns.insert(QStringLiteral("report_shop_categories"),
                        QStringLiteral("shop_code, category_code"));
+        columns.insert(QStringLiteral("operator_rights"),
+                       QStringLiteral("operator_id, right_code"));
         // Nor the change history: the fresh database recorded its rows as
         // they were loaded, the upgraded one had them before it kept one.
         columns.remove(QStringLiteral("change_history"));
@@ -348,7 +363,7 @@ private Q_SLOTS:
         const auto answers = [&](const QString& database) {
             return Run(QStringLiteral("psql"),
                        {QStringLiteral("-XqtA"), QStringLiteral("-v"),
-                        QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-U"), kConsolesRole,
+                        QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-U"), kWorkstationRole,
                         QStringLiteral("-d"), database, QStringLiteral("-f"), script.fileName()});
         };
         const ToolRun upgraded = answers(m_strUpgraded);
@@ -422,10 +437,10 @@ private Q_SLOTS:
                                       "'later_helper()', 'EXECUTE'), has_table_privilege("
                                       "'tolvane', 'later', 'SELECT, INSERT, UPDATE, DELETE')")),
                  QStringLiteral("t|f|f"));
-        const ToolRun called =
-            Run(QStringLiteral("psql"),
-                {QStringLiteral("-XqtA"), QStringLiteral("-U"), kConsolesRole, QStringLiteral("-d"),
-                 database, QStringLiteral("-c"), QStringLiteral("SELECT bp_Later()")});
+        const ToolRun called = Run(QStringLiteral("psql"),
+                                   {QStringLiteral("-XqtA"), QStringLiteral("-U"), kWorkstationRole,
+                                    QStringLiteral("-d"), database, QStringLiteral("-c"),
+                                    QStringLiteral("SELECT bp_Later()")});
         QCOMPARE(called.output.trimmed(), QStringLiteral("0"));
     }
 

@@ -140,7 +140,10 @@ private Q_SLOTS:
                 .arg(kOtherCustomer)));
         QVERIFY(TestDatabase::Instance().Exec(
             QStringLiteral("INSERT INTO operators (operator_id, password_hash) "
-                           "VALUES ('kim', crypt('kim1234', gen_salt('bf', 4)))")));
+                           "VALUES ('kim', crypt('kim1234', gen_salt('bf', 4))); "
+                           "INSERT INTO operator_rights (operator_id, right_code) "
+                           "VALUES ('kim', 'shops'), ('kim', 'customers'), ('kim', 'money'), "
+                           "('kim', 'delete')")));
     }
 
     // A first credit on an empty history, then one that leaves the red:

@@ -324,7 +324,7 @@ std::vector<ReadCase> ReadCases()
              d->m_nShopCode = c.shop;
              d->show();
              Item<QComboBox>(d.get(), CDlgBadCustomerList::IDC_SEARCH_KIND)->setCurrentIndex(1);
-             Type(d.get(), CDlgBadCustomerList::IDC_KEYWORD, QStringLiteral("김"));
+             Type(d.get(), CDlgBadCustomerList::IDC_KEYWORD, QStringLiteral("김지"));
              return d;
          },
          [](QDialog* d) { Click(d, CDlgBadCustomerList::IDC_SEARCH); },

@@ -315,11 +315,11 @@ private Q_SLOTS:
                                             QFileInfo(migration).completeBaseName()),
                      qPrintable(status.output));
         QVERIFY(!status.output.contains(QStringLiteral("pending")));
-        const ToolRun login = RunTool(QStringLiteral("psql"),
-                                      {QStringLiteral("-XtA"), QStringLiteral("-U"), kConsolesRole,
-                                       QStringLiteral("-d"), name, QStringLiteral("-c"),
-                                       QStringLiteral("SELECT bp_Login('demo', 'demo1234')")},
-                                      env);
+        const ToolRun login = RunTool(
+            QStringLiteral("psql"),
+            {QStringLiteral("-XtA"), QStringLiteral("-U"), kWorkstationRole, QStringLiteral("-d"),
+             name, QStringLiteral("-c"), QStringLiteral("SELECT bp_Login('demo', 'demo1234')")},
+            env);
         QCOMPARE(login.output.trimmed(), QStringLiteral("1"));
         RunTool(QStringLiteral("dropdb"), {QStringLiteral("--force"), name}, env);
     }

@@ -11,7 +11,7 @@
 class OtherClient
 {
 public:
-    explicit OtherClient(const QString& user = kConsolesRole);
+    explicit OtherClient(const QString& user = kWorkstationRole);
 
     // Starts `sql` in the background as one command, which stops at the
     // first error.
@@ -26,7 +26,7 @@ public:
 
     // Runs `sql` read from standard input, every statement whatever the ones
     // before did, and returns what it printed.
-    static QString RunEach(const QString& sql, const QString& user = kConsolesRole);
+    static QString RunEach(const QString& sql, const QString& user = kWorkstationRole);
 
 private:
     QProcess m_process;

@@ -127,16 +127,17 @@ bool PgCluster::Promote()
 
 bool PgCluster::CreateReferenceDatabase(const QString& name)
 {
-    RunPgTool(
-        SocketDir(), QStringLiteral("psql"),
-        {QStringLiteral("-Xq"), QStringLiteral("-d"), QStringLiteral("postgres"),
-         QStringLiteral("-c"),
-         QStringLiteral("DO $$BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = "
-                        "'%1') THEN CREATE ROLE %1 LOGIN; CREATE ROLE %2 LOGIN; END IF; END$$")
-             .arg(kOwnerRole, kConsolesRole)});
+    RunPgTool(SocketDir(), QStringLiteral("psql"),
+              {QStringLiteral("-Xq"), QStringLiteral("-d"), QStringLiteral("postgres"),
+               QStringLiteral("-c"), kCreateRolesSql});
     return RunPgTool(SocketDir(), ProjectPath(QStringLiteral("database/tolvane-db")),
                      {QStringLiteral("create"), QStringLiteral("--owner"), kOwnerRole,
-                      QStringLiteral("--consoles"), kConsolesRole, QStringLiteral("--demo"), name});
+                      QStringLiteral("--consoles"), kConsolesRole, QStringLiteral("--demo"),
+                      name}) &&
+           RunPgTool(SocketDir(), QStringLiteral("psql"),
+                     {QStringLiteral("-Xq"), QStringLiteral("-v"),
+                      QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"), name,
+                      QStringLiteral("-c"), kTestLoginSettingsSql});
 }
 
 bool PgCluster::Query(const QString& database, const QString& sql, QString* rows,

@@ -8,11 +8,24 @@
 // A private PostgreSQL cluster in a temporary folder, reached through a unix
 // socket (scripts/pg-cluster.sh). Used when no shared test cluster is given
 // and by tests that stop and start the server under a running session.
-// The roles of a reference database: its owner (test set-up runs as it)
-// and the consoles' role, which may only run the console's procedures (the
-// console's sessions log in as it).
+// The roles of a reference database: its owner (test set-up runs as it),
+// the consoles' group role, which may only run the console's procedures,
+// and one workstation's login, a member of it (the console's sessions log
+// in as it).
 inline const QString kOwnerRole = QStringLiteral("tolvane_owner");
-inline const QString kConsolesRole = QStringLiteral("tolvane");
+inline const QString kConsolesRole = QStringLiteral("tolvane_consoles");
+inline const QString kWorkstationRole = QStringLiteral("tolvane");
+// The test databases let one operator work on several connections at once
+// (the tests' own clients besides the console's session), and count failed
+// logins by identifier only; the tests of those limits set them.
+inline const QString kTestLoginSettingsSql =
+    QStringLiteral("INSERT INTO console_settings (key, value) VALUES ('logins_per_operator', '0'), "
+                   "('workstation_failures_per_minute', '1000000')");
+// Makes the three roles in a cluster where they are missing.
+inline const QString kCreateRolesSql = QStringLiteral(
+    "DO $$BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'tolvane_owner') THEN "
+    "CREATE ROLE tolvane_owner LOGIN; CREATE ROLE tolvane_consoles NOLOGIN; "
+    "CREATE ROLE tolvane LOGIN IN ROLE tolvane_consoles; END IF; END$$");
 
 class PgCluster
 {

@@ -84,7 +84,7 @@ ConnectionSettings TestDatabase::Settings() const
     settings.driver = QStringLiteral("PostgreSQL Unicode");
     settings.server = m_strSocketDir;
     settings.port = 5432;
-    settings.login = kConsolesRole;
+    settings.login = kWorkstationRole;
     settings.database = m_strName;
     return settings;
 }

@@ -17,3 +17,8 @@ INSERT INTO categories (code, name, display_order) VALUES
     (3, '카페/디저트', 9),
     (15, '도시락', 10),
     (22, '패스트푸드', 11);
+
+-- The demo operator may do everything.
+INSERT INTO operator_rights (operator_id, right_code)
+SELECT 'demo', r FROM unnest(ARRAY['shops', 'customers', 'money', 'delete', 'export', 'statistics',
+                                   'audit']) r;

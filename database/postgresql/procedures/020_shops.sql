@@ -21,7 +21,8 @@ RETURNS TABLE (shop_code integer, shop_name text, owner text, phone text, mobile
                category_code integer, fee integer, fee_unit integer, points integer,
                points_unit integer, content_fee integer, address text, memo text,
                ad_text text, homepage text)
-LANGUAGE sql STABLE AS $$
+LANGUAGE sql AS $$
+    SELECT console_require();
     SELECT s.shop_code, s.shop_name, s.owner, s.phone, s.mobile, s.category_code, s.fee,
            s.fee_unit, s.points, s.points_unit, s.content_fee, s.address, s.memo, s.ad_text,
            s.homepage
@@ -35,7 +36,8 @@ CREATE OR REPLACE FUNCTION bp_SelectPowerLink(p_position integer)
 RETURNS TABLE (power_link_code integer, shop_code integer, shop_name text, owner text,
                category_code integer, start_at timestamp(0), end_at timestamp(0),
                advertise integer, ad_order integer)
-LANGUAGE sql STABLE AS $$
+LANGUAGE sql AS $$
+    SELECT console_require();
     SELECT p.power_link_code, s.shop_code, s.shop_name, s.owner, s.category_code, p.start_at,
            p.end_at, p.advertise, p.ad_order
       FROM power_links p JOIN shops s USING (shop_code)
@@ -49,7 +51,8 @@ $$;
 CREATE OR REPLACE FUNCTION bp_SelectMenu(p_shop_code integer)
 RETURNS TABLE (menu_code integer, shop_code integer, menu_number integer, menu_name text,
                price integer, image_url text, group_code integer, group_name text)
-LANGUAGE sql STABLE AS $$
+LANGUAGE sql AS $$
+    SELECT console_require();
     SELECT m.menu_code, m.shop_code, m.menu_number, m.menu_name, m.price,
            CASE WHEN m.image_file = '' THEN ''
                 ELSE coalesce((SELECT value FROM console_settings WHERE key = 'image_base_url'), '')
@@ -69,6 +72,7 @@ CREATE OR REPLACE FUNCTION bp_DelShop(p_shop_code integer)
 RETURNS integer
 LANGUAGE plpgsql AS $$
 BEGIN
+    PERFORM console_require('delete');
     UPDATE shops s SET deleted_at = localtimestamp(0)
      WHERE s.shop_code = p_shop_code AND s.deleted_at IS NULL;
     IF NOT FOUND THEN
@@ -93,6 +97,7 @@ $$;
 CREATE OR REPLACE FUNCTION bp_DelPowerLink(p_power_link_code integer)
 RETURNS integer
 LANGUAGE sql AS $$
+    SELECT console_require('delete');
     WITH gone AS (DELETE FROM power_links WHERE power_link_code = p_power_link_code RETURNING 1)
     SELECT count(*)::integer FROM gone;
 $$;
@@ -100,6 +105,7 @@ $$;
 CREATE OR REPLACE FUNCTION bp_DelMenu(p_menu_code integer, p_shop_code integer)
 RETURNS integer
 LANGUAGE sql AS $$
+    SELECT console_require('delete');
     WITH gone AS (DELETE FROM menus WHERE menu_code = p_menu_code AND shop_code = p_shop_code
                   RETURNING 1)
     SELECT count(*)::integer FROM gone;
@@ -110,7 +116,8 @@ RETURNS TABLE (shop_code integer, shop_name text, owner text, phone text, mobile
                category_code integer, fee integer, fee_unit smallint, points integer,
                points_unit integer, content_fee integer, address text, memo text,
                ad_text text, homepage text, image_url text, map_y integer, map_x integer)
-LANGUAGE sql STABLE AS $$
+LANGUAGE sql AS $$
+    SELECT console_require();
     SELECT s.shop_code, s.shop_name, s.owner, s.phone, s.mobile, s.category_code, s.fee,
            s.fee_unit::smallint, s.points, s.points_unit, s.content_fee, s.address, s.memo,
            s.ad_text, s.homepage, s.image_url, s.map_y, s.map_x
@@ -130,6 +137,15 @@ LANGUAGE plpgsql AS $$
 DECLARE
     code integer;
 BEGIN
+    PERFORM console_require('shops');
+    PERFORM console_check_length(p_shop_name, 100, '상호'),
+            console_check_length(p_owner, 50, '대표자'),
+            console_check_length(p_phone, 40, '전화번호'),
+            console_check_length(p_mobile, 40, '휴대폰'),
+            console_check_length(p_address, 300, '주소'),
+            console_check_length(p_memo, 2000, '메모'),
+            console_check_length(p_ad_text, 500, '광고문구'),
+            console_check_length(p_homepage, 500, '홈페이지');
     IF p_shop_code = 0 THEN
         INSERT INTO shops (shop_name, owner, phone, mobile, category_code, fee, fee_unit,
                            points, points_unit, content_fee, address, memo, ad_text,
@@ -165,6 +181,7 @@ LANGUAGE plpgsql AS $$
 DECLARE
     code integer := p_shop_code;
 BEGIN
+    PERFORM console_require('shops');
     IF code = 0 THEN
         SELECT max(shop_code) INTO code FROM shops
          WHERE shop_name = p_shop_name AND phone = p_phone AND deleted_at IS NULL;
@@ -189,6 +206,7 @@ DECLARE
     v_start timestamp(0) := p_start::timestamp(0);
     v_end timestamp(0) := p_end::timestamp(0);
 BEGIN
+    PERFORM console_require('shops');
     IF NOT lock_live_shop(p_shop_code) THEN
         RETURN 0;
     END IF;

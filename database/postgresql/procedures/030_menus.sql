@@ -6,6 +6,7 @@ CREATE OR REPLACE FUNCTION bp_SelectMenuGroup(p_shop_code integer)
 RETURNS TABLE (group_code integer, group_name text, group_order integer)
 LANGUAGE plpgsql AS $$
 BEGIN
+    PERFORM console_require();
     RETURN QUERY
         SELECT g.group_code, g.group_name, g.group_order
           FROM menu_groups g
@@ -30,6 +31,8 @@ LANGUAGE plpgsql AS $$
 DECLARE
     code integer;
 BEGIN
+    PERFORM console_require(CASE WHEN p_mode = 2 THEN 'delete' ELSE 'shops' END);
+    PERFORM console_check_length(p_name, 100, '그룹명');
     IF p_mode IN (0, 1) AND NOT coalesce(has_text(p_name), false) THEN
         RETURN -3;
     END IF;
@@ -77,6 +80,8 @@ LANGUAGE plpgsql AS $$
 DECLARE
     code integer;
 BEGIN
+    PERFORM console_require('shops');
+    PERFORM console_check_length(p_name, 100, '메뉴명');
     IF NOT lock_live_shop(p_shop_code)
        OR NOT EXISTS (SELECT 1 FROM menu_groups g
                        WHERE g.group_code = p_group_code AND g.shop_code = p_shop_code) THEN
@@ -97,12 +102,16 @@ BEGIN
 END $$;
 
 -- Records the file name of a menu item's picture on the file server (the
--- bare name; bp_SelectMenu adds the base address). Returns 1, or 0 when
--- there is no such item.
+-- bare name; bp_SelectMenu adds the base address). The name is the one the
+-- console gives the item's picture, Menu_<shop>_<item>.jpg, and nothing
+-- else. Returns 1, or 0 when there is no such item or the name is not its.
 CREATE OR REPLACE FUNCTION bp_SetMenuUrl(p_menu_code integer, p_file_name text)
 RETURNS integer
 LANGUAGE sql AS $$
+    SELECT console_require('shops');
     WITH changed AS (UPDATE menus SET image_file = p_file_name
-                      WHERE menu_code = p_menu_code RETURNING 1)
+                      WHERE menu_code = p_menu_code
+                        AND p_file_name = format('Menu_%s_%s.jpg', shop_code, menu_code)
+                      RETURNING 1)
     SELECT count(*)::integer FROM changed;
 $$;

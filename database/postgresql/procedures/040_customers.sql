@@ -9,7 +9,8 @@ CREATE OR REPLACE FUNCTION bp_SelectCustomer()
 RETURNS TABLE (customer_code integer, customer_name text, mobile text, use_count integer,
                call_count integer, point_balance integer, registered_at timestamp(0),
                last_used_at timestamp(0), address text, memo text, email text)
-LANGUAGE sql STABLE AS $$
+LANGUAGE sql AS $$
+    SELECT console_require('customers');
     SELECT c.customer_code, c.customer_name, c.mobile, c.use_count,
            coalesce(n.calls, 0)::integer, c.point_balance, c.registered_at, c.last_used_at,
            c.address, c.memo, c.email
@@ -25,6 +26,7 @@ CREATE OR REPLACE FUNCTION bp_SelectCustomerCashList(p_customer_code integer)
 RETURNS TABLE (amount integer, balance integer, memo text, moved_at timestamp(0))
 LANGUAGE plpgsql AS $$
 BEGIN
+    PERFORM console_require('customers');
     RETURN QUERY
         SELECT m.amount, m.balance, m.memo, m.moved_at
           FROM point_movements m
@@ -42,6 +44,7 @@ CREATE OR REPLACE FUNCTION bp_SelectCashList(p_shop_code integer)
 RETURNS TABLE (amount integer, balance integer, memo text, moved_at timestamp(0))
 LANGUAGE plpgsql AS $$
 BEGIN
+    PERFORM console_require();
     RETURN QUERY
         SELECT m.amount, m.balance, m.memo, m.moved_at
           FROM cash_movements m JOIN shops s USING (shop_code)
@@ -54,11 +57,12 @@ BEGIN
                        false);
 END $$;
 
--- Adds an amount (any whole number, 0 and negative ones included) to a
+-- Adds an amount (any whole number but 0, negative ones included) to a
 -- customer's points and records the movement with the new balance. The
 -- customer's row stays locked until the movement is in, so two operators
 -- crediting at once each add to the other's balance. Returns the movement's
--- code; 0 for an unknown customer or a balance beyond the integer range.
+-- code; 0 for an amount of 0 (refused before any lock), an unknown customer
+-- or a balance beyond the integer range.
 CREATE OR REPLACE FUNCTION bp_SetCustomerCash(p_customer_code integer, p_amount integer,
                                               p_memo text)
 RETURNS integer
@@ -67,6 +71,11 @@ DECLARE
     v_balance bigint;
     code integer;
 BEGIN
+    PERFORM console_require('money');
+    PERFORM console_check_length(p_memo, 500, '메모');
+    IF coalesce(p_amount, 0) = 0 THEN
+        RETURN 0;
+    END IF;
     SELECT c.point_balance::bigint + p_amount INTO v_balance
       FROM customers c
      WHERE c.customer_code = p_customer_code
@@ -90,6 +99,11 @@ DECLARE
     v_balance bigint;
     code integer;
 BEGIN
+    PERFORM console_require('money');
+    PERFORM console_check_length(p_memo, 500, '메모');
+    IF coalesce(p_amount, 0) = 0 THEN
+        RETURN 0;
+    END IF;
     SELECT s.cash_balance::bigint + p_amount INTO v_balance
       FROM shops s
      WHERE s.shop_code = p_shop_code AND s.deleted_at IS NULL
@@ -108,7 +122,8 @@ END $$;
 CREATE OR REPLACE FUNCTION bp_SelectCallList(p_shop_code integer)
 RETURNS TABLE (customer_code integer, customer_name text, customer_phone text,
                shop_phone text, called_at timestamp(0))
-LANGUAGE sql STABLE AS $$
+LANGUAGE sql AS $$
+    SELECT console_require('customers');
     SELECT k.customer_code, c.customer_name, k.customer_phone, k.shop_phone, k.called_at
       FROM calls k JOIN customers c USING (customer_code)
       JOIN shops s ON s.shop_code = k.shop_code AND s.deleted_at IS NULL
@@ -121,7 +136,8 @@ $$;
 CREATE OR REPLACE FUNCTION bp_SelectCustomerCallList(p_customer_code integer)
 RETURNS TABLE (shop_code integer, shop_name text, customer_phone text, shop_phone text,
                called_at timestamp(0))
-LANGUAGE sql STABLE AS $$
+LANGUAGE sql AS $$
+    SELECT console_require('customers');
     SELECT k.shop_code, s.shop_name, k.customer_phone, k.shop_phone, k.called_at
       FROM calls k JOIN shops s USING (shop_code)
      WHERE k.customer_code = p_customer_code
@@ -131,8 +147,8 @@ $$;
 -- Customers whose phone number (p_kind 0) or name (p_kind 1) contains the
 -- keyword, taken literally. Dashes and blanks count in neither the stored
 -- numbers nor a phone keyword, so 1234-5678 finds 010-1234-5678. A keyword
--- that is empty (for a number, once dashes and blanks are gone) finds no
--- one rather than the whole customer base. Publishes the number of
+-- shorter than two characters (for a number, once dashes and blanks are
+-- gone) finds no one rather than the whole customer base. Publishes the number of
 -- customers found.
 CREATE OR REPLACE FUNCTION bp_FindCustomer(p_kind integer, p_keyword text)
 RETURNS TABLE (customer_code integer, customer_name text, mobile text, memo text,
@@ -142,14 +158,15 @@ DECLARE
     v_digits text := translate(coalesce(p_keyword, ''), '- ', '');
     found_count integer := 0;
 BEGIN
-    IF p_kind = 0 AND v_digits <> '' THEN
+    PERFORM console_require('customers');
+    IF p_kind = 0 AND length(v_digits) >= 2 THEN
         RETURN QUERY
             SELECT c.customer_code, c.customer_name, c.mobile, c.memo, c.registered_at
               FROM customers c
              WHERE strpos(translate(c.mobile, '- ', ''), v_digits) > 0
              ORDER BY c.customer_name, c.customer_code;
         GET DIAGNOSTICS found_count = ROW_COUNT;
-    ELSIF p_kind = 1 AND coalesce(p_keyword, '') <> '' THEN
+    ELSIF p_kind = 1 AND length(coalesce(p_keyword, '')) >= 2 THEN
         RETURN QUERY
             SELECT c.customer_code, c.customer_name, c.mobile, c.memo, c.registered_at
               FROM customers c
@@ -169,6 +186,7 @@ LANGUAGE plpgsql AS $$
 DECLARE
     found_count integer;
 BEGIN
+    PERFORM console_require('customers');
     RETURN QUERY
         SELECT b.customer_code, c.customer_name, c.mobile, b.reason, b.registered_at
           FROM bad_customers b JOIN customers c ON c.customer_code = b.customer_code
@@ -190,6 +208,8 @@ LANGUAGE plpgsql AS $$
 DECLARE
     code integer;
 BEGIN
+    PERFORM console_require('customers');
+    PERFORM console_check_length(p_reason, 500, '사유');
     IF NOT EXISTS (SELECT 1 FROM shops s
                     WHERE s.shop_code = p_shop_code AND s.deleted_at IS NULL)
        OR NOT EXISTS (SELECT 1 FROM customers c WHERE c.customer_code = p_customer_code) THEN
@@ -211,6 +231,7 @@ CREATE OR REPLACE FUNCTION bp_CancelBadCustomer(p_shop_code integer, p_customer_
 RETURNS integer
 LANGUAGE plpgsql AS $$
 BEGIN
+    PERFORM console_require('customers');
     IF NOT EXISTS (SELECT 1 FROM shops s
                     WHERE s.shop_code = p_shop_code AND s.deleted_at IS NULL) THEN
         RETURN -1;

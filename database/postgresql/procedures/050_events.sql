@@ -8,7 +8,8 @@ CREATE OR REPLACE FUNCTION bp_SelectEvent(p_kind_index integer)
 RETURNS TABLE (event_code integer, title text, image_url text, body_text text,
                start_at timestamp(0), end_at timestamp(0), advertise integer,
                category_code integer, kind integer, priority integer, region text)
-LANGUAGE sql STABLE AS $$
+LANGUAGE sql AS $$
+    SELECT console_require();
     SELECT e.event_code, e.title,
            CASE WHEN e.image_file = '' THEN ''
                 ELSE coalesce((SELECT value FROM console_settings WHERE key = 'image_base_url'), '')
@@ -24,6 +25,7 @@ $$;
 CREATE OR REPLACE FUNCTION bp_DelEvent(p_event_code integer)
 RETURNS integer
 LANGUAGE sql AS $$
+    SELECT console_require('delete');
     WITH gone AS (DELETE FROM events WHERE event_code = p_event_code RETURNING 1)
     SELECT count(*)::integer FROM gone;
 $$;
@@ -43,6 +45,9 @@ DECLARE
     v_start timestamp(0) := p_start::date::timestamp(0);
     v_end timestamp(0) := p_end::date::timestamp(0) + interval '1 day' - interval '1 second';
 BEGIN
+    PERFORM console_require('shops');
+    PERFORM console_check_length(p_title, 200, '제목'),
+            console_check_length(p_region, 100, '지역');
     IF p_kind IS NULL OR p_kind NOT BETWEEN 0 AND 2 THEN
         RETURN -1;
     END IF;
@@ -61,11 +66,20 @@ BEGIN
 END $$;
 
 -- Records the file name of an advertisement's picture on the file server
--- (the bare name). Returns 1, or 0 when there is no such advertisement.
+-- (the bare name): the one the console gives the pictures of its kind
+-- (MainEvent_, MainPopup_ or CategoryPopup_ and the code, .jpg), nothing
+-- else. Returns 1, or 0 when there is no such advertisement or the name is
+-- not its.
 CREATE OR REPLACE FUNCTION bp_SetEventUrl(p_event_code integer, p_file_name text)
 RETURNS integer
 LANGUAGE sql AS $$
+    SELECT console_require('shops');
     WITH changed AS (UPDATE events SET image_file = p_file_name
-                      WHERE event_code = p_event_code RETURNING 1)
+                      WHERE event_code = p_event_code
+                        AND p_file_name = format('%s_%s.jpg',
+                                                 (ARRAY['MainEvent', 'MainPopup',
+                                                        'CategoryPopup'])[kind + 1],
+                                                 event_code)
+                      RETURNING 1)
     SELECT count(*)::integer FROM changed;
 $$;

@@ -52,12 +52,13 @@ END $$;
 
 CREATE OR REPLACE FUNCTION bp_ReportCallList(p_start text, p_end text)
 RETURNS TABLE (code integer, category_name text, call_count integer)
-LANGUAGE sql STABLE
+LANGUAGE sql
 -- The part-day scans are estimated dear on a big service; what the server
 -- would spend compiling them for each run (half a second) is far above
 -- what the scans take.
 SET jit = off
 AS $$
+    SELECT console_require('statistics');
     WITH period AS (
         SELECT p_start::timestamp(0) AS period_start, p_end::timestamp(0) AS period_end,
                parts.*
@@ -104,9 +105,10 @@ $$;
 DROP FUNCTION IF EXISTS bp_ReportCashList(text, text);
 CREATE FUNCTION bp_ReportCashList(p_start text, p_end text)
 RETURNS TABLE (code integer, category_name text, amount bigint, payment_count integer)
-LANGUAGE sql STABLE
+LANGUAGE sql
 SET jit = off
 AS $$
+    SELECT console_require('statistics');
     WITH period AS (
         SELECT p_start::timestamp(0) AS period_start, p_end::timestamp(0) AS period_end,
                parts.*

@@ -42,6 +42,7 @@ END $$;
 CREATE OR REPLACE FUNCTION bp_SelectShopChangeHistory(p_shop_code integer, p_count integer)
 RETURNS SETOF change_history_read
 LANGUAGE sql AS $$
+    SELECT console_require('shops');
     SELECT * FROM change_history_page('shop_code', p_shop_code, p_count);
 $$;
 
@@ -51,5 +52,6 @@ CREATE OR REPLACE FUNCTION bp_SelectCustomerChangeHistory(p_customer_code intege
                                                           p_count integer)
 RETURNS SETOF change_history_read
 LANGUAGE sql AS $$
+    SELECT console_require('customers');
     SELECT * FROM change_history_page('customer_code', p_customer_code, p_count);
 $$;
