@@ -1139,6 +1139,11 @@ int main(int argc, char** argv)
                   "SELECT 'bench' || i, crypt('bench' || i, gen_salt('bf', 4)) "
                   "FROM generate_series(1, ?) i ON CONFLICT DO NOTHING",
                   {SQLBIGINT(sessionCount)});
+    // What a console of the crowd does: read lists, credit, register.
+    checker.Query("INSERT INTO operator_rights (operator_id, right_code) "
+                  "SELECT 'bench' || i, r FROM generate_series(1, ?) i, "
+                  "unnest(ARRAY['shops', 'customers', 'money', 'delete']) r ON CONFLICT DO NOTHING",
+                  {SQLBIGINT(sessionCount)});
     for (size_t i = 0; i < sessionCount; ++i) {
         sessions.push_back(connect(connection));
         if (!sessions.back()->m_bConnected) {

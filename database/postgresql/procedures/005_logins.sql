@@ -11,6 +11,11 @@
 -- login_lock_minutes (30), workstation_failures_per_minute (10),
 -- logins_per_operator (1; 0 for no limit), login_token_hours (24).
 
+-- What the logins were made of before: a binding without its start, and
+-- the tokens' own lifetime.
+DROP FUNCTION IF EXISTS console_bind_operator(text);
+DROP FUNCTION IF EXISTS console_login_token_lifetime();
+
 CREATE OR REPLACE FUNCTION console_setting(p_key text, p_default integer)
 RETURNS integer
 LANGUAGE sql STABLE AS $$
