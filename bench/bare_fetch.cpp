@@ -111,6 +111,13 @@ int main(int argc, char** argv)
                SQL_HANDLE_DBC, dbc, "connect"))
         return 1;
     SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
+    // The database answers an operator only: the demo one, as the console's
+    // session does, before anything is timed.
+    const char* login = "SELECT bp_Login('demo', 'demo1234')";
+    if (!Check(SQLExecDirectA(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(login)), SQL_NTS),
+               SQL_HANDLE_STMT, stmt, "login"))
+        return 1;
+    SQLCloseCursor(stmt);
 
     std::vector<Column> columns;
     for (Type type : types) {
