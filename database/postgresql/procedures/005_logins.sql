@@ -16,12 +16,16 @@
 DROP FUNCTION IF EXISTS console_bind_operator(text);
 DROP FUNCTION IF EXISTS console_login_token_lifetime();
 
-CREATE OR REPLACE FUNCTION console_setting(p_key text, p_default integer)
+DROP FUNCTION IF EXISTS console_setting(text, integer);
+CREATE FUNCTION console_setting(p_key text, p_default integer)
 RETURNS integer
-LANGUAGE sql STABLE AS $$
-    SELECT coalesce((SELECT s.value::integer FROM console_settings s WHERE s.key = p_key),
-                    p_default);
-$$;
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+    v_value integer;
+BEGIN
+    SELECT s.value::integer INTO v_value FROM console_settings s WHERE s.key = p_key;
+    RETURN coalesce(v_value, p_default);
+END $$;
 
 -- This session's login, or NULL: the row whose hash fits the secret kept in
 -- the session's own table.
@@ -47,12 +51,16 @@ CREATE OR REPLACE FUNCTION console_operator()
 RETURNS text
 LANGUAGE plpgsql STABLE AS $$
 DECLARE
-    v_login console_logins := console_login();
+    v_operator text;
 BEGIN
-    IF v_login.ended_at IS NOT NULL THEN
+    IF to_regclass('pg_temp.console_binding') IS NULL THEN
         RETURN NULL;
     END IF;
-    RETURN v_login.operator_id;
+    SELECT l.operator_id INTO v_operator
+      FROM pg_temp.console_binding b
+      JOIN console_logins l ON l.backend_pid = pg_backend_pid() AND l.login_hash = sha256(b.secret)
+     WHERE l.ended_at IS NULL;
+    RETURN v_operator;
 END $$;
 
 -- Why this connection's login may do nothing now, in the operator's words;
@@ -69,10 +77,10 @@ BEGIN
             WHEN 'credentials' THEN '비밀번호가 바뀌었거나 사용이 중지되어 로그인이 끝났습니다.'
             ELSE '로그인한 운영자가 없습니다.' END;
     ELSIF now() - p_login.last_action_at
-          > make_interval(mins => console_setting('login_idle_minutes', 30)) THEN
+          > make_interval(mins => greatest(console_setting('login_idle_minutes', 30), 1)) THEN
         RETURN '사용하지 않은 시간이 길어 로그인이 끝났습니다. 다시 로그인하십시오.';
     ELSIF now() - p_login.login_started_at
-          > make_interval(hours => console_setting('login_max_hours', 12)) THEN
+          > make_interval(hours => greatest(console_setting('login_max_hours', 12), 1)) THEN
         RETURN '로그인한 지 오래되어 로그인이 끝났습니다. 다시 로그인하십시오.';
     END IF;
     RETURN NULL;
@@ -84,7 +92,9 @@ END $$;
 -- connection of the owner or of a member of it (the ordering service, an
 -- administrator's script) that logged no one in passes as no operator. The
 -- call counts as the operator's action for the idle limit (written at most
--- once a minute).
+-- once a minute). A login that acted within the minute and began within the
+-- hour holds whatever the limits (a minute and an hour at the least): the
+-- limits are read only past that.
 CREATE OR REPLACE FUNCTION console_require(p_right text DEFAULT NULL)
 RETURNS text
 LANGUAGE plpgsql AS $$
@@ -92,22 +102,28 @@ DECLARE
     v_login console_logins := console_login();
     v_problem text;
 BEGIN
-    IF v_login.operator_id IS NULL AND pg_has_role(session_user, current_user, 'MEMBER') THEN
-        RETURN NULL;
+    IF v_login.operator_id IS NULL THEN
+        IF pg_has_role(session_user, current_user, 'MEMBER') THEN
+            RETURN NULL;
+        END IF;
+        RAISE EXCEPTION '로그인한 운영자가 없습니다.' USING ERRCODE = 'insufficient_privilege';
     END IF;
-    v_problem := console_login_problem(v_login);
-    IF v_problem IS NOT NULL THEN
-        RAISE EXCEPTION '%', v_problem USING ERRCODE = 'insufficient_privilege';
+    IF v_login.ended_at IS NOT NULL OR now() - v_login.last_action_at >= interval '1 minute'
+       OR now() - v_login.login_started_at >= interval '1 hour' THEN
+        v_problem := console_login_problem(v_login);
+        IF v_problem IS NOT NULL THEN
+            RAISE EXCEPTION '%', v_problem USING ERRCODE = 'insufficient_privilege';
+        END IF;
+        IF now() - v_login.last_action_at >= interval '1 minute' THEN
+            UPDATE console_logins l SET last_action_at = now()
+             WHERE l.backend_pid = v_login.backend_pid;
+        END IF;
     END IF;
     IF p_right IS NOT NULL
        AND NOT EXISTS (SELECT 1 FROM operator_rights r
                         WHERE r.operator_id = v_login.operator_id AND r.right_code = p_right) THEN
         RAISE EXCEPTION '권한이 없습니다: %', operator_right_name(p_right)
             USING ERRCODE = 'insufficient_privilege';
-    END IF;
-    IF now() - v_login.last_action_at > interval '1 minute' THEN
-        UPDATE console_logins l SET last_action_at = now()
-         WHERE l.backend_pid = v_login.backend_pid;
     END IF;
     RETURN v_login.operator_id;
 END $$;
