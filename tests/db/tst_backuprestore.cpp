@@ -361,6 +361,8 @@ private Q_SLOTS:
         QVERIFY(ArchiveWhatWasWritten(m_primary));
         run = Command(m_primary, status);
         QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+        QVERIFY2(run.output.contains(QStringLiteral("; the last failure was ")),
+                 qPrintable(run.output));
     }
 
     // What the restore refuses leaves every folder as it was.
