@@ -155,9 +155,13 @@ private:
     PgCluster m_pairStandby;
 
     // The repository's configuration: the stanza of the cluster whose data
-    // folder `primary` holds, and the pair's.
-    void WriteConfig(const PgCluster& primary)
+    // folder `primary` holds, and the pair's: `pairPrimary` with the
+    // standby, or alone once restored.
+    void WriteConfig(const PgCluster& primary, const PgCluster* pairPrimary = nullptr)
     {
+        const bool withStandby = !pairPrimary;
+        if (!pairPrimary)
+            pairPrimary = &m_pairPrimary;
         QFile config(m_strConfig);
         QVERIFY(config.open(QIODevice::WriteOnly | QIODevice::Truncate));
         config.write(QStringLiteral("[global]\n"
@@ -174,14 +178,14 @@ private:
                                     "pg1-socket-path=%4\n"
                                     "[%5]\n"
                                     "pg1-path=%6\n"
-                                    "pg1-socket-path=%7\n"
-                                    "pg2-path=%8\n"
-                                    "pg2-socket-path=%9\n"
-                                    "backup-standby=y\n")
+                                    "pg1-socket-path=%7\n")
                          .arg(m_backups.path(), kStanza, primary.DataFolder(), primary.SocketDir(),
-                              kPairStanza, m_pairPrimary.DataFolder(), m_pairPrimary.SocketDir(),
-                              m_pairStandby.DataFolder(), m_pairStandby.SocketDir())
+                              kPairStanza, pairPrimary->DataFolder(), pairPrimary->SocketDir())
                          .toUtf8());
+        if (withStandby)
+            config.write(QStringLiteral("pg2-path=%1\npg2-socket-path=%2\nbackup-standby=y\n")
+                             .arg(m_pairStandby.DataFolder(), m_pairStandby.SocketDir())
+                             .toUtf8());
     }
 
     QProcessEnvironment BackupEnvironment(const PgCluster& cluster) const
@@ -483,6 +487,8 @@ private Q_SLOTS:
         QVERIFY(m_primary.Stop());
         // The stanza's cluster is now in the restored folder.
         WriteConfig(restored);
+        if (QTest::currentTestFailed())
+            return;
         StartRestored(restored);
         if (QTest::currentTestFailed())
             return;
@@ -528,7 +534,9 @@ private Q_SLOTS:
         QVERIFY(QDir(m_pairPrimary.DataFolder()).removeRecursively());
         QVERIFY(m_pairStandby.Kill());
 
+        // The stanza's cluster is the restored one from now on.
         PgCluster restored;
+        WriteConfig(m_primary, &restored);
         RestoreAndStart(m_pairStandby, restored, kPairStanza, {QStringLiteral("--latest")});
         if (QTest::currentTestFailed())
             return;
