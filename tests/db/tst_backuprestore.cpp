@@ -232,9 +232,9 @@ private:
     }
 
     // Restores into `into` through the command (which reads a change's time
-    // on `from`).
+    // on `from`); what the command said goes to `said`.
     void Restore(const PgCluster& from, PgCluster& into, const QString& stanza,
-                 const QStringList& target)
+                 const QStringList& target, QString* said = nullptr)
     {
         QVERIFY(into.PrepareForData());
         const ToolRun restore =
@@ -242,6 +242,8 @@ private:
                                       QStringLiteral("--pg-data"), into.DataFolder()} +
                               target);
         QVERIFY2(restore.exitCode == 0, qPrintable(restore.output));
+        if (said)
+            *said = restore.output;
     }
 
     // Starts the restored server and waits until it has replayed up to its
@@ -537,11 +539,17 @@ private Q_SLOTS:
         // The stanza's cluster is the restored one from now on.
         PgCluster restored;
         WriteConfig(m_primary, &restored);
-        RestoreAndStart(m_pairStandby, restored, kPairStanza, {QStringLiteral("--latest")});
+        QString said;
+        Restore(m_pairStandby, restored, kPairStanza, {QStringLiteral("--latest")}, &said);
         if (QTest::currentTestFailed())
             return;
         // The backup's primary waited for its synchronous standby; the
-        // restored one has none yet.
+        // restored one has none yet, and is told so.
+        QVERIFY2(said.contains(QStringLiteral("Its synchronous_standby_names is 'standby'")),
+                 qPrintable(said));
+        StartRestored(restored);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(AlterSystem(restored, QStringLiteral("RESET synchronous_standby_names")));
         QCOMPARE(Content(restored), acknowledged);
         QVERIFY2(!Verify(restored).startsWith(QLatin1String("FAILED")),
