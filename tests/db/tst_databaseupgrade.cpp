@@ -71,6 +71,7 @@ const char* const kProcedureCalls[] = {
     "bp_SelectCustomerChangeHistory(10002, 2)",
     "SELECT bp_RecordExport('customers', 2, 'name', 'c.xlsx', '확인', 0) > 0",
     "SELECT count(*) FROM bp_SelectAccessLog('', '', 'nobody', '', 0, 10)",
+    "SELECT bp_CorrectCompanyCash(999999, '정정'), bp_CorrectCustomerCash(999999, '정정')",
     "SELECT bp_TouchLogin()",
     "SELECT * FROM bp_GetLoginInfo()",
     "SELECT bp_ChangePassword('kim', 'first1234', 'short')",

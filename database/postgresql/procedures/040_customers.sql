@@ -30,15 +30,21 @@ BEGIN
     PERFORM console_record_access('조회', NULL, v_found, 'bp_SelectCustomer');
 END $$;
 
--- A customer's point movements, newest first. Publishes the current point
+-- A customer's point movements, newest first: after the amount, balance,
+-- memo and time, the movement's code, the code of the movement it corrects
+-- (0: none) and 1 when a correction names it. Publishes the current point
 -- balance (0 for an unknown customer), with or without movements.
-CREATE OR REPLACE FUNCTION bp_SelectCustomerCashList(p_customer_code integer)
-RETURNS TABLE (amount integer, balance integer, memo text, moved_at timestamp(0))
+DROP FUNCTION IF EXISTS bp_SelectCustomerCashList(integer);
+CREATE FUNCTION bp_SelectCustomerCashList(p_customer_code integer)
+RETURNS TABLE (amount integer, balance integer, memo text, moved_at timestamp(0),
+               movement_code integer, corrects integer, corrected integer)
 LANGUAGE plpgsql AS $$
 BEGIN
     PERFORM console_require('customers');
     RETURN QUERY
-        SELECT m.amount, m.balance, m.memo, m.moved_at
+        SELECT m.amount, m.balance, m.memo, m.moved_at, m.movement_code,
+               coalesce(m.corrects, 0),
+               EXISTS (SELECT 1 FROM point_movements c WHERE c.corrects = m.movement_code)::integer
           FROM point_movements m
          WHERE m.customer_code = p_customer_code
          ORDER BY m.movement_code DESC;
@@ -49,15 +55,20 @@ BEGIN
                        false);
 END $$;
 
--- A shop's balance movements, newest first. Publishes the shop's current
--- balance (0 for an unknown or deleted shop), with or without movements.
-CREATE OR REPLACE FUNCTION bp_SelectCashList(p_shop_code integer)
-RETURNS TABLE (amount integer, balance integer, memo text, moved_at timestamp(0))
+-- A shop's balance movements, newest first, with the same columns as a
+-- customer's. Publishes the shop's current balance (0 for an unknown or
+-- deleted shop), with or without movements.
+DROP FUNCTION IF EXISTS bp_SelectCashList(integer);
+CREATE FUNCTION bp_SelectCashList(p_shop_code integer)
+RETURNS TABLE (amount integer, balance integer, memo text, moved_at timestamp(0),
+               movement_code integer, corrects integer, corrected integer)
 LANGUAGE plpgsql AS $$
 BEGIN
     PERFORM console_require();
     RETURN QUERY
-        SELECT m.amount, m.balance, m.memo, m.moved_at
+        SELECT m.amount, m.balance, m.memo, m.moved_at, m.movement_code,
+               coalesce(m.corrects, 0),
+               EXISTS (SELECT 1 FROM cash_movements c WHERE c.corrects = m.movement_code)::integer
           FROM cash_movements m JOIN shops s USING (shop_code)
          WHERE m.shop_code = p_shop_code AND s.deleted_at IS NULL
          ORDER BY m.movement_code DESC;
@@ -129,6 +140,95 @@ BEGIN
     VALUES (p_shop_code, p_amount, v_balance, coalesce(p_memo, ''))
     RETURNING movement_code INTO code;
     RETURN code;
+END $$;
+
+-- Corrects a movement of a customer's points (bp_CorrectCustomerCash) or of
+-- a shop's balance (bp_CorrectCompanyCash): a movement of the opposite
+-- amount that names it, with the reason as its memo, the balance moved as
+-- by a credit. Returns the new movement's code; 0 when there is no such
+-- movement (or its shop was deleted) or the balance would leave the integer
+-- range, -1 when it was corrected already (also a moment ago, on another
+-- console), -2 without a reason, -3 for a movement that is a correction
+-- itself.
+CREATE OR REPLACE FUNCTION bp_CorrectCustomerCash(p_movement_code integer, p_reason text)
+RETURNS integer
+LANGUAGE plpgsql AS $$
+DECLARE
+    v_movement point_movements;
+    v_balance bigint;
+    code integer;
+BEGIN
+    PERFORM console_require('money');
+    PERFORM console_check_length(p_reason, 500, '사유');
+    IF NOT coalesce(has_text(p_reason), false) THEN
+        RETURN -2;
+    END IF;
+    SELECT m.* INTO v_movement FROM point_movements m WHERE m.movement_code = p_movement_code;
+    IF v_movement.movement_code IS NULL THEN
+        RETURN 0;
+    ELSIF v_movement.corrects IS NOT NULL THEN
+        RETURN -3;
+    END IF;
+    SELECT c.point_balance::bigint - v_movement.amount INTO v_balance
+      FROM customers c WHERE c.customer_code = v_movement.customer_code
+       FOR UPDATE;
+    IF EXISTS (SELECT 1 FROM point_movements m WHERE m.corrects = p_movement_code) THEN
+        RETURN -1;
+    END IF;
+    IF v_balance IS NULL OR v_balance NOT BETWEEN -2147483648 AND 2147483647 THEN
+        RETURN 0;
+    END IF;
+    UPDATE customers c SET point_balance = v_balance
+     WHERE c.customer_code = v_movement.customer_code;
+    INSERT INTO point_movements (customer_code, amount, balance, memo, corrects)
+    VALUES (v_movement.customer_code, -v_movement.amount, v_balance, btrim(p_reason),
+            p_movement_code)
+    RETURNING movement_code INTO code;
+    PERFORM console_record_access('변경', ARRAY[v_movement.customer_code], 1,
+                                  format('bp_CorrectCustomerCash %s', p_movement_code));
+    RETURN code;
+EXCEPTION
+    WHEN unique_violation THEN
+        RETURN -1;
+END $$;
+
+CREATE OR REPLACE FUNCTION bp_CorrectCompanyCash(p_movement_code integer, p_reason text)
+RETURNS integer
+LANGUAGE plpgsql AS $$
+DECLARE
+    v_movement cash_movements;
+    v_balance bigint;
+    code integer;
+BEGIN
+    PERFORM console_require('money');
+    PERFORM console_check_length(p_reason, 500, '사유');
+    IF NOT coalesce(has_text(p_reason), false) THEN
+        RETURN -2;
+    END IF;
+    SELECT m.* INTO v_movement FROM cash_movements m WHERE m.movement_code = p_movement_code;
+    IF v_movement.movement_code IS NULL THEN
+        RETURN 0;
+    ELSIF v_movement.corrects IS NOT NULL THEN
+        RETURN -3;
+    END IF;
+    SELECT s.cash_balance::bigint - v_movement.amount INTO v_balance
+      FROM shops s WHERE s.shop_code = v_movement.shop_code AND s.deleted_at IS NULL
+       FOR UPDATE;
+    IF EXISTS (SELECT 1 FROM cash_movements m WHERE m.corrects = p_movement_code) THEN
+        RETURN -1;
+    END IF;
+    IF v_balance IS NULL OR v_balance NOT BETWEEN -2147483648 AND 2147483647 THEN
+        RETURN 0;
+    END IF;
+    UPDATE shops s SET cash_balance = v_balance WHERE s.shop_code = v_movement.shop_code;
+    INSERT INTO cash_movements (shop_code, amount, balance, memo, corrects)
+    VALUES (v_movement.shop_code, -v_movement.amount, v_balance, btrim(p_reason),
+            p_movement_code)
+    RETURNING movement_code INTO code;
+    RETURN code;
+EXCEPTION
+    WHEN unique_violation THEN
+        RETURN -1;
 END $$;
 
 -- The calls to a live shop, newest first, with the caller's current name.
