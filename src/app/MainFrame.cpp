@@ -1,9 +1,11 @@
 #include "app/MainFrame.h"
 
+#include "app/CommandRights.h"
 #include "app/RibbonBar.h"
 #include "app/RibbonGroup.h"
 #include "app/RibbonTab.h"
 #include "app/TolvaneApp.h"
+#include "calls/RightGuard.h"
 #include "core/Formatting.h"
 #include "core/ListReader.h"
 #include "dialogs/AboutDlg.h"
@@ -67,6 +69,7 @@ CMainFrame::CMainFrame(QWidget* parent)
     connect(m_pRibbonBar, &CRibbonBar::editChanged, this, &CMainFrame::OnRibbonEditChanged);
 
     SetRibbonTheme(m_nRibbonStyle);
+    ApplyOperatorRights();
 
     // The ribbon inputs exist now, so the shop view can fill its chooser.
     m_pCurrentView->OnInitialUpdate();
@@ -264,6 +267,9 @@ void CMainFrame::SwitchView(int nTab)
         if (!created)
             return;
         view = AddView(nTab, std::move(created));
+        // A view the operator may not read says so, and reads nothing.
+        view->SetReadRight(ViewReadRight(nTab));
+        view->ApplyReadRight();
         view->OnInitialUpdate();
     }
     // The stack shows the view and hides the one shown before; hidden views
@@ -288,7 +294,16 @@ void CMainFrame::OnRibbonCommand(int nId)
         return;
     }
     if (m_pCurrentView)
-        m_pCurrentView->OnCommand(nId);
+        m_pCurrentView->RunCommand(nId);
+}
+
+void CMainFrame::ApplyOperatorRights()
+{
+    for (const CommandRightEntry* entry = CommandRightsBegin(); entry != CommandRightsEnd();
+         ++entry)
+        RequireRight(m_pRibbonBar->FindControl<QWidget>(entry->nId), entry->right);
+    for (CFormViewBase* view : std::as_const(m_mapViews))
+        view->ApplyReadRight();
 }
 
 void CMainFrame::OnRibbonEditChanged(int nId)
