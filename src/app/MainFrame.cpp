@@ -9,6 +9,7 @@
 #include "core/Formatting.h"
 #include "core/ListReader.h"
 #include "dialogs/AboutDlg.h"
+#include "dialogs/DlgChangePassword.h"
 #include "views/ViewAdbertising.h"
 #include "views/ViewCashSave.h"
 #include "views/ViewCustomer.h"
@@ -147,6 +148,9 @@ void CMainFrame::CreateRibbonBar()
         const int nTheme = theme.nId;
         connect(action, &QAction::triggered, this, [this, nTheme] { SetRibbonTheme(nTheme); });
     }
+    QAction* passwordAction = optionsMenu->addAction(QStringLiteral("비밀번호 변경"));
+    passwordAction->setObjectName(QString::number(ID_CHANGE_PASSWORD));
+    connect(passwordAction, &QAction::triggered, this, &CMainFrame::OnChangePassword);
     m_pRibbonBar->AddTabRowButton(ID_OPTIONS_BUTTON, QStringLiteral("설정"), optionsMenu);
     m_pRibbonBar->AddTabRowButton(ID_APP_ABOUT, QStringLiteral("정보"));
 }
@@ -304,6 +308,16 @@ void CMainFrame::ApplyOperatorRights()
         RequireRight(m_pRibbonBar->FindControl<QWidget>(entry->nId), entry->right);
     for (CFormViewBase* view : std::as_const(m_mapViews))
         view->ApplyReadRight();
+}
+
+void CMainFrame::OnChangePassword()
+{
+    CDlgChangePassword change(this);
+    change.m_strId = theApp.Operator();
+    change.m_bFixedId = true;
+    // The session now holds a new login: its rights are read again.
+    if (change.exec() == QDialog::Accepted)
+        ApplyOperatorRights();
 }
 
 void CMainFrame::OnRibbonEditChanged(int nId)

@@ -76,6 +76,7 @@ private:
     void OnRibbonCommand(int nId);
     void OnRibbonEditChanged(int nId);
     void OnAppAbout();
+    void OnChangePassword();
 
     QStackedWidget* m_pViewStack;
     QLabel* m_pReadProgress = nullptr;
