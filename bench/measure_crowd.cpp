@@ -643,6 +643,12 @@ public:
                 Sample();
         });
     }
+    // The server's WAL position in bytes, read between phases (never while
+    // sampling: the sampler's thread has the session then).
+    long long WalPosition()
+    {
+        return m_checker.Number("SELECT (pg_current_wal_lsn() - '0/0'::pg_lsn)::bigint");
+    }
     Activity Stop()
     {
         {
@@ -747,6 +753,7 @@ struct Phase
     double machineBusy = 0; // share of the machine's processors in use
     double processCpu = 0;  // this process's processor time per second (1: one processor)
     double serverCpu = 0;   // the same for the sessions' server processes
+    long long walBytes = 0; // WAL the server wrote meanwhile
     QString loadBefore;
     QString loadAfter;
 };
@@ -779,6 +786,7 @@ Phase RunPhase(std::vector<std::unique_ptr<CDatabaseSession>>& sessions,
     const auto cpuBefore = MachineCpu();
     const double processBefore = ProcessCpuMs();
     const double serverBefore = ServerCpuSeconds(processes, count);
+    const long long walBefore = sampler.WalPosition();
     sampler.Start(std::set<int>(processes.begin(), processes.begin() + long(count)));
     const double start = NowMs();
     {
@@ -791,6 +799,7 @@ Phase RunPhase(std::vector<std::unique_ptr<CDatabaseSession>>& sessions,
         thread.join();
     phase.seconds = (NowMs() - start) / 1e3;
     phase.activity = sampler.Stop();
+    phase.walBytes = sampler.WalPosition() - walBefore;
     const auto cpuAfter = MachineCpu();
     phase.machineBusy =
         cpuAfter.second > cpuBefore.second
@@ -1039,6 +1048,10 @@ void PrintActivity(const char* name, const Phase& phase, size_t sessions)
                 phase.machineBusy * double(std::thread::hardware_concurrency()),
                 int(std::thread::hardware_concurrency()), qPrintable(phase.loadBefore),
                 qPrintable(phase.loadAfter));
+    // What continuous archiving keeps of the phase, per hour at its pace.
+    std::printf("  WAL written: %.1f MB, %.0f MB per hour at this pace\n",
+                double(phase.walBytes) / 1048576,
+                phase.seconds > 0 ? double(phase.walBytes) / 1048576 / phase.seconds * 3600 : 0);
     std::vector<std::pair<double, QString>> waits;
     for (const auto& [event, count] : a.waits)
         waits.emplace_back(count / n, event);

@@ -105,6 +105,11 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/database/postgresql/migrations
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/packaging/copyright
   ${TOLVANE_CHANGELOG_GZ} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tolvane-database
   COMPONENT database)
+# Continuous backups with pgBackRest: the archive settings, the
+# repository's and the servers' configuration, the schedule (README,
+# "Backups and restore").
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/database/backups/
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tolvane-database/examples COMPONENT database)
 
 # Debian wants a maintainer who can be written to. (A build folder kept from
 # before keeps the bare vendor name it had then; it gives way to this.)
@@ -150,17 +155,21 @@ Server or to the PostgreSQL reference database (package tolvane-database).")
 
 # The command runs psql on the server it is given; it installs nothing there
 # but the database itself. What else it runs (bash, coreutils, findutils,
-# sed) is essential to every Debian system.
+# sed) is essential to every Debian system; jq reads pgBackRest's answers,
+# and pgBackRest itself is wanted where the backups are checked or restored.
 set(CPACK_DEBIAN_DATABASE_PACKAGE_NAME tolvane-database)
 set(CPACK_DEBIAN_DATABASE_PACKAGE_ARCHITECTURE all)
 set(CPACK_DEBIAN_DATABASE_PACKAGE_SECTION database)
-set(CPACK_DEBIAN_DATABASE_PACKAGE_DEPENDS "postgresql-client (>= 13)")
+set(CPACK_DEBIAN_DATABASE_PACKAGE_DEPENDS "postgresql-client (>= 13), jq")
+set(CPACK_DEBIAN_DATABASE_PACKAGE_RECOMMENDS "pgbackrest")
 set(CPACK_DEBIAN_DATABASE_PACKAGE_SUGGESTS "postgresql (>= 13)")
 set(CPACK_DEBIAN_DATABASE_DESCRIPTION
   "PostgreSQL database of the Tolvane console, and its command\n\
 The tables (numbered migrations), stored procedures and demo data of the\n\
 database the Tolvane console works on, for the people who run the database\n\
 server, and tolvane-db, the command that creates that database on a\n\
-PostgreSQL server, upgrades it without losing a row, checks its history and\n\
-adds, re-keys and disables the console's operators.")
+PostgreSQL server, upgrades it without losing a row, checks its history,\n\
+its WAL archiving and its pgBackRest backups, restores it to a point in time,\n\
+and adds, re-keys and disables the console's operators; with examples of the\n\
+pgBackRest configuration and backup schedule.")
 include(CPack)

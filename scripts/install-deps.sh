@@ -8,7 +8,7 @@ packages=(
     libqt6opengl6-dev # what Qt Charts builds on
     libxlsxwriter-dev python3-openpyxl
     libcurl4-openssl-dev libssl-dev openssl unixodbc unixodbc-dev odbc-postgresql
-    postgresql postgresql-contrib fonts-nanum qt6-translations-l10n python3-pyftpdlib python3-openssl
+    postgresql postgresql-contrib pgbackrest jq fonts-nanum qt6-translations-l10n python3-pyftpdlib python3-openssl
     xvfb xauth libbenchmark-dev
     dpkg-dev desktop-file-utils lintian # the Debian packages and their test
     help2man # the manual pages, from each command's --help

@@ -20,11 +20,20 @@
 #   scripts/pg-cluster.sh kill DIR      stop it at once, as a crash would
 #                                       (immediate shutdown, no checkpoint)
 #
+# A data folder made elsewhere (a restore from a backup):
+#
+#   scripts/pg-cluster.sh prepare DIR   make DIR a folder the server's user
+#                                       may write DIR/data into
+#   scripts/pg-cluster.sh adopt DIR     make the cluster in DIR/data this
+#                                       folder's own (its socket and port,
+#                                       after those of the cluster it was
+#                                       copied from), then start it
+#
 # As root the server runs as the postgres user, which owns DIR (initdb
 # refuses root); as any other user it runs as that user.
 set -euo pipefail
 
-usage="usage: pg-cluster.sh init|start|stop|env|promote|kill DIR, replica DIR PRIMARY_DIR [NAME]"
+usage="usage: pg-cluster.sh init|start|stop|env|promote|kill|prepare|adopt DIR, replica DIR PRIMARY_DIR [NAME]"
 command="${1:?$usage}"
 dir="${2:?$usage}"
 port="${TOLVANE_PG_PORT:-5432}"
@@ -141,6 +150,16 @@ env)
 replica) replica "${3:-}" "${4:-}" ;;
 promote)
     as_owner "$bin/pg_ctl" -D "$data" -w -t 30 promote >/dev/null
+    ;;
+prepare) prepare_folder ;;
+adopt)
+    [[ -f "$data/PG_VERSION" ]] || { echo "no cluster in $data" >&2; exit 1; }
+    prepare_folder
+    write_local_settings
+    if ! running && ! as_owner "$bin/pg_ctl" -D "$data" -l "$log" -w -t 60 start >/dev/null; then
+        tail -n 20 "$log" >&2
+        exit 1
+    fi
     ;;
 kill)
     if [[ -f "$data/PG_VERSION" ]] && running; then

@@ -27,5 +27,7 @@ int main(int argc, char* argv[])
         return 0;
     const int result = QApplication::exec();
     theApp.CloseMainWindow();
+    // The end of the console is the end of its operator's login.
+    theApp.LogOut();
     return result;
 }

@@ -82,8 +82,7 @@ CIdleLock::CIdleLock(CDatabaseSession& session, QObject* parent)
 {
     connect(&m_checkTimer, &QTimer::timeout, this, &CIdleLock::CheckIdle);
     m_endConsole = [this] {
-        // The database ends the login and its tokens; nothing of it stays.
-        m_session.ExecuteProcedureReturn(ProcedureCall(QStringLiteral("bp_Logout")));
+        // The database ends the login and its tokens (bp_Logout).
         m_session.LogOut();
         QCoreApplication::exit(0);
     };

@@ -7,6 +7,7 @@
 #include "platform/Sockets.h"
 
 #include <QDebug>
+#include <QSysInfo>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -204,8 +205,14 @@ bool CDatabaseSession::ConnectDatabase()
 
 int CDatabaseSession::LogIn(const QString& operatorId, const QString& password)
 {
-    const int result =
-        ExecuteProcedureReturn(ProcedureCall(QStringLiteral("bp_Login"), {operatorId, password}));
+    // The reference database keeps the workstation's host name with the
+    // login and its access records (SQL Server has HOST_NAME() itself).
+    const ProcedureCall login =
+        m_settings.profile == ServerProfile::PostgreSql
+            ? ProcedureCall(QStringLiteral("bp_Login"),
+                            {operatorId, password, QSysInfo::machineHostName()})
+            : ProcedureCall(QStringLiteral("bp_Login"), {operatorId, password});
+    const int result = ExecuteProcedureReturn(login);
     if (result == 1)
         TakeLogin(operatorId);
     return result;
@@ -242,6 +249,10 @@ void CDatabaseSession::TakeLogin(const QString& operatorId)
 
 void CDatabaseSession::LogOut()
 {
+    // The database records the end of the login; a session that is gone
+    // has nothing to end.
+    if (m_bConnected && !m_strOperator.isEmpty())
+        ExecuteProcedureReturn(ProcedureCall(QStringLiteral("bp_Logout")));
     m_strOperator.clear();
     m_strLoginToken.clear();
     m_login = LoginInfo();

@@ -35,8 +35,8 @@ QString Owner(const QString& sql)
     return rows;
 }
 
-// A digest of every table's rows (but the logins of the connections, which
-// a login writes), to tell that nothing changed.
+// A digest of every table's rows (but the logins of the connections and the
+// access records, which a login writes), to tell that nothing changed.
 QString Everything()
 {
     return Owner(QStringLiteral(
@@ -44,8 +44,8 @@ QString Everything()
         "(xpath('/row/d/text()', query_to_xml(format('SELECT md5(coalesce(string_agg(x::text, "
         "'''' ORDER BY x::text), '''')) AS d FROM %I x', c.relname), false, true, '')))[1]) AS t "
         "FROM pg_class c WHERE c.relnamespace = 'public'::regnamespace AND c.relkind = 'r' "
-        "AND c.relname NOT IN ('console_logins', 'console_login_tokens', 'operator_last_logins')) "
-        "tables"));
+        "AND c.relname NOT IN ('console_logins', 'console_login_tokens', 'operator_last_logins', "
+        "'access_log', 'access_log_seals')) tables"));
 }
 
 const QString kLogin = QStringLiteral("SELECT bp_Login('demo', 'demo1234');\n");

@@ -69,6 +69,8 @@ const char* const kProcedureCalls[] = {
     "SELECT operator_id, table_name, row_code, action FROM bp_SelectShopChangeHistory(2, 6)",
     "SELECT operator_id, table_name, row_code, action FROM "
     "bp_SelectCustomerChangeHistory(10002, 2)",
+    "SELECT bp_RecordExport('customers', 2, 'name', 'c.xlsx', '확인', 0) > 0",
+    "SELECT count(*) FROM bp_SelectAccessLog('', '', 'nobody', '', 0, 10)",
     "SELECT bp_TouchLogin()",
     "SELECT * FROM bp_GetLoginInfo()",
     "SELECT bp_ChangePassword('kim', 'first1234', 'short')",

@@ -96,7 +96,8 @@ private Q_SLOTS:
         const QString procedures = Owner(
             QStringLiteral(
                 "SELECT p.proname, p.oid::regprocedure, "
-                "coalesce((SELECT string_agg(CASE WHEN t = 'integer'::regtype THEN '1' "
+                "coalesce((SELECT string_agg(CASE WHEN t IN ('integer'::regtype, "
+                "'bigint'::regtype) THEN '1' "
                 "ELSE '''2026-01-01''' END, ', ') FROM unnest(p.proargtypes::regtype[]) t), ''), "
                 "substring(p.prosrc FROM position('BEGIN' IN p.prosrc) + 5) ~ "
                 "'^\\s*PERFORM console_require\\(' OR p.prosrc ~ '^\\s*SELECT console_require\\(' "

@@ -424,7 +424,7 @@ private Q_SLOTS:
     // "더 보기" while older ones remain.
     void aLongHistoryComesAThousandAtATime()
     {
-        // An operator who may read a shop's history (the one before logged out).
+        // The test before logged its operator out.
         QVERIFY(LogInTestOperator(theApp));
         QVERIFY(TestDatabase::Instance().Exec(
             QStringLiteral("INSERT INTO shops (shop_code, shop_name) VALUES (9002, '긴이력'); "

@@ -120,6 +120,31 @@ bool PgCluster::StartAsReplicaOf(const PgCluster& primary)
     return true;
 }
 
+bool PgCluster::PrepareForData()
+{
+    return RunScript({QStringLiteral("prepare"), m_dir->path()});
+}
+
+bool PgCluster::StartAdopted()
+{
+    if (!RunScript({QStringLiteral("adopt"), m_dir->path()}))
+        return false;
+    m_bStarted = true;
+    return true;
+}
+
+ConnectionSettings PgCluster::ConsoleSettings(const QString& database) const
+{
+    ConnectionSettings settings;
+    settings.profile = ServerProfile::PostgreSql;
+    settings.driver = QStringLiteral("PostgreSQL Unicode");
+    settings.server = SocketDir();
+    settings.port = 5432;
+    settings.login = kWorkstationRole;
+    settings.database = database;
+    return settings;
+}
+
 bool PgCluster::Promote()
 {
     return RunScript({QStringLiteral("promote"), m_dir->path()});

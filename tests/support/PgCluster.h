@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/ConnectionSettings.h"
+
 #include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
@@ -46,12 +48,24 @@ public:
     // Makes the standby a primary that takes writes.
     bool Promote();
 
+    // A data folder restored from a backup: PrepareForData makes the
+    // folder one the server's user may write `DataFolder()` into;
+    // StartAdopted gives the cluster found there this folder's socket and
+    // port, and starts it.
+    bool PrepareForData();
+    bool StartAdopted();
+    QString DataFolder() const { return m_dir->path() + QStringLiteral("/data"); }
+
     QString SocketDir() const;
     QString Folder() const { return m_dir->path(); }
 
     // Creates the owner's and the consoles' roles, and database `name`
     // owned by the first with the reference schema and demo data.
     bool CreateReferenceDatabase(const QString& name);
+
+    // The console's connection to a reference database of this cluster
+    // made by CreateReferenceDatabase.
+    ConnectionSettings ConsoleSettings(const QString& database) const;
 
     // Runs SQL with psql on `database` as `user`: false when it failed,
     // else true with the rows it printed in `rows` ("|" between columns).

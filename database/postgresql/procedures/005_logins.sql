@@ -14,6 +14,8 @@
 -- What the logins were made of before: a binding without its start, and
 -- the tokens' own lifetime.
 DROP FUNCTION IF EXISTS console_bind_operator(text);
+DROP FUNCTION IF EXISTS console_bind_operator(text, timestamptz);
+DROP FUNCTION IF EXISTS bp_Login(text, text);
 DROP FUNCTION IF EXISTS console_login_token_lifetime();
 
 DROP FUNCTION IF EXISTS console_setting(text, integer);
@@ -144,7 +146,8 @@ END $$;
 -- the session's own table, its hash under the session's server process. The
 -- operator's logins elsewhere end (beyond logins_per_operator), and so do
 -- the rows of sessions that are gone.
-CREATE OR REPLACE FUNCTION console_bind_operator(p_id text, p_started timestamptz DEFAULT now())
+CREATE OR REPLACE FUNCTION console_bind_operator(p_id text, p_started timestamptz DEFAULT now(),
+                                                 p_workstation text DEFAULT NULL)
 RETURNS void
 LANGUAGE plpgsql AS $$
 DECLARE
@@ -174,15 +177,17 @@ BEGIN
     v_secret := gen_random_bytes(32);
     INSERT INTO pg_temp.console_binding (secret) VALUES (v_secret);
     INSERT INTO console_logins (backend_pid, login_hash, operator_id, logged_in_at, workstation,
-                                client_address, login_started_at, last_action_at)
+                                client_address, login_started_at, last_action_at,
+                                workstation_name)
     VALUES (pg_backend_pid(), sha256(v_secret), p_id, now(), session_user, inet_client_addr(),
-            p_started, now())
+            p_started, now(), coalesce(p_workstation, ''))
     ON CONFLICT (backend_pid) DO UPDATE
         SET login_hash = excluded.login_hash, operator_id = excluded.operator_id,
             logged_in_at = excluded.logged_in_at, workstation = excluded.workstation,
             client_address = excluded.client_address,
             login_started_at = excluded.login_started_at,
-            last_action_at = excluded.last_action_at, ended_at = NULL, end_reason = NULL;
+            last_action_at = excluded.last_action_at, ended_at = NULL, end_reason = NULL,
+            workstation_name = excluded.workstation_name;
     INSERT INTO operator_last_logins AS o (operator_id, last_login_at) VALUES (p_id, now())
     ON CONFLICT (operator_id) DO UPDATE SET last_login_at = excluded.last_login_at;
 END $$;
@@ -292,32 +297,48 @@ END $$;
 -- operator's logins elsewhere end. A refused login unbinds the connection.
 -- Five failures in a row (login_failures_to_lock) lock the identifier, known
 -- or not, for login_lock_minutes; meanwhile the right password is refused
--- too. Returns 1 accepted, 0 refused, -1 locked.
-CREATE OR REPLACE FUNCTION bp_Login(p_id text, p_password text)
+-- too. p_workstation is the host name the console reports, kept with the
+-- login and its access records. Returns 1 accepted, 0 refused, -1 locked.
+-- Each attempt leaves an access record (a login, a failed one, a lock).
+CREATE OR REPLACE FUNCTION bp_Login(p_id text, p_password text, p_workstation text DEFAULT '')
 RETURNS integer
 LANGUAGE plpgsql AS $$
 DECLARE
     v_accepted boolean;
+    v_workstation text := left(coalesce(p_workstation, ''), 100);
+    v_identifier text := left(coalesce(p_id, ''), 64);
 BEGIN
     PERFORM console_slow_failing_workstation();
     IF length(p_id) > 64 OR length(p_password) > 128 THEN
         PERFORM console_bind_operator(NULL);
+        PERFORM console_record_access('로그인 실패', NULL, 0, 'bp_Login: too long', v_identifier,
+                                      v_workstation);
         RETURN 0;
     END IF;
     IF console_identifier_locked(p_id) THEN
         PERFORM console_password_fits(p_id, p_password);
         PERFORM console_bind_operator(NULL);
+        PERFORM console_record_access('로그인 실패', NULL, 0, 'bp_Login: locked', v_identifier,
+                                      v_workstation);
         RETURN -1;
     END IF;
     v_accepted := console_password_fits(p_id, p_password);
     IF NOT v_accepted THEN
         PERFORM console_bind_operator(NULL);
-        RETURN CASE WHEN console_count_failure(p_id) THEN -1 ELSE 0 END;
+        PERFORM console_record_access('로그인 실패', NULL, 0, 'bp_Login', v_identifier,
+                                      v_workstation);
+        IF console_count_failure(p_id) THEN
+            PERFORM console_record_access('잠금', NULL, 0, 'bp_Login: locked now', v_identifier,
+                                          v_workstation);
+            RETURN -1;
+        END IF;
+        RETURN 0;
     END IF;
     UPDATE login_failures f SET failures = 0, locked_until = NULL
      WHERE f.identifier = p_id AND (f.failures <> 0 OR f.locked_until IS NOT NULL);
-    PERFORM console_bind_operator(p_id);
+    PERFORM console_bind_operator(p_id, now(), v_workstation);
     DELETE FROM console_login_tokens t WHERE t.operator_id = p_id;
+    PERFORM console_record_access('로그인', NULL, 0, 'bp_Login');
     RETURN 1;
 END $$;
 
@@ -342,7 +363,14 @@ BEGIN
         RETURN -1;
     END IF;
     IF NOT console_password_fits(p_id, p_current) THEN
-        RETURN CASE WHEN console_count_failure(p_id) THEN -1 ELSE 0 END;
+        PERFORM console_record_access('로그인 실패', NULL, 0, 'bp_ChangePassword',
+                                      left(p_id, 64));
+        IF console_count_failure(p_id) THEN
+            PERFORM console_record_access('잠금', NULL, 0, 'bp_ChangePassword: locked now',
+                                          left(p_id, 64));
+            RETURN -1;
+        END IF;
+        RETURN 0;
     END IF;
     IF operator_password_problem(p_id, p_new) IS NOT NULL THEN
         RETURN -2;
@@ -358,7 +386,10 @@ BEGIN
      WHERE o.operator_id = p_id;
     UPDATE login_failures f SET failures = 0, locked_until = NULL
      WHERE f.identifier = p_id AND (f.failures <> 0 OR f.locked_until IS NOT NULL);
-    PERFORM console_bind_operator(p_id);
+    PERFORM console_bind_operator(p_id, now(),
+                                  (SELECT l.workstation_name FROM console_logins l
+                                    WHERE l.backend_pid = pg_backend_pid()));
+    PERFORM console_record_access('변경', NULL, 0, 'bp_ChangePassword: own password');
     RETURN 1;
 END $$;
 
@@ -420,12 +451,14 @@ BEGIN
                              ORDER BY o.issued_at DESC OFFSET 4);
     v_token := encode(gen_random_bytes(32), 'hex');
     INSERT INTO console_login_tokens (token_hash, operator_id, expires_at, workstation,
-                                      client_address, login_started_at, bound_pid)
+                                      client_address, login_started_at, bound_pid,
+                                      workstation_name)
     VALUES (sha256(convert_to(v_token, 'UTF8')), v_login.operator_id,
             least(now() + make_interval(hours => console_setting('login_token_hours', 24)),
                   v_login.login_started_at
                   + make_interval(hours => console_setting('login_max_hours', 12))),
-            session_user, inet_client_addr(), v_login.login_started_at, pg_backend_pid());
+            session_user, inet_client_addr(), v_login.login_started_at, pg_backend_pid(),
+            v_login.workstation_name);
     RETURN QUERY SELECT v_token;
 END $$;
 
@@ -450,7 +483,8 @@ BEGIN
         PERFORM console_bind_operator(NULL);
         RETURN 0;
     END IF;
-    PERFORM console_bind_operator(v_token.operator_id, v_token.login_started_at);
+    PERFORM console_bind_operator(v_token.operator_id, v_token.login_started_at,
+                                  v_token.workstation_name);
     UPDATE console_login_tokens t SET bound_pid = pg_backend_pid()
      WHERE t.token_hash = v_token.token_hash;
     RETURN 1;
@@ -468,6 +502,7 @@ BEGIN
     END IF;
     DELETE FROM console_login_tokens t
      WHERE t.operator_id = v_login.operator_id AND t.bound_pid = pg_backend_pid();
+    PERFORM console_record_access('로그아웃', NULL, 0, 'bp_Logout');
     UPDATE console_logins l SET ended_at = now(), end_reason = 'logout'
      WHERE l.backend_pid = pg_backend_pid() AND l.ended_at IS NULL;
     RETURN 1;

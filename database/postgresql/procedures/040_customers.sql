@@ -4,21 +4,31 @@
 -- call histories (and the statistics): the shop's own dialogs treat it as
 -- unknown.
 
--- Every customer with the number of calls recorded for them.
+-- Every customer with the number of calls recorded for them. Every
+-- procedure that returns or changes customers' data leaves an access record
+-- (080_access_log.sql): a list one with its count, a customer's screen one
+-- with the customer's code.
 CREATE OR REPLACE FUNCTION bp_SelectCustomer()
 RETURNS TABLE (customer_code integer, customer_name text, mobile text, use_count integer,
                call_count integer, point_balance integer, registered_at timestamp(0),
                last_used_at timestamp(0), address text, memo text, email text)
-LANGUAGE sql AS $$
-    SELECT console_require('customers');
-    SELECT c.customer_code, c.customer_name, c.mobile, c.use_count,
-           coalesce(n.calls, 0)::integer, c.point_balance, c.registered_at, c.last_used_at,
-           c.address, c.memo, c.email
-      FROM customers c
-      LEFT JOIN (SELECT k.customer_code, count(*) AS calls FROM calls k
-                  GROUP BY k.customer_code) n USING (customer_code)
-     ORDER BY c.customer_code;
-$$;
+LANGUAGE plpgsql AS $$
+#variable_conflict use_column
+DECLARE
+    v_found integer;
+BEGIN
+    PERFORM console_require('customers');
+    RETURN QUERY
+        SELECT c.customer_code, c.customer_name, c.mobile, c.use_count,
+               coalesce(n.calls, 0)::integer, c.point_balance, c.registered_at, c.last_used_at,
+               c.address, c.memo, c.email
+          FROM customers c
+          LEFT JOIN (SELECT k.customer_code, count(*) AS calls FROM calls k
+                      GROUP BY k.customer_code) n ON n.customer_code = c.customer_code
+         ORDER BY c.customer_code;
+    GET DIAGNOSTICS v_found = ROW_COUNT;
+    PERFORM console_record_access('조회', NULL, v_found, 'bp_SelectCustomer');
+END $$;
 
 -- A customer's point movements, newest first. Publishes the current point
 -- balance (0 for an unknown customer), with or without movements.
@@ -32,6 +42,7 @@ BEGIN
           FROM point_movements m
          WHERE m.customer_code = p_customer_code
          ORDER BY m.movement_code DESC;
+    PERFORM console_record_access('조회', ARRAY[p_customer_code], 1, 'bp_SelectCustomerCashList');
     PERFORM set_config('tolvane.return_value',
                        coalesce((SELECT c.point_balance FROM customers c
                                   WHERE c.customer_code = p_customer_code), 0)::text,
@@ -87,6 +98,8 @@ BEGIN
     INSERT INTO point_movements (customer_code, amount, balance, memo)
     VALUES (p_customer_code, p_amount, v_balance, coalesce(p_memo, ''))
     RETURNING movement_code INTO code;
+    PERFORM console_record_access('변경', ARRAY[p_customer_code], 1,
+                                  format('bp_SetCustomerCash %s', p_amount));
     RETURN code;
 END $$;
 
@@ -119,30 +132,45 @@ BEGIN
 END $$;
 
 -- The calls to a live shop, newest first, with the caller's current name.
+-- The access record counts the callers.
 CREATE OR REPLACE FUNCTION bp_SelectCallList(p_shop_code integer)
 RETURNS TABLE (customer_code integer, customer_name text, customer_phone text,
                shop_phone text, called_at timestamp(0))
-LANGUAGE sql AS $$
-    SELECT console_require('customers');
-    SELECT k.customer_code, c.customer_name, k.customer_phone, k.shop_phone, k.called_at
-      FROM calls k JOIN customers c USING (customer_code)
-      JOIN shops s ON s.shop_code = k.shop_code AND s.deleted_at IS NULL
-     WHERE k.shop_code = p_shop_code
-     ORDER BY k.called_at DESC, k.call_code DESC;
-$$;
+LANGUAGE plpgsql AS $$
+#variable_conflict use_column
+BEGIN
+    PERFORM console_require('customers');
+    RETURN QUERY
+        SELECT k.customer_code, c.customer_name, k.customer_phone, k.shop_phone, k.called_at
+          FROM calls k JOIN customers c ON c.customer_code = k.customer_code
+          JOIN shops s ON s.shop_code = k.shop_code AND s.deleted_at IS NULL
+         WHERE k.shop_code = p_shop_code
+         ORDER BY k.called_at DESC, k.call_code DESC;
+    PERFORM console_record_access(
+        '조회', NULL,
+        (SELECT count(DISTINCT k.customer_code)::integer FROM calls k
+          WHERE k.shop_code = p_shop_code
+            AND EXISTS (SELECT 1 FROM shops s WHERE s.shop_code = p_shop_code
+                                                 AND s.deleted_at IS NULL)),
+        format('bp_SelectCallList shop %s', p_shop_code));
+END $$;
 
 -- A customer's calls, newest first, with the shop's code and current name;
 -- calls to a shop deleted since are the customer's history too.
 CREATE OR REPLACE FUNCTION bp_SelectCustomerCallList(p_customer_code integer)
 RETURNS TABLE (shop_code integer, shop_name text, customer_phone text, shop_phone text,
                called_at timestamp(0))
-LANGUAGE sql AS $$
-    SELECT console_require('customers');
-    SELECT k.shop_code, s.shop_name, k.customer_phone, k.shop_phone, k.called_at
-      FROM calls k JOIN shops s USING (shop_code)
-     WHERE k.customer_code = p_customer_code
-     ORDER BY k.called_at DESC, k.call_code DESC;
-$$;
+LANGUAGE plpgsql AS $$
+#variable_conflict use_column
+BEGIN
+    PERFORM console_require('customers');
+    RETURN QUERY
+        SELECT k.shop_code, s.shop_name, k.customer_phone, k.shop_phone, k.called_at
+          FROM calls k JOIN shops s ON s.shop_code = k.shop_code
+         WHERE k.customer_code = p_customer_code
+         ORDER BY k.called_at DESC, k.call_code DESC;
+    PERFORM console_record_access('조회', ARRAY[p_customer_code], 1, 'bp_SelectCustomerCallList');
+END $$;
 
 -- Customers whose phone number (p_kind 0) or name (p_kind 1) contains the
 -- keyword, taken literally. Dashes and blanks count in neither the stored
@@ -174,6 +202,10 @@ BEGIN
              ORDER BY c.customer_name, c.customer_code;
         GET DIAGNOSTICS found_count = ROW_COUNT;
     END IF;
+    PERFORM console_record_access('조회', NULL, found_count,
+                                  format('bp_FindCustomer %s: %s',
+                                         CASE p_kind WHEN 0 THEN 'phone' ELSE 'name' END,
+                                         left(coalesce(p_keyword, ''), 100)));
     PERFORM set_config('tolvane.return_value', found_count::text, false);
 END $$;
 
@@ -194,6 +226,8 @@ BEGIN
          WHERE b.shop_code = p_shop_code AND b.released_at IS NULL
          ORDER BY b.registered_at DESC, b.registration_code DESC;
     GET DIAGNOSTICS found_count = ROW_COUNT;
+    PERFORM console_record_access('조회', NULL, found_count,
+                                  format('bp_SelectBadCustomer shop %s', p_shop_code));
     PERFORM set_config('tolvane.return_value', found_count::text, false);
 END $$;
 
@@ -218,6 +252,8 @@ BEGIN
     INSERT INTO bad_customers (shop_code, customer_code, reason)
     VALUES (p_shop_code, p_customer_code, coalesce(p_reason, ''))
     RETURNING registration_code INTO code;
+    PERFORM console_record_access('입력', ARRAY[p_customer_code], 1,
+                                  format('bp_RegBadCustomer shop %s', p_shop_code));
     RETURN code;
 EXCEPTION
     WHEN unique_violation THEN
@@ -240,6 +276,8 @@ BEGIN
      WHERE b.shop_code = p_shop_code AND b.customer_code = p_customer_code
        AND b.released_at IS NULL;
     IF FOUND THEN
+        PERFORM console_record_access('변경', ARRAY[p_customer_code], 1,
+                                      format('bp_CancelBadCustomer shop %s', p_shop_code));
         RETURN 1;
     END IF;
     RETURN CASE WHEN EXISTS (SELECT 1 FROM bad_customers b

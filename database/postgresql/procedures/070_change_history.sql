@@ -51,7 +51,10 @@ $$;
 CREATE OR REPLACE FUNCTION bp_SelectCustomerChangeHistory(p_customer_code integer,
                                                           p_count integer)
 RETURNS SETOF change_history_read
-LANGUAGE sql AS $$
-    SELECT console_require('customers');
-    SELECT * FROM change_history_page('customer_code', p_customer_code, p_count);
-$$;
+LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM console_require('customers');
+    RETURN QUERY SELECT * FROM change_history_page('customer_code', p_customer_code, p_count);
+    PERFORM console_record_access('조회', ARRAY[p_customer_code], 1,
+                                  'bp_SelectCustomerChangeHistory');
+END $$;
