@@ -43,11 +43,12 @@ enum CommandId : int
     ID_STATS_PAYMENTS = 115,
     ID_STATS_CALLS = 116,
 
-    // The frame's own commands: themes, about box, exit.
+    // The frame's own commands: themes, password change, about box, exit.
     ID_THEME_BLUE = 32771,
     ID_THEME_BLACK = 32772,
     ID_THEME_SILVER = 32773,
     ID_THEME_AQUA = 32774,
+    ID_CHANGE_PASSWORD = 32775,
     ID_APP_ABOUT = 57664,
     ID_APP_EXIT = 57665,
 };

@@ -1,12 +1,15 @@
 #include "app/MainFrame.h"
 
+#include "app/CommandRights.h"
 #include "app/RibbonBar.h"
 #include "app/RibbonGroup.h"
 #include "app/RibbonTab.h"
 #include "app/TolvaneApp.h"
+#include "calls/RightGuard.h"
 #include "core/Formatting.h"
 #include "core/ListReader.h"
 #include "dialogs/AboutDlg.h"
+#include "dialogs/DlgChangePassword.h"
 #include "views/ViewAdbertising.h"
 #include "views/ViewCashSave.h"
 #include "views/ViewCustomer.h"
@@ -67,6 +70,7 @@ CMainFrame::CMainFrame(QWidget* parent)
     connect(m_pRibbonBar, &CRibbonBar::editChanged, this, &CMainFrame::OnRibbonEditChanged);
 
     SetRibbonTheme(m_nRibbonStyle);
+    ApplyOperatorRights();
 
     // The ribbon inputs exist now, so the shop view can fill its chooser.
     m_pCurrentView->OnInitialUpdate();
@@ -144,6 +148,9 @@ void CMainFrame::CreateRibbonBar()
         const int nTheme = theme.nId;
         connect(action, &QAction::triggered, this, [this, nTheme] { SetRibbonTheme(nTheme); });
     }
+    QAction* passwordAction = optionsMenu->addAction(QStringLiteral("비밀번호 변경"));
+    passwordAction->setObjectName(QString::number(ID_CHANGE_PASSWORD));
+    connect(passwordAction, &QAction::triggered, this, &CMainFrame::OnChangePassword);
     m_pRibbonBar->AddTabRowButton(ID_OPTIONS_BUTTON, QStringLiteral("설정"), optionsMenu);
     m_pRibbonBar->AddTabRowButton(ID_APP_ABOUT, QStringLiteral("정보"));
 }
@@ -264,6 +271,9 @@ void CMainFrame::SwitchView(int nTab)
         if (!created)
             return;
         view = AddView(nTab, std::move(created));
+        // A view the operator may not read says so, and reads nothing.
+        view->SetReadRight(ViewReadRight(nTab));
+        view->ApplyReadRight();
         view->OnInitialUpdate();
     }
     // The stack shows the view and hides the one shown before; hidden views
@@ -288,7 +298,26 @@ void CMainFrame::OnRibbonCommand(int nId)
         return;
     }
     if (m_pCurrentView)
-        m_pCurrentView->OnCommand(nId);
+        m_pCurrentView->RunCommand(nId);
+}
+
+void CMainFrame::ApplyOperatorRights()
+{
+    for (const CommandRightEntry* entry = CommandRightsBegin(); entry != CommandRightsEnd();
+         ++entry)
+        RequireRight(m_pRibbonBar->FindControl<QWidget>(entry->nId), entry->right);
+    for (CFormViewBase* view : std::as_const(m_mapViews))
+        view->ApplyReadRight();
+}
+
+void CMainFrame::OnChangePassword()
+{
+    CDlgChangePassword change(this);
+    change.m_strId = theApp.Operator();
+    change.m_bFixedId = true;
+    // The session now holds a new login: its rights are read again.
+    if (change.exec() == QDialog::Accepted)
+        ApplyOperatorRights();
 }
 
 void CMainFrame::OnRibbonEditChanged(int nId)

@@ -48,6 +48,11 @@ public:
     // The shop view, made with the frame.
     CViewShop* GetShopView() const;
 
+    // Disables the ribbon's commands the operator lacks the right of (with
+    // the right in their tooltips) and covers the views the operator may not
+    // read; again after the rights may have changed (a new login).
+    void ApplyOperatorRights();
+
     int m_nRibbonStyle = ID_THEME_BLUE;
     CRibbonBar* m_pRibbonBar = nullptr;
     QComboBox* m_pComboCategory = nullptr; // shop tab, command 107
@@ -71,6 +76,7 @@ private:
     void OnRibbonCommand(int nId);
     void OnRibbonEditChanged(int nId);
     void OnAppAbout();
+    void OnChangePassword();
 
     QStackedWidget* m_pViewStack;
     QLabel* m_pReadProgress = nullptr;

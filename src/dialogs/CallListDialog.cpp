@@ -1,6 +1,7 @@
 #include "dialogs/CallListDialog.h"
 
 #include "calls/GridRead.h"
+#include "calls/RightGuard.h"
 #include "core/Timestamps.h"
 #include "core/records/RecordCallList.h"
 #include "db/DatabaseSession.h"
@@ -40,6 +41,8 @@ void CCallListDialog::OnInitDialog()
 
 void CCallListDialog::LoadCallList()
 {
+    if (!CoverUnlessRight(m_wndCallList, OperatorRight::Customers))
+        return;
     ReadIntoGrid(*m_wndCallList, ProcedureCall(m_strProcedure, {ListCode()}),
                  {ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Text,
                   ColumnType::Timestamp},

@@ -2,6 +2,7 @@
 
 #include "calls/CallFailure.h"
 #include "calls/GridRead.h"
+#include "calls/RightGuard.h"
 #include "core/Formatting.h"
 #include "core/Timestamps.h"
 #include "core/records/RecordCashList.h"
@@ -55,6 +56,7 @@ CCashListDialog::CCashListDialog(const DialogTemplate& dialogTemplate, QString l
             &CCashListDialog::LoadCashList);
     connect(GetDlgItem<QPushButton>(IDC_CLOSE), &QPushButton::clicked, this, &QDialog::reject);
     ConnectOnePress(GetDlgItem<QPushButton>(IDC_CHARGE), this, &CCashListDialog::OnCharge);
+    RequireRight(GetDlgItem<QPushButton>(IDC_CHARGE), OperatorRight::Money);
     GetDlgItem<QPlainTextEdit>(IDC_MEMO)->installEventFilter(this);
 }
 
@@ -80,6 +82,8 @@ void CCashListDialog::OnInitDialog()
 
 void CCashListDialog::LoadCashList()
 {
+    if (m_readRight && !CoverUnlessRight(m_wndCashList, *m_readRight))
+        return;
     // An amount that is not a whole number is pointed out; the list is read
     // all the same, since it does not depend on it.
     UpdateData(true);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "db/OperatorRights.h"
 #include "widgets/DialogBase.h"
+
+#include <optional>
 
 class CReportGrid;
 
@@ -51,6 +54,9 @@ protected:
     // The shop's or the customer's code and name, set by the opener.
     virtual int ListCode() const = 0;
     virtual QString& ListName() = 0;
+
+    // The right it takes to read the movements; none for a shop's balance.
+    std::optional<OperatorRight> m_readRight;
 
     void DoDataExchange(CDataExchange& dx) override;
     void OnInitDialog() override;

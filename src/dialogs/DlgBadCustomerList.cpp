@@ -2,6 +2,7 @@
 
 #include "calls/CallFailure.h"
 #include "calls/GridRead.h"
+#include "calls/RightGuard.h"
 #include "core/Timestamps.h"
 #include "core/records/RecordFindBadCustomer.h"
 #include "db/DatabaseSession.h"
@@ -92,6 +93,8 @@ CDlgBadCustomerList::CDlgBadCustomerList(QWidget* parent)
                     &CDlgBadCustomerList::RegisterBadCustomer);
     ConnectOnePress(GetDlgItem<QPushButton>(IDC_RELEASE), this,
                     &CDlgBadCustomerList::ReleaseBadCustomer);
+    RequireRight(GetDlgItem<QPushButton>(IDC_REGISTER), OperatorRight::Customers);
+    RequireRight(GetDlgItem<QPushButton>(IDC_RELEASE), OperatorRight::Customers);
 }
 
 void CDlgBadCustomerList::DoDataExchange(CDataExchange& dx)
@@ -124,6 +127,8 @@ int CDlgBadCustomerList::Message(const QString& text)
 
 void CDlgBadCustomerList::SearchCustomers()
 {
+    if (!CoverUnlessRight(m_wndCustomerList, OperatorRight::Customers))
+        return;
     UpdateData(true);
     LoadCustomerRows(m_wndCustomerList,
                      ProcedureCall(QStringLiteral("bp_FindCustomer"),
@@ -133,6 +138,8 @@ void CDlgBadCustomerList::SearchCustomers()
 
 void CDlgBadCustomerList::LoadBadCustomers()
 {
+    if (!CoverUnlessRight(m_wndBadCustomerList, OperatorRight::Customers))
+        return;
     UpdateData(true);
     LoadCustomerRows(m_wndBadCustomerList,
                      ProcedureCall(QStringLiteral("bp_SelectBadCustomer"), {m_nShopCode}));

@@ -1,6 +1,7 @@
 #include "dialogs/DlgChangeHistory.h"
 
 #include "calls/GridRead.h"
+#include "calls/RightGuard.h"
 #include "core/Timestamps.h"
 #include "core/records/RecordChangeHistory.h"
 #include "db/DatabaseSession.h"
@@ -76,6 +77,11 @@ void CDlgChangeHistory::LoadMore()
 
 bool CDlgChangeHistory::LoadHistory()
 {
+    // A shop's history takes the right to edit shops, a customer's the
+    // right to customers' data.
+    if (!CoverUnlessRight(m_wndHistoryList, m_subject == Subject::Shop ? OperatorRight::Shops
+                                                                       : OperatorRight::Customers))
+        return false;
     const QString procedure = m_subject == Subject::Shop
                                   ? QStringLiteral("bp_SelectShopChangeHistory")
                                   : QStringLiteral("bp_SelectCustomerChangeHistory");

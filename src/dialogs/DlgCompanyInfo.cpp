@@ -2,6 +2,7 @@
 
 #include "app/TolvaneApp.h"
 #include "calls/CallFailure.h"
+#include "calls/RightGuard.h"
 #include "db/Statement.h"
 #include "dialogs/DlgFindAddr.h"
 #include "widgets/CategoryChooser.h"
@@ -82,6 +83,7 @@ CDlgCompanyInfo::CDlgCompanyInfo(QWidget* parent) : CEditorDialog(kTemplate, par
     TurnEnterIntoTab();
     KeepEnterIn(save);
     ConnectOnePress(save, this, &CDlgCompanyInfo::OnSave);
+    RequireRight(save, OperatorRight::Shops);
     connect(GetDlgItem<QPushButton>(IDC_CANCEL), &QPushButton::clicked, this, &QDialog::reject);
     connect(GetDlgItem<QPushButton>(IDC_FIND_ADDRESS), &QPushButton::clicked, this,
             &CDlgCompanyInfo::OnFindAddress);

@@ -7,4 +7,5 @@ CDlgCustomerCashList::CDlgCustomerCashList(QWidget* parent)
                       QStringLiteral("bp_SelectCustomerCashList"),
                       QStringLiteral("bp_SetCustomerCash"), QStringLiteral("적립금액"), parent)
 {
+    m_readRight = OperatorRight::Customers;
 }

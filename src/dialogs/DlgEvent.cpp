@@ -2,6 +2,7 @@
 #include "core/Timestamps.h"
 
 #include "calls/CallFailure.h"
+#include "calls/RightGuard.h"
 #include "core/FixedLists.h"
 #include "core/ImageFileNames.h"
 #include "core/PictureRecord.h"
@@ -66,6 +67,7 @@ CDlgEvent::CDlgEvent(QWidget* parent)
 {
     auto* save = GetDlgItem<QPushButton>(IDC_SAVE);
     ConnectOnePress(save, this, &CDlgEvent::OnSave);
+    RequireRight(save, OperatorRight::Shops);
     connect(GetDlgItem<QPushButton>(IDC_CANCEL), &QPushButton::clicked, this, &QDialog::reject);
     connect(GetDlgItem<QPushButton>(IDC_FIND_FILE), &QPushButton::clicked, this,
             &CDlgEvent::OnFindFile);

@@ -1,6 +1,7 @@
 #include "dialogs/DlgMenu.h"
 
 #include "calls/CallFailure.h"
+#include "calls/RightGuard.h"
 #include "core/ImageFileNames.h"
 #include "core/PictureRecord.h"
 #include "db/DatabaseSession.h"
@@ -55,6 +56,7 @@ CDlgMenu::CDlgMenu(QWidget* parent)
 {
     auto* save = GetDlgItem<QPushButton>(IDC_SAVE);
     ConnectOnePress(save, this, &CDlgMenu::OnSave);
+    RequireRight(save, OperatorRight::Shops);
     connect(GetDlgItem<QPushButton>(IDC_CANCEL), &QPushButton::clicked, this, &QDialog::reject);
     connect(GetDlgItem<QPushButton>(IDC_PHOTO), &QPushButton::clicked, this, &CDlgMenu::OnPhoto);
     connect(GetDlgItem<QPushButton>(IDC_ADD_GROUP), &QPushButton::clicked, this,

@@ -1,6 +1,8 @@
 #include "views/FormViewBase.h"
 
+#include "app/CommandRights.h"
 #include "calls/CallFailure.h"
+#include "calls/RightGuard.h"
 #include "db/DatabaseSession.h"
 #include "db/ProcedureCall.h"
 #include "widgets/MessageBox.h"
@@ -23,4 +25,24 @@ bool CFormViewBase::ConfirmAndDelete(const QString& question, const QString& cap
     }
     ShowCallFailure(QStringLiteral("삭제하지 못했습니다. 목록을 다시 불러옵니다."), this);
     return !ApplicationSession().LastCallUnreachable();
+}
+
+bool CFormViewBase::RunCommand(int nId)
+{
+    if (const std::optional<OperatorRight> right = CommandRight(nId);
+        right && !OperatorHasRight(*right)) {
+        ShowMessageBox(NoRightText(*right), QString(), MsgButtons::Ok, MsgIcon::Exclamation, this);
+        return true;
+    }
+    return OnCommand(nId);
+}
+
+bool CFormViewBase::MayRead() const
+{
+    return !m_readRight || OperatorHasRight(*m_readRight);
+}
+
+bool CFormViewBase::ApplyReadRight()
+{
+    return !m_readRight || CoverUnlessRight(this, *m_readRight);
 }

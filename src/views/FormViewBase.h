@@ -1,6 +1,9 @@
 #pragma once
 
+#include "db/OperatorRights.h"
+
 #include <QWidget>
+#include <optional>
 
 class ProcedureCall;
 
@@ -32,7 +35,22 @@ public:
     // The text of the ribbon edit nId changed while this view is shown.
     virtual void OnEditChange(int nId) { Q_UNUSED(nId) }
 
+    // Runs a ribbon command (or a key that stands for one, as Delete in a
+    // list) through OnCommand, unless the operator lacks the right it takes
+    // (app/CommandRights.h): that is then said, and nothing runs.
+    bool RunCommand(int nId);
+
+    // The right it takes to read the view, set by the frame before the
+    // initial update; none for a view every operator reads.
+    void SetReadRight(std::optional<OperatorRight> right) { m_readRight = right; }
+    // Covers the view with the notice that the operator may not read it, or
+    // uncovers it; true when the operator may read it.
+    bool ApplyReadRight();
+
 protected:
+    // True when the operator may read the view: its lists are read only then.
+    bool MayRead() const;
+
     // Asks `question` under `caption`; on Yes runs the deletion (a value
     // above 0 means done) and says `done`, or that it failed. The caller
     // reads its lists again either way: the row may have gone already.
@@ -43,4 +61,5 @@ protected:
 
 private:
     const int m_nTemplateId;
+    std::optional<OperatorRight> m_readRight;
 };

@@ -149,6 +149,8 @@ QString CViewCashSave::ExportName(Report report, const QDate& start, const QDate
 
 void CViewCashSave::RunReport()
 {
+    if (!MayRead())
+        return;
     const QDate startDate = m_dtpStart->date();
     const QDate endDate = m_dtpEnd->date();
     if (startDate > endDate) {

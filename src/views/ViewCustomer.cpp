@@ -65,6 +65,8 @@ void CViewCustomer::OnInitialUpdate()
 
 void CViewCustomer::LoadCustomerList()
 {
+    if (!MayRead())
+        return;
     ReadIntoGrid(*m_wndCustomerList, ProcedureCall(QStringLiteral("bp_SelectCustomer")),
                  {ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Long,
                   ColumnType::Long, ColumnType::Long, ColumnType::Timestamp, ColumnType::Timestamp,

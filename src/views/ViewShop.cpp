@@ -63,9 +63,13 @@ CViewShop::CViewShop(QWidget* parent)
         if (const auto* menu = dynamic_cast<CRecordMenu*>(pRecord))
             EditMenu(*menu);
     });
-    connect(m_wndShopList, &CReportGrid::DeleteRequested, this, &CViewShop::OnDeleteShop);
-    connect(m_wndPowerLinkList, &CReportGrid::DeleteRequested, this, &CViewShop::OnDeletePowerLink);
-    connect(m_wndMenuList, &CReportGrid::DeleteRequested, this, &CViewShop::OnDeleteMenu);
+    // The Delete key is the ribbon's deletion, and takes its right.
+    connect(m_wndShopList, &CReportGrid::DeleteRequested, this,
+            [this] { RunCommand(ID_SHOP_DELETE); });
+    connect(m_wndPowerLinkList, &CReportGrid::DeleteRequested, this,
+            [this] { RunCommand(ID_POWERLINK_DELETE); });
+    connect(m_wndMenuList, &CReportGrid::DeleteRequested, this,
+            [this] { RunCommand(ID_MENU_DELETE); });
 }
 
 void CViewShop::AddShopListColumns()

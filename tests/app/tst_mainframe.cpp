@@ -10,6 +10,8 @@
 #include "app/RibbonTab.h"
 #include "app/TolvaneApp.h"
 #include "dialogs/AboutDlg.h"
+#include "support/AppFixture.h"
+#include "support/TestDatabase.h"
 #include "views/ViewAdbertising.h"
 #include "views/ViewCashSave.h"
 #include "views/ViewCustomer.h"
@@ -96,12 +98,21 @@ QString ReadResource(const QString& path)
 class TestMainFrame : public QObject
 {
     Q_OBJECT
-    // The frame runs here without a database: the views' calls find the
-    // session closed and say so, in boxes recorded rather than shown.
+    // The frame runs here without a database (after the demo operator's
+    // login, for the rights): the views' calls find the session closed and
+    // say so, in boxes recorded rather than shown.
     MessageBoxRecorder m_boxes;
 
 private Q_SLOTS:
-    void initTestCase() { ApplyConsoleAppearance(); }
+    void initTestCase()
+    {
+        ApplyConsoleAppearance();
+        // The demo operator's rights (every one) come with a login; the
+        // database then goes out of reach.
+        QVERIFY(ConnectApplication());
+        theApp.DisconnectDatabase();
+        theApp.SetConnectionSettings(TestDatabase::UnreachableSettings());
+    }
 
     void startsOnTheShopView();
     void createsEachViewOnFirstChoice_data();

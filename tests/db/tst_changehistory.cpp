@@ -395,8 +395,9 @@ private Q_SLOTS:
         const auto forget = qScopeGuard([] { CDatabaseSession::SetDiagnosticsHandler({}); });
         QVERIFY(!credit(5));
         QVERIFY(!credit(6));
-        // A plain message, not the driver's diagnostics.
-        QCOMPARE(told, QList{CDatabaseSession::Notice::Message});
+        // Not the driver's diagnostics: the login has ended, and the console
+        // asks for the password again.
+        QCOMPARE(told, QList{CDatabaseSession::Notice::LoginEnded});
         m_session.DisconnectDatabase();
         m_session.m_bConnected = m_session.ConnectDatabase();
         QCOMPARE(ChangesAfter(m_session, mark).size(), 0);

@@ -4,6 +4,7 @@
 //   tolvane_screenshots SETTINGS_FILE OUTPUT_FOLDER
 #include "app/Appearance.h"
 #include "app/CommandIds.h"
+#include "app/IdleLock.h"
 #include "app/KoreanLanguage.h"
 #include "app/MainFrame.h"
 #include "app/TolvaneApp.h"
@@ -13,6 +14,7 @@
 #include "dialogs/AboutDlg.h"
 #include "dialogs/DlgBadCustomerList.h"
 #include "dialogs/DlgChangeHistory.h"
+#include "dialogs/DlgChangePassword.h"
 #include "dialogs/DlgCompanyCallList.h"
 #include "dialogs/DlgCompanyCashList.h"
 #include "dialogs/DlgCompanyInfo.h"
@@ -24,6 +26,7 @@
 #include "dialogs/DlgLogin.h"
 #include "dialogs/DlgMenu.h"
 #include "dialogs/DlgSetPowerLink.h"
+#include "dialogs/DlgUnlock.h"
 #include "dialogs/DlgUpdate.h"
 #include "views/ViewAdbertising.h"
 #include "views/ViewShop.h"
@@ -141,6 +144,12 @@ int main(int argc, char* argv[])
 
         CAboutDlg about(&frame);
         ok &= Save(&about, QStringLiteral("dialog-about"));
+        CDlgChangePassword changePassword(&frame);
+        changePassword.m_strId = theApp.Operator();
+        changePassword.m_bFixedId = true;
+        ok &= Save(&changePassword, QStringLiteral("dialog-change-password"));
+        CDlgUnlock unlock(theApp.Operator(), CIdleLock::IdleReason(30 * 60 * 1000), &frame);
+        ok &= Save(&unlock, QStringLiteral("dialog-idle-lock"));
         CDlgCompanyInfo newShop(&frame);
         ok &= Save(&newShop, QStringLiteral("dialog-shop-new"));
         CDlgCompanyInfo editShop(&frame);

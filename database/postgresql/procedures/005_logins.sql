@@ -378,6 +378,10 @@ BEGIN
     IF p_new = p_current THEN
         RETURN -3;
     END IF;
+    -- Bound first, so that the history records the change as the operator's
+    -- own also from the login box (where no one is bound yet); the change
+    -- ends every login of theirs, this one's too, which is bound again after.
+    PERFORM console_bind_operator(p_id);
     UPDATE operators o SET password_hash = crypt(p_new, gen_salt('bf', 12))
      WHERE o.operator_id = p_id;
     UPDATE login_failures f SET failures = 0, locked_until = NULL
