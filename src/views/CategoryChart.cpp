@@ -1,7 +1,7 @@
 #include "views/CategoryChart.h"
 
+#include "core/SaveFailure.h"
 #include "widgets/FileDialog.h"
-#include "widgets/MessageBox.h"
 #include "widgets/ReportGrid.h"
 
 #include <QBarCategoryAxis>
@@ -148,15 +148,16 @@ void CCategoryChart::OnSave(bool bPdf)
     const QString name = CReportGrid::FileNameSafe(
         m_strExportName.isEmpty() ? QStringLiteral("차트") : m_strExportName);
     // The lists' saves and the chart's start in one folder.
-    const QString path = ChooseSaveFile(
+    const QString path = SaveThroughDialog(
         this, {bPdf ? QStringLiteral("PDF (*.pdf)") : QStringLiteral("PNG (*.png)")},
-        QDir(CReportGrid::ExportFolder()).filePath(name + QLatin1Char('.') + suffix), suffix);
-    if (path.isEmpty())
-        return;
-    if (!SaveAs(path)) {
-        ShowMessageBox(QStringLiteral("차트를 저장하지 못했습니다.\n%1").arg(path), QString(),
-                       MsgButtons::Ok, MsgIcon::Exclamation, this);
-        return;
-    }
-    CReportGrid::RememberExportFolder(path);
+        QDir(CReportGrid::ExportFolder()).filePath(name + QLatin1Char('.') + suffix), suffix,
+        [this](const QString& strPath, QString* pstrError) {
+            if (SaveAs(strPath))
+                return true;
+            *pstrError = QStringLiteral("차트를 저장하지 못했습니다.\n%1\n%2")
+                             .arg(QDir::toNativeSeparators(strPath), SaveFailureCause(strPath));
+            return false;
+        });
+    if (!path.isEmpty())
+        CReportGrid::RememberExportFolder(path);
 }

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class CReportGrid;
 class ProcedureCall;
 
 // Base of the work views the main frame shows, one per ribbon tab. The frame
@@ -31,6 +32,10 @@ public:
 
     // The text of the ribbon edit nId changed while this view is shown.
     virtual void OnEditChange(int nId) { Q_UNUSED(nId) }
+
+    // The list the ribbon's saves take: the grid the operator was last in,
+    // else the view's first shown grid; null for a view without one.
+    CReportGrid* ExportedGrid() const;
 
 protected:
     // Asks `question` under `caption`; on Yes runs the deletion (a value

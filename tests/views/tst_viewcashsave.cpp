@@ -425,6 +425,19 @@ private Q_SLOTS:
         QCOMPARE(files.Count(), 3);
         QCOMPARE(files.LastInitialName(),
                  QDir(dir.path()).filePath(QStringLiteral("전화통계_2026-01-01_2026-01-31.png")));
+
+        // A chart that cannot be saved there says why and asks again.
+        MessageBoxRecorder boxes;
+        const QString missing = dir.filePath(QStringLiteral("없는 폴더/차트.png"));
+        files.SetNextAnswer(missing);
+        ChooseFromContextMenu(m_view->m_wndChart->viewport(), QStringLiteral("PNG로 저장"));
+        QCOMPARE(
+            boxes.Texts(),
+            QStringList{QStringLiteral("차트를 저장하지 못했습니다.\n%1\n저장할 폴더가 없습니다. "
+                                       "있는 폴더를 고르십시오.")
+                            .arg(missing)});
+        QCOMPARE(files.Count(), 5);
+        QCOMPARE(files.LastInitialName(), dir.filePath(QStringLiteral("차트.png")));
     }
 
     // Two categories of one name: one bar each, each under its name.
