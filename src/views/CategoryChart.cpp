@@ -26,6 +26,21 @@ QString LabelFormat(const CCategoryChart::Series& series)
     return series.bGrouped ? QStringLiteral("%'lld") : QStringLiteral("%lld");
 }
 
+// The figures are whole numbers, and so is every tick: an axis from 0 to 1
+// would write 0.2, 0.4, … as "0" four times. Up to 5 the ticks are 0 to 5
+// (an empty chart too); above, the axis's nice numbers step by 1, 2, 5, 10….
+void SetWholeRange(QValueAxis* axis, const QList<qreal>& values)
+{
+    const qreal top = values.isEmpty() ? 0 : *std::max_element(values.begin(), values.end());
+    if (!(top > 5)) {
+        axis->setRange(0, 5);
+        axis->setTickCount(6);
+        return;
+    }
+    axis->setRange(0, top);
+    axis->applyNiceNumbers();
+}
+
 } // namespace
 
 CCategoryChart::CCategoryChart(QWidget* parent) : QChartView(new QChart, parent)
@@ -72,10 +87,7 @@ void CCategoryChart::Show(const QStringList& categories, const Series& bars,
     barAxis->setTitleText(bars.strName);
     chart->addAxis(barAxis, Qt::AlignLeft);
     m_pBars->attachAxis(barAxis);
-    const qreal barTop =
-        bars.values.isEmpty() ? 0 : *std::max_element(bars.values.begin(), bars.values.end());
-    barAxis->setRange(0, std::max<qreal>(barTop, 1));
-    barAxis->applyNiceNumbers();
+    SetWholeRange(barAxis, bars.values);
 
     m_pLine = nullptr;
     if (line) {
@@ -92,11 +104,7 @@ void CCategoryChart::Show(const QStringList& categories, const Series& bars,
         lineAxis->setTitleText(line->strName);
         chart->addAxis(lineAxis, Qt::AlignRight);
         m_pLine->attachAxis(lineAxis);
-        const qreal lineTop = line->values.isEmpty()
-                                  ? 0
-                                  : *std::max_element(line->values.begin(), line->values.end());
-        lineAxis->setRange(0, std::max<qreal>(lineTop, 1));
-        lineAxis->applyNiceNumbers();
+        SetWholeRange(lineAxis, line->values);
     }
 }
 
