@@ -249,6 +249,13 @@ private Q_SLOTS:
             QTest::keyClick(picker, Qt::Key_Enter);
             QCOMPARE(RowOf(Grid(), QStringLiteral("치킨")), (QStringList{"치킨", "0"}));
         }
+        // A date typed as on the desktop, its day's one digit and Enter.
+        Period(QDate(2020, 3, 6), QDate(2020, 3, 5));
+        m_view->m_dtpStart->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(m_view->m_dtpStart, QStringLiteral("2020033"));
+        QTest::keyClick(m_view->m_dtpStart, Qt::Key_Return);
+        QCOMPARE(m_view->m_dtpStart->date(), QDate(2020, 3, 3));
+        QCOMPARE(RowOf(Grid(), QStringLiteral("치킨")), (QStringList{"치킨", "1000"}));
     }
 
     void presets_data()
