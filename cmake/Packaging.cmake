@@ -75,7 +75,7 @@ if(HELP2MAN)
     COMPONENT database)
 else()
   message(WARNING "help2man was not found: the packages will have no manual pages "
-                  "(scripts/install-deps.sh installs it)")
+                  "(scripts/install-deps.sh package installs it)")
 endif()
 add_custom_target(tolvane_package_documents ALL DEPENDS ${TOLVANE_CHANGELOG_GZ} ${TOLVANE_MANUALS})
 

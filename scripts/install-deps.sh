@@ -1,19 +1,84 @@
 #!/usr/bin/env bash
-# Installs with apt-get whatever the build, the console and the tests need and
-# this machine lacks. Runs as root or through sudo.
+# Installs with apt-get what this machine lacks of the given sets (default:
+# console). Runs as root or through sudo.
+#
+#   scripts/install-deps.sh [console] [tests] [package] [fuzz] [bench]
+#
+#   console  build the console and run it: Qt, libraries, fonts, the
+#            reference database, the pictures' file server, Xvfb
+#   tests    what ./test.sh adds: readers and servers of the tests, and the
+#            package set (the package test makes and checks the packages)
+#   package  scripts/package.sh: the Debian tools, the manual pages
+#   fuzz     scripts/fuzz.sh: clang's libFuzzer, its runtime, readable stacks
+#   bench    bench/run.sh: Google Benchmark
+#
+# Each set is a plain list, one package a line.
 set -euo pipefail
-packages=(
-    cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins qt6-charts-dev
+
+console=(
+    cmake
+    ninja-build
+    g++
+    pkg-config
+    qt6-base-dev
+    qt6-base-dev-tools
+    qt6-svg-dev
+    qt6-image-formats-plugins
+    qt6-charts-dev
     libqt6opengl6-dev # what Qt Charts builds on
-    libxlsxwriter-dev python3-openpyxl
-    libcurl4-openssl-dev libssl-dev openssl unixodbc unixodbc-dev odbc-postgresql
-    postgresql postgresql-contrib pgbackrest jq fonts-nanum qt6-translations-l10n python3-pyftpdlib python3-openssl
-    xvfb xauth libbenchmark-dev
-    dpkg-dev desktop-file-utils lintian # the Debian packages and their test
-    help2man # the manual pages, from each command's --help
-    clang libclang-rt-14-dev llvm # scripts/fuzz.sh: libFuzzer, its runtime, readable stacks
+    libxlsxwriter-dev
+    libcurl4-openssl-dev
+    libssl-dev
+    unixodbc
+    unixodbc-dev
+    odbc-postgresql
+    postgresql
+    postgresql-contrib
+    fonts-nanum
+    qt6-translations-l10n
+    python3-pyftpdlib # the pictures' file server
+    xvfb              # the console on a machine without a display
+    xauth
 )
+tests=(
+    pgbackrest # the backup and restore test (tolvane-db status and restore)
+    jq         # pgbackrest info, read by tolvane-db status
+    python3-openpyxl # reads the saved spreadsheets back
+    python3-openssl  # the HTTPS and FTPS test servers
+    openssl          # their certificates
+)
+package=(
+    dpkg-dev
+    desktop-file-utils
+    lintian
+    help2man # the manual pages, from each command's --help
+)
+fuzz=(
+    clang
+    libclang-rt-14-dev
+    llvm
+)
+bench=(
+    libbenchmark-dev
+)
+
+sets=("$@")
+[[ ${#sets[@]} -gt 0 ]] || sets=(console)
+packages=()
+for set in "${sets[@]}"; do
+    case "$set" in
+    console) packages+=("${console[@]}") ;;
+    tests) packages+=("${tests[@]}" "${package[@]}") ;;
+    package) packages+=("${package[@]}") ;;
+    fuzz) packages+=("${fuzz[@]}") ;;
+    bench) packages+=("${bench[@]}") ;;
+    *)
+        echo "unknown set: $set (known: console tests package fuzz bench)" >&2
+        exit 2
+        ;;
+    esac
+done
+
 missing=()
 for package in "${packages[@]}"; do
     status="$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)"

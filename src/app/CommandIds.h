@@ -43,6 +43,10 @@ enum CommandId : int
     ID_STATS_PAYMENTS = 115,
     ID_STATS_CALLS = 116,
 
+    // On every tab: the shown list of the view saved as a file.
+    ID_EXPORT_EXCEL = 140,
+    ID_EXPORT_CSV = 141,
+
     // The frame's own commands: themes, password change, about box, exit.
     ID_THEME_BLUE = 32771,
     ID_THEME_BLACK = 32772,

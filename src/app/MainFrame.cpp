@@ -15,6 +15,7 @@
 #include "views/ViewCustomer.h"
 #include "views/ViewNotice.h"
 #include "views/ViewShop.h"
+#include "widgets/ReportGrid.h"
 
 #include <QActionGroup>
 #include <QComboBox>
@@ -45,6 +46,17 @@ const ThemeEntry kThemes[] = {
 QIcon CommandIcon(const char* szName)
 {
     return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(szName)));
+}
+
+// The same group on every tab: the view's list saved as a file.
+void AddExportGroup(CRibbonTab* tab)
+{
+    CRibbonGroup* group = tab->AddGroup(0, QStringLiteral("내보내기"));
+    group->AddButton(ID_EXPORT_EXCEL,
+                     QStringLiteral("목록을 엑셀 파일로 저장합니다. (Ctrl+S)\n엑셀로 저장"),
+                     ERibbonButtonStyle::IconAndCaptionBelow, 75, CommandIcon("export-excel"));
+    group->AddButton(ID_EXPORT_CSV, QStringLiteral("목록을 CSV 파일로 저장합니다.\nCSV로 저장"),
+                     ERibbonButtonStyle::IconAndCaptionBelow, 75, CommandIcon("export-csv"));
 }
 
 } // namespace
@@ -187,6 +199,7 @@ void CMainFrame::CreateRibbonTabs()
                      CommandIcon("bad-customer"));
     group->AddButton(ID_SHOP_CHANGES, QStringLiteral("업체의 변경 이력을 보여줍니다.\n변경 이력"),
                      large, 75, CommandIcon("change-history"));
+    AddExportGroup(tab);
 
     tab = m_pRibbonBar->AddTab(ID_TAB_EVENT, QStringLiteral("이벤트관리"));
     group = tab->AddGroup(102, QStringLiteral("추가/삭제"));
@@ -196,6 +209,7 @@ void CMainFrame::CreateRibbonTabs()
     group = tab->AddGroup(106, QStringLiteral("검색조건"));
     m_pComboAdKind = group->AddComboBox(ID_AD_KIND_CHOOSER, QStringLiteral("광고구분"), 150);
     group->AddButton(ID_AD_SEARCH, QStringLiteral("검색"), S::Automatic, 60, CommandIcon("search"));
+    AddExportGroup(tab);
 
     tab = m_pRibbonBar->AddTab(ID_TAB_CUSTOMER, QStringLiteral("고객관리"));
     group = tab->AddGroup(131, QStringLiteral("고객 검색"));
@@ -215,6 +229,7 @@ void CMainFrame::CreateRibbonTabs()
     group->AddButton(ID_CUSTOMER_CHANGES,
                      QStringLiteral("고객의 변경 이력을 보여줍니다.\n변경 이력"), large, 75,
                      CommandIcon("change-history"));
+    AddExportGroup(tab);
 
     tab = m_pRibbonBar->AddTab(ID_TAB_STATISTICS, QStringLiteral("통계"));
     group = tab->AddGroup(0, QStringLiteral("통계"));
@@ -222,6 +237,7 @@ void CMainFrame::CreateRibbonTabs()
                      CommandIcon("payment-stats"));
     group->AddButton(ID_STATS_CALLS, QStringLiteral("카테고리별 전화내역"), large, 75,
                      CommandIcon("call-stats"));
+    AddExportGroup(tab);
 }
 
 std::unique_ptr<CFormViewBase> CMainFrame::CreateView(int nTab)
@@ -295,6 +311,15 @@ void CMainFrame::OnRibbonCommand(int nId)
 {
     if (nId == ID_APP_ABOUT) {
         OnAppAbout();
+        return;
+    }
+    if (nId == ID_EXPORT_EXCEL || nId == ID_EXPORT_CSV) {
+        if (CReportGrid* grid = m_pCurrentView ? m_pCurrentView->ExportedGrid() : nullptr) {
+            if (nId == ID_EXPORT_EXCEL)
+                grid->SaveShownAsExcel();
+            else
+                grid->SaveShownAsCsv();
+        }
         return;
     }
     if (m_pCurrentView)

@@ -6,11 +6,28 @@
 #include "db/DatabaseSession.h"
 #include "db/ProcedureCall.h"
 #include "widgets/MessageBox.h"
+#include "widgets/ReportGrid.h"
 
 CFormViewBase::CFormViewBase(int nTemplateId, QWidget* parent)
     : QWidget(parent), m_nTemplateId(nTemplateId)
 {
     setObjectName(QString::number(nTemplateId));
+}
+
+CReportGrid* CFormViewBase::ExportedGrid() const
+{
+    // The focus stays where it was while a ribbon button is clicked, and a
+    // widget remembers the last of its children that had it.
+    for (QWidget* focused = focusWidget(); focused && focused != this;
+         focused = focused->parentWidget()) {
+        if (auto* grid = qobject_cast<CReportGrid*>(focused))
+            return grid;
+    }
+    for (CReportGrid* grid : findChildren<CReportGrid*>()) {
+        if (grid->isVisibleTo(this))
+            return grid;
+    }
+    return nullptr;
 }
 
 bool CFormViewBase::ConfirmAndDelete(const QString& question, const QString& caption,

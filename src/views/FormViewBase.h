@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <optional>
 
+class CReportGrid;
 class ProcedureCall;
 
 // Base of the work views the main frame shows, one per ribbon tab. The frame
@@ -46,6 +47,10 @@ public:
     // Covers the view with the notice that the operator may not read it, or
     // uncovers it; true when the operator may read it.
     bool ApplyReadRight();
+
+    // The list the ribbon's saves take: the grid the operator was last in,
+    // else the view's first shown grid; null for a view without one.
+    CReportGrid* ExportedGrid() const;
 
 protected:
     // True when the operator may read the view: its lists are read only then.

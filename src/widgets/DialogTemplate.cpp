@@ -1,5 +1,7 @@
 #include "widgets/DialogTemplate.h"
 
+#include "widgets/DatePicker.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -118,12 +120,8 @@ QWidget* MakeControl(const ControlEntry& entry, QWidget* host, QButtonGroup*& ra
         bar->setTextVisible(false);
         return bar;
     }
-    case ControlKind::DatePicker: {
-        auto* picker = new QDateTimeEdit(host);
-        picker->setCalendarPopup(true);
-        picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        return picker;
-    }
+    case ControlKind::DatePicker:
+        return new CDatePicker(host);
     case ControlKind::Picture: {
         auto* frame = new QFrame(host);
         frame->setFrameShape((entry.style & StyleBorder) ? QFrame::Box : QFrame::NoFrame);

@@ -465,12 +465,16 @@ QString g_strLastExportFolder;
 
 QString CReportGrid::ExportFolder()
 {
-    QString folder = g_strLastExportFolder;
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
-    return folder;
+    // A folder that is there: the dialog would otherwise open on nothing and
+    // a save straight away fail. The documents folder is the desktop's own
+    // (its user-dirs, "문서" on a Korean desktop), which not every account
+    // has.
+    for (const QString& folder : {g_strLastExportFolder, QStandardPaths::writableLocation(
+                                                             QStandardPaths::DocumentsLocation)}) {
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    }
+    return QDir::homePath();
 }
 
 void CReportGrid::RememberExportFolder(const QString& strSavedPath)
@@ -506,20 +510,16 @@ bool CReportGrid::SaveShown(bool bExcel)
     const QString suffix = bExcel ? QStringLiteral("xlsx") : QStringLiteral("csv");
     const QString filter =
         bExcel ? QStringLiteral("Excel (*.xlsx)") : QStringLiteral("CSV (*.csv)");
-    const QString path = ChooseSaveFile(this, {filter}, DefaultExportPath(suffix), suffix);
+    const QString path =
+        SaveThroughDialog(this, {filter}, DefaultExportPath(suffix), suffix,
+                          [this, bExcel](const QString& strPath, QString* pstrError) {
+                              CWaitCursor wait;
+                              const CReportTable table = GetShownTable();
+                              return bExcel ? WriteXlsxFile(table, strPath, pstrError)
+                                            : WriteCsvFile(table, strPath, pstrError);
+                          });
     if (path.isEmpty())
         return false;
-    QString error;
-    bool bSaved = false;
-    {
-        CWaitCursor wait;
-        const CReportTable table = GetShownTable();
-        bSaved = bExcel ? WriteXlsxFile(table, path, &error) : WriteCsvFile(table, path, &error);
-    }
-    if (!bSaved) {
-        ShowMessageBox(error, QString(), MsgButtons::Ok, MsgIcon::Exclamation, this);
-        return false;
-    }
     RememberExportFolder(path);
     return true;
 }
@@ -534,10 +534,11 @@ void CReportGrid::CopySelectedRows()
 
 bool CReportGrid::event(QEvent* event)
 {
-    // Ctrl+C is the grid's while it has the focus, whatever shortcut the
-    // window around it gives the same keys.
+    // Ctrl+C and Ctrl+S are the grid's while it has the focus, whatever
+    // shortcut the window around it gives the same keys.
     if (event->type() == QEvent::ShortcutOverride &&
-        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy) ||
+         static_cast<QKeyEvent*>(event)->matches(QKeySequence::Save))) {
         event->accept();
         return true;
     }
@@ -550,6 +551,19 @@ void CReportGrid::keyPressEvent(QKeyEvent* event)
     if (event->matches(QKeySequence::Copy)) {
         CopySelectedRows();
         event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::Save)) {
+        event->accept();
+        SaveShownAsExcel();
+        return;
+    }
+    // The desktop's keys for a context menu.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        event->accept();
+        const QPoint at = ContextMenuPoint();
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at));
+        contextMenuEvent(&menuEvent);
         return;
     }
     // Where a view takes them, Enter on the current row opens it (as a
@@ -577,16 +591,31 @@ void CReportGrid::keyPressEvent(QKeyEvent* event)
     QTableView::keyPressEvent(event);
 }
 
+QPoint CReportGrid::ContextMenuPoint() const
+{
+    // Under the current cell when it is in view, else at the rows' corner.
+    const QRect cell = visualRect(currentIndex());
+    if (cell.isValid() && viewport()->rect().intersects(cell))
+        return QPoint(cell.left() + std::min(cell.width(), 20), cell.bottom());
+    return QPoint(0, 0);
+}
+
 void CReportGrid::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
     QAction* excel = menu.addAction(QStringLiteral("엑셀로 저장"));
+    excel->setShortcut(QKeySequence::Save);
     QAction* csv = menu.addAction(QStringLiteral("CSV로 저장"));
     QAction* copy = menu.addAction(QStringLiteral("복사"));
     copy->setShortcut(QKeySequence::Copy);
     copy->setEnabled(!GetSelectedRows().empty());
+    // From the keyboard (the menu key, Shift+F10) the menu opens at the
+    // current row rather than wherever the mouse is.
+    const QPoint at = event->reason() == QContextMenuEvent::Keyboard
+                          ? viewport()->mapToGlobal(ContextMenuPoint())
+                          : event->globalPos();
     // The command runs once the menu has closed, not inside its loop.
-    QAction* chosen = menu.exec(event->globalPos());
+    QAction* chosen = menu.exec(at);
     event->accept();
     if (chosen == excel)
         SaveShownAsExcel();

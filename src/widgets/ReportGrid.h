@@ -36,8 +36,9 @@ struct ControlEntry;
 // and a wider table scrolls sideways.
 //
 // Every grid offers the operator what it shows to take away: its context
-// menu saves it as an Excel or a CSV file or copies the selected rows, and
-// Ctrl+C copies them too.
+// menu (also the menu key and Shift+F10) saves it as an Excel or a CSV file
+// or copies the selected rows; Ctrl+S saves it as Excel and Ctrl+C copies
+// the selected rows.
 class CReportGrid : public QTableView
 {
     Q_OBJECT
@@ -125,7 +126,7 @@ public:
     CReportTable GetShownTable(bool bSelectedOnly = false) const;
     // The commands of the context menu. A save asks for the file, then
     // writes every shown row; true once written. A file that cannot be
-    // written is told to the operator.
+    // written is told to the operator, with why, and the dialog comes back.
     bool SaveShownAsExcel();
     bool SaveShownAsCsv();
     // The selected rows as tab-separated text on the clipboard; nothing
@@ -139,9 +140,10 @@ public:
         m_strExportName = strExportName;
         m_bDatedExportName = bDated;
     }
-    // The folder every save of the console's lists and charts starts in:
-    // the one the last save went to while the console runs, at first the
-    // operator's documents. RememberExportFolder takes a saved file's path.
+    // The folder every save of the console's lists and charts starts in,
+    // one that is there: the one the last save went to while the console
+    // runs, at first the desktop's documents folder, else the home folder.
+    // RememberExportFolder takes a saved file's path.
     static QString ExportFolder();
     static void RememberExportFolder(const QString& strSavedPath);
     // A name made fit for a file on the operators' systems.
@@ -184,6 +186,9 @@ private:
     // The displayed rows that are selected, in display order.
     std::vector<int> GetSelectedRows() const;
     bool SaveShown(bool bExcel);
+    // Where a context menu asked for from the keyboard opens, in the
+    // viewport.
+    QPoint ContextMenuPoint() const;
     QString DefaultExportPath(const QString& strSuffix) const;
 
     CReportModel* m_pModel;

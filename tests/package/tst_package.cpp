@@ -73,9 +73,10 @@ private Q_SLOTS:
         for (const char* tool : {"cpack", "dpkg-deb", "dpkg-shlibdeps", "dpkg-query", "ldd",
                                  "desktop-file-validate", "lintian", "man"}) {
             if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-                QSKIP(qPrintable(QStringLiteral("%1 is not installed (scripts/install-deps.sh "
-                                                "installs what the package needs)")
-                                     .arg(QLatin1String(tool))));
+                QSKIP(qPrintable(
+                    QStringLiteral("%1 is not installed (scripts/install-deps.sh package "
+                                   "installs what the package needs)")
+                        .arg(QLatin1String(tool))));
         }
         QVERIFY(m_dir.isValid());
         // Packs the program and files already built; nothing is compiled.

@@ -7,7 +7,8 @@ CRecordCashList::CRecordCashList(const QDateTime& dtWhen, int nAmount, int nBala
 {
     ReserveItems(4);
     AddDateTime(dtWhen);
-    AddText(FormatThousands(nAmount));
-    AddText(FormatThousands(nBalance));
+    // Texts, sorted as texts; a spreadsheet gets the figures.
+    AddFigureText(FormatThousands(nAmount), nAmount, CReportRecordItem::Figure::Grouped);
+    AddFigureText(FormatThousands(nBalance), nBalance, CReportRecordItem::Figure::Grouped);
     AddText(strMemo);
 }
