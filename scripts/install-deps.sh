@@ -9,6 +9,7 @@ packages=(
     libxlsxwriter-dev python3-openpyxl
     libcurl4-openssl-dev libssl-dev openssl unixodbc unixodbc-dev odbc-postgresql
     postgresql postgresql-contrib fonts-nanum qt6-translations-l10n python3-pyftpdlib python3-openssl
+    fonts-noto-cjk fonts-noto-color-emoji # the interface font, emoji in what operators type
     xvfb xauth libbenchmark-dev
     dpkg-dev desktop-file-utils lintian # the Debian packages and their test
     help2man # the manual pages, from each command's --help
