@@ -46,6 +46,9 @@ public:
     ~CReportGrid() override;
 
     // Columns, in display order. nItemIndex picks the record item shown.
+    // Widths are given in pixels of the Windows dialog font the lists were
+    // drawn for, and scaled by this grid's font (ScaledWidth), as dialog
+    // templates are: what fitted there fits here.
     CReportColumn* AddColumn(int nItemIndex, const QString& strCaption, int nWidth,
                              bool bAutoSize = true, bool bSortable = true, bool bVisible = true,
                              Qt::Alignment alignment = Qt::AlignLeft);
@@ -98,7 +101,23 @@ public:
         return dynamic_cast<T*>(GetFirstSelectedRecord());
     }
 
-    // The header's automatic column sizing (on by default).
+    // nWindowsPixels of the Windows dialog font, in pixels of this grid's.
+    int ScaledWidth(int nWindowsPixels) const;
+    // The width a column needs to show the cell whole (an index of the
+    // grid's model, a displayed row), and whether the cell shows less of its
+    // text than that; a cut cell shows its whole text as a tooltip.
+    int CellWidthNeeded(const QModelIndex& index) const;
+    bool IsCellCut(const QModelIndex& index) const;
+
+    // The header's automatic column sizing (on by default). Auto-size
+    // columns fill the width left by the fixed ones: when it is more than
+    // the columns need, each gets its width, or what its widest text needs,
+    // and a share of the rest in proportion to its width; when it is less,
+    // every column still shows its header whole and the longest texts are
+    // cut first (all to one width), so that short ones (names, telephone
+    // numbers, amounts) stay whole; below that the table scrolls sideways.
+    // A column's text is measured on a sample of the records when they are
+    // shown.
     void SetAutoColumnSizing(bool bAutoColumnSizing);
     bool IsAutoColumnSizing() const { return m_bAutoColumnSizing; }
 
@@ -180,6 +199,9 @@ private:
     void OnSortIndicatorChanged(int nColumn, Qt::SortOrder order);
     void OnSectionResized(int nColumn, int nOldSize, int nNewSize);
     void FitAutoSizeColumns();
+    // The widest text of each column, over a sample of the records.
+    void MeasureContent();
+    int CellWidthNeeded(int nRecord, int nColumn) const;
     std::pair<CReportRecord*, int> HitTest(const QPoint& position) const;
     // The displayed rows that are selected, in display order.
     std::vector<int> GetSelectedRows() const;
@@ -189,6 +211,7 @@ private:
     CReportModel* m_pModel;
     CReportProxyModel* m_pProxy;
     QString m_strFilterText;
+    std::vector<int> m_contentWidths; // by column; what MeasureContent found
     int m_nSortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     bool m_bFittingColumns = false;

@@ -465,14 +465,16 @@ private Q_SLOTS:
         QVERIFY(!menu->IsAutoColumnSizing());
         QVERIFY(m_view->m_wndShopList->IsAutoColumnSizing());
         const int numberWidth = menu->columnWidth(0);
-        QVERIFY(numberWidth >= 40);
+        QVERIFY(numberWidth >= menu->ScaledWidth(40));
         for (int width : {245, 600, 120}) {
             menu->resize(width, 300);
             QCoreApplication::processEvents();
             QList<int> widths;
             for (int column = 1; column < menu->GetColumnCount(); ++column)
                 widths << menu->columnWidth(column);
-            QCOMPARE(widths, (QList<int>{60, 100, 100}));
+            // The widths given, in this font.
+            QCOMPARE(widths, (QList<int>{menu->ScaledWidth(60), menu->ScaledWidth(100),
+                                         menu->ScaledWidth(100)}));
             // "No" starts at 40 and grows with the numbers listed, not the list.
             QCOMPARE(menu->columnWidth(0), numberWidth);
         }
