@@ -18,12 +18,14 @@
 #include "dialogs/DlgSetPowerLink.h"
 #include "platform/Platform.h"
 #include "widgets/CategoryChooser.h"
+#include "widgets/ComposingLineEdit.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ReportGrid.h"
 #include "widgets/WaitCursor.h"
 
 #include <QComboBox>
 #include <QIcon>
+#include <QLineEdit>
 #include <QResizeEvent>
 #include <QSettings>
 #include <QUrl>
@@ -87,6 +89,8 @@ void CViewShop::AddShopListColumns()
 void CViewShop::OnInitialUpdate()
 {
     AddShopListColumns();
+    // The find looks in the name, the representative and both telephones.
+    m_wndShopList->SetFilterColumns({1, 2, 3, 4});
     m_wndShopList->Populate();
 
     m_wndPowerLinkList->AddColumns({{"코드", 40},
@@ -218,6 +222,9 @@ bool CViewShop::OnCommand(int nId)
         LoadShopList();
         LoadPowerLinkList();
         return true;
+    case ID_SHOP_FIND_EDIT:
+        OnFindEntered();
+        return true;
     case ID_POWERLINK_ADD:
         OnAddPowerLink();
         return true;
@@ -239,6 +246,36 @@ bool CViewShop::OnCommand(int nId)
     default:
         return false;
     }
+}
+
+void CViewShop::OnEditChange(int nId)
+{
+    if (nId == ID_SHOP_FIND_EDIT)
+        ApplyFindText();
+}
+
+void CViewShop::ApplyFindText()
+{
+    const QLineEdit* edit = theApp.m_pMainFrame ? theApp.m_pMainFrame->m_pEditShop : nullptr;
+    if (!edit)
+        return;
+    // With the syllable being composed, as the edit shows it.
+    const auto* composing = qobject_cast<const CComposingLineEdit*>(edit);
+    m_wndShopList->SetFilterText(composing ? composing->ComposedText() : edit->text());
+    m_wndShopList->Populate();
+}
+
+void CViewShop::OnFindEntered()
+{
+    // Enter in the find: on to the shops found, the first of them chosen
+    // unless one already is (Enter there opens it).
+    if (m_wndShopList->GetRowCount() == 0)
+        return;
+    if (!m_wndShopList->GetFirstSelectedRecord()) {
+        m_wndShopList->selectRow(0);
+        OnShopClicked(m_wndShopList->GetRowRecord(0), 0);
+    }
+    m_wndShopList->setFocus(Qt::OtherFocusReason);
 }
 
 int CViewShop::Message(const QString& text)

@@ -182,7 +182,10 @@ std::vector<int> CReportGrid::SearchedColumns() const
 {
     std::vector<int> searched;
     for (int column = 0; column < GetColumnCount(); ++column) {
-        if (!isColumnHidden(column))
+        const bool chosen = m_filterColumns.empty() ||
+                            std::find(m_filterColumns.begin(), m_filterColumns.end(), column) !=
+                                m_filterColumns.end();
+        if (chosen && !isColumnHidden(column))
             searched.push_back(column);
     }
     return searched;

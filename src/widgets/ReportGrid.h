@@ -128,6 +128,9 @@ public:
     // its visible columns; applied by the next Populate. Empty shows all.
     void SetFilterText(const QString& strFilterText);
     QString GetFilterText() const { return m_strFilterText; }
+    // The columns the word filter searches (those of them that are
+    // visible); none set: every visible column.
+    void SetFilterColumns(std::vector<int> columns) { m_filterColumns = std::move(columns); }
 
     // The column layout (widths, order, hidden columns, sort) as bytes kept
     // in the profile. Restoring needs as many columns as were saved, added
@@ -211,6 +214,7 @@ private:
     CReportModel* m_pModel;
     CReportProxyModel* m_pProxy;
     QString m_strFilterText;
+    std::vector<int> m_filterColumns;
     std::vector<int> m_contentWidths; // by column; what MeasureContent found
     int m_nSortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

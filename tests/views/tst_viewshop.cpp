@@ -813,6 +813,98 @@ private Q_SLOTS:
         QCOMPARE(shops->horizontalHeader()->visualIndex(1), 3);
         profile.remove(QStringLiteral("TabViewShop"));
     }
+
+    // The ribbon's find (검색조건, Ctrl+F) shows the shops whose name,
+    // representative or telephones hold every word typed, following the
+    // syllable being composed; a list read again keeps it; Enter goes on to
+    // the first shop found.
+    void findShowsTheShopsTyped()
+    {
+        QVERIFY(ShowActive(m_frame.get()));
+        CReportGrid* shops = m_view->m_wndShopList;
+        QLineEdit* find = m_frame->m_pEditShop;
+        QVERIFY(find && find->isVisible());
+        QCOMPARE(find->objectName(), QString::number(ID_SHOP_FIND_EDIT));
+        const auto* group = find->parentWidget();
+        while (group && group->objectName() != QStringLiteral("106"))
+            group = group->parentWidget();
+        QVERIFY2(group, "the find is in the 검색조건 group");
+        QCOMPARE(find->accessibleName(), QStringLiteral("업체 찾기"));
+        QCOMPARE(shops->GetRowCount(), shops->GetRecordCount());
+
+        shops->setFocus();
+        QTest::keyClick(m_frame.get(), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(find->hasFocus());
+
+        // The codes of the shops whose searched columns hold every word.
+        const auto expected = [shops](const QStringList& words) {
+            QList<int> codes;
+            for (int i = 0; i < shops->GetRecordCount(); ++i) {
+                const CReportRecord* record = shops->GetRecord(i);
+                QString searched;
+                for (int item : {1, 2, 3, 4})
+                    searched += record->GetItem(item)->GetCaption() + QLatin1Char('\n');
+                if (std::all_of(words.begin(), words.end(),
+                                [&](const QString& word) { return searched.contains(word); }))
+                    codes << static_cast<const CRecordShopInfo*>(record)->m_nShopCode;
+            }
+            std::sort(codes.begin(), codes.end());
+            return codes;
+        };
+        const auto shown = [shops] {
+            QList<int> codes;
+            for (int row = 0; row < shops->GetRowCount(); ++row)
+                codes << static_cast<CRecordShopInfo*>(shops->GetRowRecord(row))->m_nShopCode;
+            std::sort(codes.begin(), codes.end());
+            return codes;
+        };
+        const auto compose = [find](const QString& commit, const QString& composing) {
+            QInputMethodEvent event(composing, {});
+            event.setCommitString(commit);
+            QApplication::sendEvent(find, &event);
+        };
+
+        compose(QString(), QStringLiteral("치"));
+        QCOMPARE(shown(), expected({QStringLiteral("치")}));
+        QVERIFY(shown().size() > 1);
+        compose(QStringLiteral("치"), QStringLiteral("킨"));
+        QCOMPARE(find->text(), QStringLiteral("치"));
+        QCOMPARE(shown(), expected({QStringLiteral("치킨")}));
+        compose(QStringLiteral("킨 역삼"), QString());
+        QCOMPARE(shown(), QList<int>{1});
+
+        const struct
+        {
+            const char* typed;
+            QList<int> codes;
+        } cases[] = {
+            {"김민수", {1}},          // the representative
+            {"1234-5678", {1}},       // a telephone
+            {"9876", {2}},            // part of a mobile number
+            {"강남구", {}},           // the address is not searched
+            {"후라이드 이영희", {2}}, // every word, in any searched column
+        };
+        for (const auto& c : cases) {
+            find->selectAll();
+            compose(QString::fromUtf8(c.typed), QString());
+            QVERIFY2(shown() == c.codes, c.typed);
+        }
+
+        // Read again, the list still shows what the find names.
+        m_view->OnCommand(ID_SHOP_SEARCH);
+        QCOMPARE(shown(), QList<int>{2});
+        // Enter: on to the shop found, its menu shown.
+        shops->clearSelection();
+        QTest::keyClick(find, Qt::Key_Return);
+        QVERIFY(shops->hasFocus());
+        auto* chosen = shops->GetFirstSelected<CRecordShopInfo>();
+        QVERIFY(chosen);
+        QCOMPARE(chosen->m_nShopCode, 2);
+        QCOMPARE(m_view->m_nMenuShopCode, 2);
+
+        find->clear();
+        QCOMPARE(shops->GetRowCount(), shops->GetRecordCount());
+    }
 };
 
 QTEST_MAIN(TestViewShop)
