@@ -15,8 +15,8 @@
 #include "dialogs/DlgCompanyCashList.h"
 #include "dialogs/DlgCompanyInfo.h"
 #include "dialogs/DlgMenu.h"
+#include "dialogs/DlgPicture.h"
 #include "dialogs/DlgSetPowerLink.h"
-#include "platform/Platform.h"
 #include "widgets/CategoryChooser.h"
 #include "widgets/ComposingLineEdit.h"
 #include "widgets/MessageBox.h"
@@ -55,6 +55,12 @@ CViewShop::CViewShop(QWidget* parent)
     connect(m_wndPowerLinkList, &CReportGrid::RowDoubleClicked, this,
             &CViewShop::OnPowerLinkDoubleClicked);
     connect(m_wndMenuList, &CReportGrid::RowDoubleClicked, this, &CViewShop::OnMenuDoubleClicked);
+    // The camera of an item with a picture opens it.
+    connect(m_wndMenuList, &CReportGrid::IconClicked, this,
+            [this](CReportRecord* pRecord, int nColumn) {
+                if (const auto* menu = dynamic_cast<CRecordMenu*>(pRecord); menu && nColumn == 0)
+                    OpenMenuPicture(*menu);
+            });
     // Enter on a row opens it as a double-click on it does; on a menu row,
     // its editor (not the picture a double-click on the camera opens).
     connect(m_wndShopList, &CReportGrid::RowEntered, this,
@@ -398,16 +404,25 @@ void CViewShop::OnMenuDoubleClicked(CReportRecord* pRecord, int nColumn)
     if (!menu || nColumn < 0)
         return;
     if (nColumn == 0) {
-        // Only web addresses go to the desktop's opener: whatever else the
-        // database holds (a local file, another program's scheme) is ignored.
-        const QUrl address(menu->m_strImageUrl, QUrl::StrictMode);
-        const QString scheme = address.scheme();
-        if (address.isValid() && !address.host().isEmpty() &&
-            (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
-            Platform().OpenWithShell(address);
+        OpenMenuPicture(*menu);
         return;
     }
     EditMenu(*menu);
+}
+
+void CViewShop::OpenMenuPicture(const CRecordMenu& menu)
+{
+    // Only web addresses are opened: whatever else the database holds (a
+    // local file, another program's scheme) is ignored.
+    const QUrl address(menu.m_strImageUrl, QUrl::StrictMode);
+    const QString scheme = address.scheme();
+    if (!address.isValid() || address.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return;
+    CDlgPicture picture(this);
+    picture.m_strUrl = menu.m_strImageUrl;
+    picture.m_strTitle = menu.m_strMenuName;
+    picture.exec();
 }
 
 void CViewShop::EditMenu(const CRecordMenu& menu)

@@ -64,6 +64,8 @@ private:
     void OnPowerLinkDoubleClicked(CReportRecord* pRecord, int nColumn);
     void OnMenuDoubleClicked(CReportRecord* pRecord, int nColumn);
     void EditMenu(const CRecordMenu& menu);
+    // The item's picture in a window of the console (web addresses only).
+    void OpenMenuPicture(const CRecordMenu& menu);
     void OnAddShop();
     void OnDeleteShop();
     void OnAddPowerLink();

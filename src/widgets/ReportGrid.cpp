@@ -217,17 +217,24 @@ int CReportGrid::CellWidthNeeded(int nRecord, int nColumn) const
     const QString text = m_pModel->GetCaption(nRecord, nColumn);
     // As the style lays a cell out: a margin each side of the text, one
     // each side of an icon, and the grid line inside the column.
-    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const int margin = CellMargin();
     // The text is laid out at its fractional width, and elided beyond it.
     const int textWidth = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text)));
     int width = textWidth + 2 * margin + (showGrid() ? 1 : 0);
-    if (m_pModel->data(index, Qt::DecorationRole).isValid()) {
-        const int icon = iconSize().isValid()
-                             ? iconSize().width()
-                             : style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
-        width += icon + 2 * margin;
-    }
+    if (m_pModel->data(index, Qt::DecorationRole).isValid())
+        width += IconWidth() + 2 * margin;
     return width;
+}
+
+int CReportGrid::CellMargin() const
+{
+    return style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+}
+
+int CReportGrid::IconWidth() const
+{
+    return iconSize().isValid() ? iconSize().width()
+                                : style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
 }
 
 int CReportGrid::CellWidthNeeded(const QModelIndex& index) const
@@ -555,8 +562,18 @@ void CReportGrid::mouseReleaseEvent(QMouseEvent* event)
     QTableView::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
-    const auto [record, column] = HitTest(event->position().toPoint());
+    const QPoint position = event->position().toPoint();
+    const auto [record, column] = HitTest(position);
+    // The icon sits at the cell's left, within a margin each side.
+    const QModelIndex index = indexAt(position);
+    const bool onIcon = record && index.isValid() && index.data(Qt::DecorationRole).isValid() &&
+                        position.x() < visualRect(index).left() + IconWidth() + 2 * CellMargin();
+    const QPointer<CReportGrid> self(this);
+    const quint64 content = m_nContentChanges;
     Q_EMIT RowClicked(record, column);
+    // Unless the click's handler changed the list under it.
+    if (onIcon && self && content == m_nContentChanges)
+        Q_EMIT IconClicked(record, column);
 }
 
 void CReportGrid::mouseDoubleClickEvent(QMouseEvent* event)

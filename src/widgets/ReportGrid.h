@@ -178,6 +178,8 @@ Q_SIGNALS:
     // (right of the last one).
     void RowClicked(CReportRecord* pRecord, int nColumn);
     void RowDoubleClicked(CReportRecord* pRecord, int nColumn);
+    // A left click on a cell's icon, after RowClicked.
+    void IconClicked(CReportRecord* pRecord, int nColumn);
     // Enter on the current row, when it is selected.
     void RowEntered(CReportRecord* pRecord);
     // The Delete key on a selected row.
@@ -205,6 +207,10 @@ private:
     // The widest text of each column, over a sample of the records.
     void MeasureContent();
     int CellWidthNeeded(int nRecord, int nColumn) const;
+    // As the style lays out a cell: the margin on each side of its text and
+    // of its icon, and the icon's width.
+    int CellMargin() const;
+    int IconWidth() const;
     std::pair<CReportRecord*, int> HitTest(const QPoint& position) const;
     // The displayed rows that are selected, in display order.
     std::vector<int> GetSelectedRows() const;

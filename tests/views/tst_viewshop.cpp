@@ -4,6 +4,7 @@
 #include "app/MainFrame.h"
 #include "app/TolvaneApp.h"
 #include "app/TolvaneDoc.h"
+#include "core/PictureLoader.h"
 #include "core/records/RecordMenu.h"
 #include "core/records/RecordPowerLink.h"
 #include "core/records/RecordShopInfo.h"
@@ -15,13 +16,16 @@
 #include "dialogs/DlgCompanyInfo.h"
 #include "dialogs/DlgGroupName.h"
 #include "dialogs/DlgMenu.h"
+#include "dialogs/DlgPicture.h"
 #include "dialogs/DlgSetPowerLink.h"
 #include "support/AppFixture.h"
+#include "support/FileServer.h"
 #include "support/ModalDriver.h"
 #include "support/RecordingPlatform.h"
 #include "support/TestDatabase.h"
 #include "views/ViewShop.h"
 #include "widgets/MessageBox.h"
+#include "widgets/PicturePane.h"
 #include "widgets/ReportGrid.h"
 
 #include <QComboBox>
@@ -417,7 +421,8 @@ private Q_SLOTS:
         QCOMPARE(m_view->m_wndMenuList->GetRowCount(), 0);
     }
 
-    // A double-click in "No" opens the picture's address, if it is a web one.
+    // A double-click in "No" opens the picture's window, if its address is a
+    // web one; the window's "브라우저로 열기" hands it to the desktop.
     void menuPictureOpensOnlyWebAddresses()
     {
         const struct
@@ -449,12 +454,86 @@ private Q_SLOTS:
                 static_cast<CRecordMenu*>(menu->GetRowRecord(row))->m_strImageUrl;
 
             RecordingPlatform platform;
+            ModalDriver driver;
+            QString shown;
+            driver.handlers["CDlgPicture"] = [&](QDialog* d) {
+                auto* picture = static_cast<CDlgPicture*>(d);
+                shown = picture->m_strUrl;
+                picture->findChild<QPushButton*>(QString::number(CDlgPicture::IDC_OPEN))->click();
+                picture->reject();
+            };
             ShowRow(menu, row);
-            ClickRow(menu, row, true);
+            // On the number, right of the camera.
+            const QRect cell = menu->visualRect(menu->model()->index(row, 0));
+            QTest::mouseDClick(menu->viewport(), Qt::LeftButton, {},
+                               QPoint(cell.right() - 3, cell.center().y()));
+            QVERIFY2(driver.seen.size() == (c.opens ? 1 : 0), c.base);
             QVERIFY2(platform.opened.size() == (c.opens ? 1 : 0), c.base);
-            if (c.opens)
+            if (c.opens) {
+                QCOMPARE(shown, address);
                 QCOMPARE(platform.opened.front(), QUrl(address));
+            }
         }
+        QVERIFY(TestDatabase::Instance().Exec(
+            "DELETE FROM console_settings WHERE key = 'image_base_url'"));
+    }
+
+    // A click on the camera of an item with a picture shows it in a window,
+    // read from the file server; a click beside the camera, or on a faded
+    // one, opens nothing.
+    void cameraOpensThePicture()
+    {
+        FileTestServer files;
+        QString error;
+        QVERIFY2(files.Start(&error), qPrintable(error));
+        QVERIFY(TestDatabase::Instance().Exec(
+            QStringLiteral("INSERT INTO console_settings VALUES ('image_base_url', '%1RavuROV/') "
+                           "ON CONFLICT (key) DO UPDATE SET value = excluded.value")
+                .arg(files.HttpBase())));
+        m_view->LoadMenuList(2);
+        CReportGrid* menu = m_view->m_wndMenuList;
+        int withPicture = -1, without = -1;
+        for (int row = 0; row < menu->GetRowCount(); ++row) {
+            const auto* item = static_cast<CRecordMenu*>(menu->GetRowRecord(row));
+            (item->m_strImageUrl.isEmpty() ? without : withPicture) = row;
+        }
+        QVERIFY(withPicture >= 0 && without >= 0);
+        const QString address =
+            static_cast<CRecordMenu*>(menu->GetRowRecord(withPicture))->m_strImageUrl;
+        QVERIFY(QDir().mkpath(files.PictureFolder()));
+        QImage picture(80, 60, QImage::Format_RGB32);
+        picture.fill(Qt::darkYellow);
+        QVERIFY(picture.save(files.PictureFolder() + '/' + address.section('/', -1), "PNG"));
+
+        ModalDriver driver;
+        CPictureLoader::State state = CPictureLoader::State::Empty;
+        QSize size;
+        driver.handlers["CDlgPicture"] = [&](QDialog* d) {
+            auto* window = static_cast<CDlgPicture*>(d);
+            const bool ended = QTest::qWaitFor(
+                [window] {
+                    return window->m_wndPicture->GetState() != CPictureLoader::State::Loading;
+                },
+                5000);
+            state = ended ? window->m_wndPicture->GetState() : CPictureLoader::State::Loading;
+            size = window->m_wndPicture->GetPicture().size();
+            window->reject();
+        };
+        const auto click = [menu](int row, bool onCamera) {
+            ShowRow(menu, row);
+            const QRect cell = menu->visualRect(menu->model()->index(row, 0));
+            QTest::mouseClick(
+                menu->viewport(), Qt::LeftButton, {},
+                QPoint(onCamera ? cell.left() + 8 : cell.right() - 3, cell.center().y()));
+        };
+        click(withPicture, true);
+        QCOMPARE(driver.seen, QStringList{"CDlgPicture"});
+        QCOMPARE(state, CPictureLoader::State::Shown);
+        QCOMPARE(size, QSize(80, 60));
+        click(withPicture, false);
+        click(without, true);
+        QTest::qWait(50);
+        QCOMPARE(driver.seen, QStringList{"CDlgPicture"});
         QVERIFY(TestDatabase::Instance().Exec(
             "DELETE FROM console_settings WHERE key = 'image_base_url'"));
     }
