@@ -4,6 +4,7 @@
 #include "core/report/ReportFilter.h"
 #include "core/report/ReportModel.h"
 #include "core/report/ReportProxyModel.h"
+#include "core/report/ReportRecordItem.h"
 #include "widgets/DialogTemplate.h"
 #include "widgets/FileDialog.h"
 #include "widgets/HeaderState.h"
@@ -17,7 +18,6 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
-#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
@@ -211,18 +211,42 @@ int CReportGrid::ScaledWidth(int nWindowsPixels) const
     return (nWindowsPixels * charWidth + kWindowsDialogCharWidth / 2) / kWindowsDialogCharWidth;
 }
 
-int CReportGrid::CellWidthNeeded(int nRecord, int nColumn) const
+CReportGrid::CellLayout CReportGrid::GetCellLayout() const
 {
-    const QModelIndex index = m_pModel->index(nRecord, nColumn);
-    const QString text = m_pModel->GetCaption(nRecord, nColumn);
+    return {QFontMetricsF(font()), CellMargin(), IconWidth()};
+}
+
+int CReportGrid::CellWidthNeeded(int nRecord, int nColumn, const CellLayout& layout) const
+{
+    const CReportRecordItem* item = m_pModel->GetItem(nRecord, nColumn);
+    if (!item)
+        return 0;
     // As the style lays a cell out: a margin each side of the text, one
-    // each side of an icon, and the grid line inside the column.
-    const int margin = CellMargin();
-    // The text is laid out at its fractional width, and elided beyond it.
-    const int textWidth = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text)));
-    int width = textWidth + 2 * margin + (showGrid() ? 1 : 0);
-    if (m_pModel->data(index, Qt::DecorationRole).isValid())
-        width += IconWidth() + 2 * margin;
+    // each side of an icon, and the grid line inside the column. The text
+    // is laid out at its fractional width, and elided beyond it.
+    const QString text = item->GetCaption();
+    int textWidth = 0;
+    bool simple = layout.pAdvances != nullptr;
+    if (simple) {
+        qreal sum = 0;
+        for (const QChar c : text) {
+            if (c.isSurrogate() || c.category() == QChar::Mark_NonSpacing || c.unicode() < 0x20) {
+                simple = false;
+                break;
+            }
+            auto advance = layout.pAdvances->constFind(c.unicode());
+            if (advance == layout.pAdvances->constEnd())
+                advance =
+                    layout.pAdvances->insert(c.unicode(), layout.metrics.horizontalAdvance(c));
+            sum += *advance;
+        }
+        textWidth = int(std::ceil(sum)) + 1;
+    }
+    if (!simple)
+        textWidth = int(std::ceil(layout.metrics.horizontalAdvance(text)));
+    int width = textWidth + 2 * layout.nMargin + (showGrid() ? 1 : 0);
+    if (item->GetIconIndex() >= 0)
+        width += layout.nIconWidth + 2 * layout.nMargin;
     return width;
 }
 
@@ -241,7 +265,7 @@ int CReportGrid::CellWidthNeeded(const QModelIndex& index) const
 {
     if (!index.isValid() || index.row() >= GetRowCount())
         return 0;
-    return CellWidthNeeded(m_pProxy->SourceRow(index.row()), index.column());
+    return CellWidthNeeded(m_pProxy->SourceRow(index.row()), index.column(), GetCellLayout());
 }
 
 bool CReportGrid::IsCellCut(const QModelIndex& index) const
@@ -261,11 +285,14 @@ void CReportGrid::MeasureContent()
     m_contentWidths.assign(size_t(columns), 0);
     const int records = m_pModel->GetRecordCount();
     const int samples = std::min(records, kMeasuredRecords);
+    QHash<char16_t, qreal> advances;
+    CellLayout layout = GetCellLayout();
+    layout.pAdvances = &advances;
     for (int i = 0; i < samples; ++i) {
         const int record = int(qint64(i) * records / samples);
         for (int column = 0; column < columns; ++column) {
             int& widest = m_contentWidths[size_t(column)];
-            widest = std::max(widest, CellWidthNeeded(record, column));
+            widest = std::max(widest, CellWidthNeeded(record, column, layout));
         }
     }
 }

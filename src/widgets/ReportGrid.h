@@ -7,6 +7,8 @@
 #include "widgets/ListPlace.h"
 
 #include <QByteArray>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QTableView>
@@ -206,7 +208,20 @@ private:
     void FitAutoSizeColumns();
     // The widest text of each column, over a sample of the records.
     void MeasureContent();
-    int CellWidthNeeded(int nRecord, int nColumn) const;
+    // What a record's cell needs, with the font's metrics and the cell's
+    // margin and icon width taken once for many cells. With a table of
+    // character advances, a text is measured character by character (no
+    // shaping: a thousandth of the time, a pixel added for what kerning and
+    // rounding may take); without one, exactly.
+    struct CellLayout
+    {
+        QFontMetricsF metrics;
+        int nMargin;
+        int nIconWidth;
+        QHash<char16_t, qreal>* pAdvances = nullptr;
+    };
+    CellLayout GetCellLayout() const;
+    int CellWidthNeeded(int nRecord, int nColumn, const CellLayout& layout) const;
     // As the style lays out a cell: the margin on each side of its text and
     // of its icon, and the icon's width.
     int CellMargin() const;
