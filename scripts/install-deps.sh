@@ -35,6 +35,8 @@ console=(
     postgresql
     postgresql-contrib
     fonts-nanum
+    fonts-noto-cjk         # the interface font
+    fonts-noto-color-emoji # emoji in what operators type
     qt6-translations-l10n
     python3-pyftpdlib # the pictures' file server
     xvfb              # the console on a machine without a display

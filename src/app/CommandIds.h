@@ -19,6 +19,7 @@ enum CommandId : int
     ID_POWERLINK_DELETE = 120,
     ID_CATEGORY_CHOOSER = 107,
     ID_SHOP_SEARCH = 108,
+    ID_SHOP_FIND_EDIT = 1036, // the shop list's as-you-type find
     ID_MENU_ADD = 123,
     ID_MENU_DELETE = 124,
     ID_SHOP_CALLS = 127,

@@ -80,6 +80,9 @@ CMainFrame::CMainFrame(QWidget* parent)
     connect(m_pRibbonBar, &CRibbonBar::tabChanged, this, &CMainFrame::OnRibbonTabChanged);
     connect(m_pRibbonBar, &CRibbonBar::commandTriggered, this, &CMainFrame::OnRibbonCommand);
     connect(m_pRibbonBar, &CRibbonBar::editChanged, this, &CMainFrame::OnRibbonEditChanged);
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    find->setContext(Qt::WindowShortcut);
+    connect(find, &QShortcut::activated, this, &CMainFrame::OnFind);
 
     SetRibbonTheme(m_nRibbonStyle);
     ApplyOperatorRights();
@@ -185,6 +188,12 @@ void CMainFrame::CreateRibbonTabs()
     m_pComboCategory = group->AddComboBox(ID_CATEGORY_CHOOSER, QStringLiteral("카테고리"), 120);
     group->AddButton(ID_SHOP_SEARCH, QStringLiteral("검색"), S::Automatic, 60,
                      CommandIcon("search"));
+    // Finds shops in the list as the operator types (Ctrl+F).
+    m_pEditShop = group->AddEdit(ID_SHOP_FIND_EDIT, QString(), 160);
+    m_pEditShop->setPlaceholderText(QStringLiteral("업체 찾기 (Ctrl+F)"));
+    m_pEditShop->setAccessibleName(QStringLiteral("업체 찾기"));
+    m_pEditShop->setToolTip(QStringLiteral("업체명, 대표자, 전화번호로 찾습니다. (Ctrl+F)"));
+    m_pEditShop->setClearButtonEnabled(true);
     group = tab->AddGroup(125, QStringLiteral("메뉴 추가/삭제"));
     group->AddButton(ID_MENU_ADD, QStringLiteral("업체의 메뉴를 등록합니다.\n메뉴 등록"), large, 75,
                      CommandIcon("menu-add"));
@@ -349,6 +358,17 @@ void CMainFrame::OnRibbonEditChanged(int nId)
 {
     if (m_pCurrentView)
         m_pCurrentView->OnEditChange(nId);
+}
+
+void CMainFrame::OnFind()
+{
+    QLineEdit* edit = m_nCurrentTab == ID_TAB_SHOP       ? m_pEditShop
+                      : m_nCurrentTab == ID_TAB_CUSTOMER ? m_pEditCustomer
+                                                         : nullptr;
+    if (!edit || !edit->isVisible())
+        return;
+    edit->setFocus(Qt::ShortcutFocusReason);
+    edit->selectAll();
 }
 
 void CMainFrame::OnAppAbout()

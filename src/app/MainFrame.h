@@ -57,6 +57,7 @@ public:
     CRibbonBar* m_pRibbonBar = nullptr;
     QComboBox* m_pComboCategory = nullptr; // shop tab, command 107
     QComboBox* m_pComboAdKind = nullptr;   // event tab, command 122
+    QLineEdit* m_pEditShop = nullptr;      // shop tab, 1036
     QLineEdit* m_pEditCustomer = nullptr;  // customer tab, 1035
     int m_nCurrentTab = ID_TAB_SHOP;
     CFormViewBase* m_pCurrentView = nullptr;
@@ -75,6 +76,8 @@ private:
     void OnRibbonTabChanged(int nTab);
     void OnRibbonCommand(int nId);
     void OnRibbonEditChanged(int nId);
+    // Ctrl+F: the search edit of the tab shown, ready for a new word.
+    void OnFind();
     void OnAppAbout();
     void OnChangePassword();
 

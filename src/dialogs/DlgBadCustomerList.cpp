@@ -27,7 +27,8 @@ const DialogTemplate kTemplate{
     358,
     {
         {-1, ControlKind::Static, QStringLiteral("업체명"), 7, 9, 23, 8},
-        {D::IDC_SHOP_NAME, ControlKind::Edit, QString(), 41, 7, 64, 14,
+        // Wide enough for a shop's usual name (up to the label beside it).
+        {D::IDC_SHOP_NAME, ControlKind::Edit, QString(), 41, 7, 77, 14,
          StyleBorder | StyleReadOnly},
         {-1, ControlKind::Static, QStringLiteral("고객명"), 122, 9, 23, 8},
         {D::IDC_CUSTOMER_NAME, ControlKind::Edit, QString(), 153, 7, 58, 14,

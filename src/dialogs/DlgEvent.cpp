@@ -130,6 +130,8 @@ void CDlgEvent::OnInitDialog()
     const int region = m_cboRegion->findText(m_strRegion, Qt::MatchExactly);
     m_cboRegion->setCurrentIndex(region > 0 ? region : 0);
     GetDlgItem<QPushButton>(IDC_SAVE)->setText(QStringLiteral("수정"));
+    if (!m_strImageUrl.isEmpty())
+        ShowStoredPicture(m_strImageUrl);
     const int category = m_cboCategory->findData(m_nCategoryCode);
     if (category >= 0)
         m_cboCategory->setCurrentIndex(category);

@@ -75,6 +75,8 @@ void CDlgMenu::DoDataExchange(CDataExchange& dx)
 void CDlgMenu::OnInitDialog()
 {
     UpdateData(false);
+    if (!m_strImageUrl.isEmpty())
+        ShowStoredPicture(m_strImageUrl);
     // A list that could not be read is no shop without groups: the
     // diagnostics have said why.
     if (FillGroupChooser() == 0) {

@@ -162,6 +162,7 @@ void CViewAdbertising::OnEventDoubleClicked(CReportRecord* pRecord, int nColumn)
     editor.m_dtStart = event->m_dtStart;
     editor.m_dtEnd = event->m_dtEnd;
     editor.m_strRegion = event->m_strRegion;
+    editor.m_strImageUrl = event->m_strUrl;
     if (editor.exec() == QDialog::Accepted)
         LoadEventList();
 }

@@ -35,10 +35,15 @@ void CDataExchange::Text(int id, QString& value)
         return;
     QWidget* control = Control(id);
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-        if (m_bSaveAndValidate)
+        if (m_bSaveAndValidate) {
             value = edit->text();
-        else
+        } else {
             edit->setText(value);
+            // Its beginning in view, as the desktop's edits show a text put
+            // in them: a name wider than its field loses its end, not its
+            // first syllables.
+            edit->setCursorPosition(0);
+        }
     } else if (auto* text = qobject_cast<QPlainTextEdit*>(control)) {
         if (m_bSaveAndValidate)
             value = text->toPlainText();

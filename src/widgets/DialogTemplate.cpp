@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDialog>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
@@ -26,7 +27,12 @@ DialogUnits::DialogUnits(const QFont& font)
     static const QString alphabet =
         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     m_nAverageCharWidth = (metrics.horizontalAdvance(alphabet) / 26 + 1) / 2;
-    m_nCharHeight = metrics.height();
+    // The Korean fonts made for the desktop (Noto Sans CJK) keep a line box
+    // far taller than their letters, which would make every dialog a fifth
+    // taller than the screens it was laid out for: the height counts at most
+    // 7/6 of the font's size, as the fonts the templates were drawn with do.
+    const int pixelSize = QFontInfo(font).pixelSize();
+    m_nCharHeight = std::min(metrics.height(), (pixelSize * 7 + 3) / 6);
 }
 
 int DialogUnits::X(int units) const

@@ -7,6 +7,8 @@
 #include "widgets/ListPlace.h"
 
 #include <QByteArray>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QTableView>
@@ -47,6 +49,9 @@ public:
     ~CReportGrid() override;
 
     // Columns, in display order. nItemIndex picks the record item shown.
+    // Widths are given in pixels of the Windows dialog font the lists were
+    // drawn for, and scaled by this grid's font (ScaledWidth), as dialog
+    // templates are: what fitted there fits here.
     CReportColumn* AddColumn(int nItemIndex, const QString& strCaption, int nWidth,
                              bool bAutoSize = true, bool bSortable = true, bool bVisible = true,
                              Qt::Alignment alignment = Qt::AlignLeft);
@@ -99,7 +104,23 @@ public:
         return dynamic_cast<T*>(GetFirstSelectedRecord());
     }
 
-    // The header's automatic column sizing (on by default).
+    // nWindowsPixels of the Windows dialog font, in pixels of this grid's.
+    int ScaledWidth(int nWindowsPixels) const;
+    // The width a column needs to show the cell whole (an index of the
+    // grid's model, a displayed row), and whether the cell shows less of its
+    // text than that; a cut cell shows its whole text as a tooltip.
+    int CellWidthNeeded(const QModelIndex& index) const;
+    bool IsCellCut(const QModelIndex& index) const;
+
+    // The header's automatic column sizing (on by default). Auto-size
+    // columns fill the width left by the fixed ones: when it is more than
+    // the columns need, each gets its width, or what its widest text needs,
+    // and a share of the rest in proportion to its width; when it is less,
+    // every column still shows its header whole and the longest texts are
+    // cut first (all to one width), so that short ones (names, telephone
+    // numbers, amounts) stay whole; below that the table scrolls sideways.
+    // A column's text is measured on a sample of the records when they are
+    // shown.
     void SetAutoColumnSizing(bool bAutoColumnSizing);
     bool IsAutoColumnSizing() const { return m_bAutoColumnSizing; }
 
@@ -110,6 +131,9 @@ public:
     // its visible columns; applied by the next Populate. Empty shows all.
     void SetFilterText(const QString& strFilterText);
     QString GetFilterText() const { return m_strFilterText; }
+    // The columns the word filter searches (those of them that are
+    // visible); none set: every visible column.
+    void SetFilterColumns(std::vector<int> columns) { m_filterColumns = std::move(columns); }
 
     // The column layout (widths, order, hidden columns, sort) as bytes kept
     // in the profile. Restoring needs as many columns as were saved, added
@@ -158,6 +182,8 @@ Q_SIGNALS:
     // (right of the last one).
     void RowClicked(CReportRecord* pRecord, int nColumn);
     void RowDoubleClicked(CReportRecord* pRecord, int nColumn);
+    // A left click on a cell's icon, after RowClicked.
+    void IconClicked(CReportRecord* pRecord, int nColumn);
     // Enter on the current row, when it is selected.
     void RowEntered(CReportRecord* pRecord);
     // The Delete key on a selected row.
@@ -182,6 +208,26 @@ private:
     void OnSortIndicatorChanged(int nColumn, Qt::SortOrder order);
     void OnSectionResized(int nColumn, int nOldSize, int nNewSize);
     void FitAutoSizeColumns();
+    // The widest text of each column, over a sample of the records.
+    void MeasureContent();
+    // What a record's cell needs, with the font's metrics and the cell's
+    // margin and icon width taken once for many cells. With a table of
+    // character advances, a text is measured character by character (no
+    // shaping: a thousandth of the time, a pixel added for what kerning and
+    // rounding may take); without one, exactly.
+    struct CellLayout
+    {
+        QFontMetricsF metrics;
+        int nMargin;
+        int nIconWidth;
+        QHash<char16_t, qreal>* pAdvances = nullptr;
+    };
+    CellLayout GetCellLayout() const;
+    int CellWidthNeeded(int nRecord, int nColumn, const CellLayout& layout) const;
+    // As the style lays out a cell: the margin on each side of its text and
+    // of its icon, and the icon's width.
+    int CellMargin() const;
+    int IconWidth() const;
     std::pair<CReportRecord*, int> HitTest(const QPoint& position) const;
     // The displayed rows that are selected, in display order.
     std::vector<int> GetSelectedRows() const;
@@ -194,6 +240,8 @@ private:
     CReportModel* m_pModel;
     CReportProxyModel* m_pProxy;
     QString m_strFilterText;
+    std::vector<int> m_filterColumns;
+    std::vector<int> m_contentWidths; // by column; what MeasureContent found
     int m_nSortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     bool m_bFittingColumns = false;

@@ -1,6 +1,7 @@
 // The advertisement editor against the reference database and a real file
 // server.
 #include "app/TolvaneApp.h"
+#include "core/PictureLoader.h"
 #include "db/Statement.h"
 #include "dialogs/DlgEvent.h"
 #include "support/AppFixture.h"
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -149,6 +151,47 @@ private Q_SLOTS:
         QCOMPARE(saved[6], QStringLiteral("전체"));
         QCOMPARE(saved[5], QStringLiteral("제주 'O'Neil' 맛집"));
         QCOMPARE(saved[4], QStringLiteral("2020-01-01"));
+    }
+
+    // An advertisement's banner shows, read from its address on the file
+    // server, until a file chosen replaces it; a new one has none to read.
+    void storedBannerIsShownUntilReplaced()
+    {
+        FileTestServer files;
+        QString error;
+        QVERIFY2(files.Start(&error), qPrintable(error));
+        QVERIFY(QDir().mkpath(files.PictureFolder()));
+        QImage banner(120, 40, QImage::Format_RGB32);
+        banner.fill(Qt::darkCyan);
+        QVERIFY(banner.save(files.PictureFolder() + QStringLiteral("/Event_0_501.jpg"), "PNG"));
+
+        MessageBoxRecorder boxes;
+        CDlgEvent editor;
+        LoadInto(editor, 501);
+        editor.m_strImageUrl = files.HttpBase() + QStringLiteral("RavuROV/Event_0_501.jpg");
+        editor.show();
+        const CPictureLoader* stored = editor.StoredPicture();
+        QVERIFY(stored);
+        QCOMPARE(stored->GetState(), CPictureLoader::State::Loading);
+        QTRY_COMPARE(stored->GetState(), CPictureLoader::State::Shown);
+        QCOMPARE(stored->GetPicture().size(), QSize(120, 40));
+        const QPoint inside = editor.PreviewBox().topLeft() + QPoint(4, 4);
+        QCOMPARE(editor.grab().toImage().pixelColor(inside), QColor(Qt::darkCyan));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("banner.png"));
+        banner.fill(Qt::magenta);
+        QVERIFY(banner.save(path, "PNG"));
+        FileDialogRecorder chooser;
+        chooser.SetNextAnswer(path);
+        Item<QPushButton>(editor, CDlgEvent::IDC_FIND_FILE)->click();
+        QCOMPARE(stored->GetState(), CPictureLoader::State::Empty);
+        QCOMPARE(editor.grab().toImage().pixelColor(inside), QColor(Qt::magenta));
+
+        CDlgEvent added;
+        added.m_strImageUrl = editor.m_strImageUrl; // a new advertisement reads none
+        added.show();
+        QVERIFY(!added.StoredPicture());
     }
 
     // The banner goes up under the name of the kind chosen when saving.

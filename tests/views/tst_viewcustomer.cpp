@@ -230,7 +230,10 @@ private Q_SLOTS:
     void composingFiltersAsTheEditShowsIt()
     {
         Erase(SearchEdit());
-        SearchEdit()->setFocus();
+        // Ctrl+F, wherever the focus is, puts it in the search edit.
+        Grid()->setFocus();
+        QTest::keyClick(m_frame.get(), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(SearchEdit()->hasFocus());
         const auto compose = [this](const QString& commit, const QString& composing) {
             QInputMethodEvent event(composing, {});
             event.setCommitString(commit);
