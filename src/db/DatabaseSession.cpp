@@ -221,8 +221,14 @@ int CDatabaseSession::LogIn(const QString& operatorId, const QString& password)
 int CDatabaseSession::ChangePassword(const QString& operatorId, const QString& currentPassword,
                                      const QString& newPassword)
 {
-    const int result = ExecuteProcedureReturn(ProcedureCall(
-        QStringLiteral("bp_ChangePassword"), {operatorId, currentPassword, newPassword}));
+    // The login it makes keeps the host name, as bp_Login's does.
+    const ProcedureCall change =
+        m_settings.profile == ServerProfile::PostgreSql
+            ? ProcedureCall(QStringLiteral("bp_ChangePassword"),
+                            {operatorId, currentPassword, newPassword, QSysInfo::machineHostName()})
+            : ProcedureCall(QStringLiteral("bp_ChangePassword"),
+                            {operatorId, currentPassword, newPassword});
+    const int result = ExecuteProcedureReturn(change);
     // Every earlier token of the operator has ended with the change.
     if (result == 1)
         TakeLogin(operatorId);
