@@ -11,6 +11,7 @@
 #include "widgets/MessageBox.h"
 #include "widgets/OnePress.h"
 #include "widgets/ReportGrid.h"
+#include "widgets/TextLimit.h"
 #include "widgets/WaitCursor.h"
 
 #include <QKeyEvent>
@@ -58,6 +59,7 @@ CCashListDialog::CCashListDialog(const DialogTemplate& dialogTemplate, QString l
     ConnectOnePress(GetDlgItem<QPushButton>(IDC_CHARGE), this, &CCashListDialog::OnCharge);
     RequireRight(GetDlgItem<QPushButton>(IDC_CHARGE), OperatorRight::Money);
     GetDlgItem<QPlainTextEdit>(IDC_MEMO)->installEventFilter(this);
+    LimitLength(GetDlgItem<QWidget>(IDC_MEMO), 500);
 }
 
 void CCashListDialog::DoDataExchange(CDataExchange& dx)
