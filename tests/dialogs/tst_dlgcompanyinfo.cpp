@@ -291,6 +291,30 @@ private Q_SLOTS:
         QCOMPARE(stored.value(14), QStringLiteral("0"));
     }
 
+    // The address field is read-only: an address longer than the database
+    // takes is refused whole when the search returns it, not cut.
+    void tooLongAnAddressIsRefusedWhole()
+    {
+        MessageBoxRecorder boxes;
+        ModalDriver driver;
+        driver.handlers["CDlgFindAddr"] = [](QDialog* d) {
+            auto* search = static_cast<CDlgFindAddr*>(d);
+            search->m_strAddress = QStringLiteral("서울특별시 강남구 역삼동 123-4");
+            search->m_strDetail = QString(290, QChar(0xAC00));
+            search->accept();
+        };
+        CDlgCompanyInfo editor;
+        editor.show();
+        Type(editor, CDlgCompanyInfo::IDC_SHOP_NAME, QStringLiteral("긴 주소 가게"));
+        Item<QPushButton>(editor, CDlgCompanyInfo::IDC_FIND_ADDRESS)->click();
+        QCOMPARE(boxes.Texts(),
+                 QStringList{QStringLiteral(
+                     "주소는 300자까지 입력할 수 있습니다. 상세주소를 줄여 주십시오.")});
+        QCOMPARE(Item<QLineEdit>(editor, CDlgCompanyInfo::IDC_ADDRESS)->text(), QString());
+        QCOMPARE(Item<QLineEdit>(editor, CDlgCompanyInfo::IDC_SHOP_NAME)->text(),
+                 QStringLiteral("긴 주소 가게"));
+    }
+
     void enterMovesOnEvenInTheMemo()
     {
         MessageBoxRecorder boxes;
