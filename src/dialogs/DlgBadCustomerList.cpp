@@ -1,4 +1,5 @@
 #include "dialogs/DlgBadCustomerList.h"
+#include "widgets/TextLimit.h"
 
 #include "calls/CallFailure.h"
 #include "calls/GridRead.h"
@@ -81,6 +82,7 @@ CDlgBadCustomerList::CDlgBadCustomerList(QWidget* parent)
       m_wndBadCustomerList(GetDlgItem<CReportGrid>(IDC_BAD_CUSTOMER_LIST))
 {
     m_cboSearchKind->addItems({QStringLiteral("고객전화"), QStringLiteral("고객명")});
+    LimitLength(GetDlgItem<QWidget>(IDC_REASON), 500);
 
     connect(m_wndCustomerList, &CReportGrid::RowClicked, this,
             &CDlgBadCustomerList::OnCustomerClicked);

@@ -1,4 +1,5 @@
 #include "dialogs/DlgGroupName.h"
+#include "widgets/TextLimit.h"
 
 #include "calls/CallFailure.h"
 #include "calls/RightGuard.h"
@@ -53,6 +54,7 @@ CDlgGroupName::CDlgGroupName(QWidget* parent)
     RequireRight(GetDlgItem<QPushButton>(IDC_ADD), OperatorRight::Shops);
     RequireRight(GetDlgItem<QPushButton>(IDC_CHANGE), OperatorRight::Shops);
     RequireRight(GetDlgItem<QPushButton>(IDC_DELETE), OperatorRight::Delete);
+    LimitLength(GetDlgItem<QWidget>(IDC_GROUP_NAME), 100);
 }
 
 void CDlgGroupName::DoDataExchange(CDataExchange& dx)

@@ -811,6 +811,16 @@ QPoint CReportGrid::ContextMenuPoint() const
 void CReportGrid::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
+    // The row it was asked on: under the mouse, or the current one from
+    // the keyboard.
+    CReportRecord* row = nullptr;
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        row = currentIndex().isValid() ? GetRowRecord(currentIndex().row()) : nullptr;
+    else
+        row = HitTest(event->pos()).first;
+    Q_EMIT RowMenuRequested(&menu, row);
+    if (!menu.isEmpty())
+        menu.addSeparator();
     QAction* excel = menu.addAction(QStringLiteral("엑셀로 저장"));
     excel->setShortcut(QKeySequence::Save);
     QAction* csv = menu.addAction(QStringLiteral("CSV로 저장"));

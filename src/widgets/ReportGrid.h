@@ -20,6 +20,7 @@
 
 class CReportModel;
 class CReportProxyModel;
+class QMenu;
 struct ControlEntry;
 
 // The console's list control: a table of records with columns picked from
@@ -188,6 +189,11 @@ Q_SIGNALS:
     void RowEntered(CReportRecord* pRecord);
     // The Delete key on a selected row.
     void DeleteRequested();
+    // The context menu is about to open on pRecord's row (null below the
+    // last row): a window adds its commands for the row to `pMenu`, above
+    // the grid's own. They should run once the menu has closed (a queued
+    // connection), not inside its loop.
+    void RowMenuRequested(QMenu* pMenu, CReportRecord* pRecord);
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;

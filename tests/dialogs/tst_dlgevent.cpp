@@ -145,7 +145,19 @@ private Q_SLOTS:
         QCOMPARE(editor.m_cboRegion->currentText(), QStringLiteral("전체"));
         Item<QLineEdit>(editor, CDlgEvent::IDC_TITLE)
             ->setText(QStringLiteral("제주 'O'Neil' 맛집"));
-        editor.m_dtpEnd->setDate(QDate(2020, 1, 1)); // before the start: sent as chosen
+        // An end before the start is refused, the dates as chosen.
+        editor.m_dtpStart->setDate(QDate(2020, 1, 2));
+        editor.m_dtpEnd->setDate(QDate(2020, 1, 1));
+        const QString before = Events()[507];
+        boxes.Clear();
+        Item<QPushButton>(editor, CDlgEvent::IDC_SAVE)->click();
+        QCOMPARE(boxes.Texts(),
+                 QStringList{QStringLiteral("종료일은 시작일보다 앞설 수 없습니다.")});
+        QCOMPARE(Events()[507], before);
+        QCOMPARE(editor.m_dtpEnd->date(), QDate(2020, 1, 1));
+        // The same day is a period of one day.
+        editor.m_dtpStart->setDate(QDate(2020, 1, 1));
+        WaitPastDoubleClick();
         Item<QPushButton>(editor, CDlgEvent::IDC_SAVE)->click();
         const QStringList saved = Events()[507].split('|');
         QCOMPARE(saved[6], QStringLiteral("전체"));
