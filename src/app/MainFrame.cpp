@@ -48,15 +48,17 @@ QIcon CommandIcon(const char* szName)
     return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(szName)));
 }
 
-// The same group on every tab: the view's list saved as a file.
-void AddExportGroup(CRibbonTab* tab)
+// The same group on every tab: the view's list saved as a file. Returns
+// its buttons.
+QList<QWidget*> AddExportGroup(CRibbonTab* tab)
 {
     CRibbonGroup* group = tab->AddGroup(0, QStringLiteral("내보내기"));
-    group->AddButton(ID_EXPORT_EXCEL,
-                     QStringLiteral("목록을 엑셀 파일로 저장합니다. (Ctrl+S)\n엑셀로 저장"),
-                     ERibbonButtonStyle::IconAndCaptionBelow, 75, CommandIcon("export-excel"));
-    group->AddButton(ID_EXPORT_CSV, QStringLiteral("목록을 CSV 파일로 저장합니다.\nCSV로 저장"),
-                     ERibbonButtonStyle::IconAndCaptionBelow, 75, CommandIcon("export-csv"));
+    return {
+        group->AddButton(ID_EXPORT_EXCEL,
+                         QStringLiteral("목록을 엑셀 파일로 저장합니다. (Ctrl+S)\n엑셀로 저장"),
+                         ERibbonButtonStyle::IconAndCaptionBelow, 75, CommandIcon("export-excel")),
+        group->AddButton(ID_EXPORT_CSV, QStringLiteral("목록을 CSV 파일로 저장합니다.\nCSV로 저장"),
+                         ERibbonButtonStyle::IconAndCaptionBelow, 75, CommandIcon("export-csv"))};
 }
 
 } // namespace
@@ -238,7 +240,7 @@ void CMainFrame::CreateRibbonTabs()
     group->AddButton(ID_CUSTOMER_CHANGES,
                      QStringLiteral("고객의 변경 이력을 보여줍니다.\n변경 이력"), large, 75,
                      CommandIcon("change-history"));
-    AddExportGroup(tab);
+    m_customerExportButtons = AddExportGroup(tab);
 
     tab = m_pRibbonBar->AddTab(ID_TAB_STATISTICS, QStringLiteral("통계"));
     group = tab->AddGroup(0, QStringLiteral("통계"));
@@ -340,6 +342,8 @@ void CMainFrame::ApplyOperatorRights()
     for (const CommandRightEntry* entry = CommandRightsBegin(); entry != CommandRightsEnd();
          ++entry)
         RequireRight(m_pRibbonBar->FindControl<QWidget>(entry->nId), entry->right);
+    for (QWidget* button : std::as_const(m_customerExportButtons))
+        RequireRight(button, OperatorRight::Export);
     for (CFormViewBase* view : std::as_const(m_mapViews))
         view->ApplyReadRight();
 }

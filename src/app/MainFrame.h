@@ -3,6 +3,7 @@
 #include "app/CommandIds.h"
 
 #include <QHash>
+#include <QList>
 #include <QMainWindow>
 #include <memory>
 
@@ -85,4 +86,6 @@ private:
     QLabel* m_pReadProgress = nullptr;
     QHash<int, CFormViewBase*> m_mapViews;
     QActionGroup* m_pThemeActions = nullptr;
+    // The customer tab's saves: its lists are customers' personal data.
+    QList<QWidget*> m_customerExportButtons;
 };
