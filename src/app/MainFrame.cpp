@@ -9,12 +9,14 @@
 #include "core/Formatting.h"
 #include "core/ListReader.h"
 #include "dialogs/AboutDlg.h"
+#include "dialogs/DlgAccessLog.h"
 #include "dialogs/DlgChangePassword.h"
 #include "views/ViewAdbertising.h"
 #include "views/ViewCashSave.h"
 #include "views/ViewCustomer.h"
 #include "views/ViewNotice.h"
 #include "views/ViewShop.h"
+#include "widgets/MessageBox.h"
 #include "widgets/ReportGrid.h"
 
 #include <QActionGroup>
@@ -168,6 +170,11 @@ void CMainFrame::CreateRibbonBar()
     QAction* passwordAction = optionsMenu->addAction(QStringLiteral("비밀번호 변경"));
     passwordAction->setObjectName(QString::number(ID_CHANGE_PASSWORD));
     connect(passwordAction, &QAction::triggered, this, &CMainFrame::OnChangePassword);
+    m_pAccessLogAction = optionsMenu->addAction(QStringLiteral("접속 기록"));
+    m_pAccessLogAction->setObjectName(QString::number(ID_ACCESS_LOG));
+    connect(m_pAccessLogAction, &QAction::triggered, this, &CMainFrame::OnAccessLog);
+    // A disabled entry says which right it takes.
+    optionsMenu->setToolTipsVisible(true);
     m_pRibbonBar->AddTabRowButton(ID_OPTIONS_BUTTON, QStringLiteral("설정"), optionsMenu);
     m_pRibbonBar->AddTabRowButton(ID_APP_ABOUT, QStringLiteral("정보"));
 }
@@ -344,6 +351,10 @@ void CMainFrame::ApplyOperatorRights()
         RequireRight(m_pRibbonBar->FindControl<QWidget>(entry->nId), entry->right);
     for (QWidget* button : std::as_const(m_customerExportButtons))
         RequireRight(button, OperatorRight::Export);
+    const bool audit = OperatorHasRight(OperatorRight::Audit);
+    m_pAccessLogAction->setEnabled(audit);
+    m_pAccessLogAction->setToolTip(audit ? QStringLiteral("접속 기록")
+                                         : NoRightText(OperatorRight::Audit));
     for (CFormViewBase* view : std::as_const(m_mapViews))
         view->ApplyReadRight();
 }
@@ -356,6 +367,18 @@ void CMainFrame::OnChangePassword()
     // The session now holds a new login: its rights are read again.
     if (change.exec() == QDialog::Accepted)
         ApplyOperatorRights();
+}
+
+void CMainFrame::OnAccessLog()
+{
+    // The rights may have been taken away since the menu was set.
+    if (!OperatorHasRight(OperatorRight::Audit)) {
+        ShowMessageBox(NoRightText(OperatorRight::Audit), QString(), MsgButtons::Ok,
+                       MsgIcon::Exclamation, this);
+        return;
+    }
+    CDlgAccessLog accessLog(this);
+    accessLog.exec();
 }
 
 void CMainFrame::OnRibbonEditChanged(int nId)

@@ -2,12 +2,14 @@
 // list of customers' personal data leaves the console (a file, several rows
 // copied) only once the operator has given a reason and the database has
 // recorded it; without the `export` right the saves and copies of several
-// rows are disabled, the right named.
+// rows are disabled, the right named; "접속 기록" shows the records newest
+// first, filters them and brings older ones on "더 보기".
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/RibbonBar.h"
 #include "app/RibbonTab.h"
 #include "app/TolvaneApp.h"
+#include "dialogs/DlgAccessLog.h"
 #include "support/AppFixture.h"
 #include "support/DialogItem.h"
 #include "support/ExportReason.h"
@@ -19,8 +21,11 @@
 #include "widgets/MessageBox.h"
 #include "widgets/ReportGrid.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -37,6 +42,8 @@ const QString kDemoPassword = QStringLiteral("demo1234");
 // An operator who reads customers but may not take them away.
 const QString kReader = QStringLiteral("reader39");
 const QString kReaderPassword = QStringLiteral("Reader-pass1");
+// The operator of the fixture's access records.
+const QString kTried = QStringLiteral("tried39");
 
 QString Owner(const QString& sql)
 {
@@ -119,6 +126,23 @@ private Q_SLOTS:
             QStringLiteral("INSERT INTO operator_rights (operator_id, right_code) "
                            "VALUES ('%1', 'customers')")
                 .arg(kReader)));
+        // Records of another operator: 1,050 failed logins on 2026-12-15 and
+        // three downloads on 2026-12-20 (12:00 in Seoul), older than the
+        // records this program makes.
+        QVERIFY(TestDatabase::Instance().Exec(
+            QStringLiteral(
+                "INSERT INTO access_log (recorded_at, operator_id, client_address, workstation, "
+                "task, subject_count, detail) "
+                "SELECT '2026-12-15 03:00:00+00'::timestamptz + n * interval '1 second', '%1', "
+                "'10.0.0.39', 'desk-39', '로그인 실패', 0, 'try ' || n "
+                "FROM generate_series(1, 1050) n")
+                .arg(kTried)));
+        QVERIFY(TestDatabase::Instance().Exec(
+            QStringLiteral("INSERT INTO access_log (recorded_at, operator_id, client_address, "
+                           "workstation, task, subject_count, detail, reason) "
+                           "SELECT '2026-12-20 03:00:00+00', '%1', '10.0.0.39', 'desk-39', "
+                           "'다운로드', 5, 'list ' || n, '업무 보고' FROM generate_series(1, 3) n")
+                .arg(kTried)));
         QVERIFY(ConnectApplication());
         m_doc = std::make_unique<LoadedDocument>();
         m_frame = std::make_unique<CMainFrame>();
@@ -335,6 +359,89 @@ private Q_SLOTS:
         CReportGrid* shops = m_frame->GetShopView()->findChild<CReportGrid*>();
         QVERIFY(shops && !shops->HoldsPersonalData());
         QVERIFY(grid->HoldsPersonalData());
+
+        // Nor may this operator read the access records.
+        auto* accessLog = m_frame->findChild<QAction*>(QString::number(ID_ACCESS_LOG));
+        QVERIFY(accessLog);
+        QVERIFY(!accessLog->isEnabled());
+        QCOMPARE(accessLog->toolTip(), QStringLiteral("권한이 없습니다: 접속기록"));
+    }
+
+    // The newest 1,000 first, in the console's time; filtered by operator,
+    // task and period; "더 보기" brings the older ones until none remain.
+    void accessLogShowsTheNewestAndOlderOnRequest()
+    {
+        MessageBoxRecorder boxes;
+        ModalDriver driver;
+        auto* action = m_frame->findChild<QAction*>(QString::number(ID_ACCESS_LOG));
+        QVERIFY(action && action->isEnabled());
+        const QString newest = Mark();
+        bool checked = false;
+        driver.handlers["CDlgAccessLog"] = [&](QDialog* dialog) {
+            auto* log = static_cast<CDlgAccessLog*>(dialog);
+            CReportGrid* grid = log->m_wndAccessList;
+            QCOMPARE(grid->GetRowCount(), CDlgAccessLog::kPageSize);
+            QCOMPARE(grid->GetRowRecord(0)->GetKey(), newest.toLongLong());
+            QVERIFY(Item<QPushButton>(dialog, CDlgAccessLog::IDC_MORE)->isEnabled());
+            checked = true;
+            dialog->reject();
+        };
+        action->trigger();
+        QVERIFY(checked);
+
+        CDlgAccessLog log;
+        QVERIFY(ShowActive(&log));
+        CReportGrid* grid = log.m_wndAccessList;
+        auto* more = Item<QPushButton>(log, CDlgAccessLog::IDC_MORE);
+        Item<QLineEdit>(log, CDlgAccessLog::IDC_OPERATOR)->setText(kTried);
+        auto* task = Item<QComboBox>(log, CDlgAccessLog::IDC_TASK);
+        task->setCurrentText(QStringLiteral("다운로드"));
+        QTest::keyClick(Item<QLineEdit>(log, CDlgAccessLog::IDC_OPERATOR), Qt::Key_Return);
+        QCOMPARE(grid->GetRowCount(), 3);
+        QStringList cells;
+        for (int item = 0; item < 9; ++item)
+            cells << grid->GetRowRecord(0)->GetItem(item)->GetCaption();
+        QCOMPARE(cells, (QStringList{"2026-12-20 12:00:00", kTried, "10.0.0.39", "desk-39",
+                                     "다운로드", "5", "", "list 3", "업무 보고"}));
+        QVERIFY(!more->isEnabled());
+
+        // The failed logins: 1,000, then the 50 older.
+        task->setCurrentText(QStringLiteral("로그인 실패"));
+        QVERIFY(log.LoadAccessLog());
+        QCOMPARE(grid->GetRowCount(), 1000);
+        QCOMPARE(grid->GetRowRecord(0)->GetItem(7)->GetCaption(), QStringLiteral("try 1050"));
+        QVERIFY(more->isEnabled());
+        more->click();
+        QCOMPARE(grid->GetRowCount(), 1050);
+        QCOMPARE(grid->GetRowRecord(999)->GetItem(7)->GetCaption(), QStringLiteral("try 51"));
+        QCOMPARE(grid->GetRowRecord(1049)->GetItem(7)->GetCaption(), QStringLiteral("try 1"));
+        QCOMPARE(grid->GetRowRecord(1049)->GetItem(0)->GetCaption(),
+                 QStringLiteral("2026-12-15 12:00:01"));
+        QVERIFY(!more->isEnabled());
+
+        // A period: 2026-12-20 alone holds the downloads and no failed login.
+        Item<QCheckBox>(log, CDlgAccessLog::IDC_PERIOD)->setChecked(true);
+        Item<QDateTimeEdit>(log, CDlgAccessLog::IDC_FROM)->setDate(QDate(2026, 12, 20));
+        Item<QDateTimeEdit>(log, CDlgAccessLog::IDC_TO)->setDate(QDate(2026, 12, 20));
+        QVERIFY(log.LoadAccessLog());
+        QCOMPARE(grid->GetRowCount(), 0);
+        task->setCurrentIndex(0);
+        QVERIFY(log.LoadAccessLog());
+        QCOMPARE(grid->GetRowCount(), 3);
+        // A period that ends before it starts is said, and nothing read.
+        Item<QDateTimeEdit>(log, CDlgAccessLog::IDC_FROM)->setDate(QDate(2026, 12, 21));
+        QVERIFY(!log.LoadAccessLog());
+        QCOMPARE(boxes.Texts(), QStringList{"기간의 시작일이 종료일보다 늦습니다."});
+        QCOMPARE(grid->GetRowCount(), 3);
+
+        // The records are personal data too: a copy of several is recorded.
+        AnswerExportReason(driver, 2);
+        const QString mark = Mark();
+        SelectRows(*grid, 2);
+        grid->CopySelectedRows();
+        QCOMPARE(ExportsAfter(mark),
+                 QStringLiteral("demo|출력|2|접속 기록; 2 rows; columns: 일시, 작업자, 접속지, "
+                                "단말기, 작업, 대상 수, 대상, 내용, 사유; copied|업무 보고"));
     }
 
 private:

@@ -2,6 +2,7 @@
 // that button; in an edit it presses the dialog's default button, except in
 // the editors whose own rule turns it into Tab. And every field is named by
 // the text the operator reads beside it.
+#include "dialogs/DlgAccessLog.h"
 #include "dialogs/DlgBadCustomerList.h"
 #include "dialogs/DlgChangeHistory.h"
 #include "dialogs/DlgCompanyCallList.h"
@@ -78,6 +79,8 @@ std::unique_ptr<CDialogBase> MakeDialog(const QString& name)
     }
     if (name == QLatin1String("reason"))
         return std::make_unique<CExportReasonDialog>();
+    if (name == QLatin1String("accesslog"))
+        return std::make_unique<CDlgAccessLog>();
     return std::make_unique<CDlgEvent>();
 }
 
@@ -122,6 +125,8 @@ private Q_SLOTS:
             << "reason" << int(CExportReasonDialog::IDC_DETAIL) << int(CExportReasonDialog::IDOK);
         QTest::newRow("export reason, on 취소")
             << "reason" << int(CExportReasonDialog::IDCANCEL) << int(CExportReasonDialog::IDCANCEL);
+        QTest::newRow("access records, in the operator")
+            << "accesslog" << int(CDlgAccessLog::IDC_OPERATOR) << int(CDlgAccessLog::IDC_SEARCH);
     }
 
     void enter()
@@ -159,7 +164,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("dialog");
         for (const char* dialog :
              {"group", "menu", "powerlink", "shop", "event", "login", "address", "balance",
-              "points", "calls", "badcustomers", "changes", "reason"})
+              "points", "calls", "badcustomers", "changes", "reason", "accesslog"})
             QTest::newRow(dialog) << QString::fromLatin1(dialog);
     }
 
@@ -203,6 +208,8 @@ private Q_SLOTS:
         QCOMPARE(Item<QWidget>(*reason, CExportReasonDialog::IDC_REASON)->accessibleName(), "사유");
         QCOMPARE(Item<QWidget>(*reason, CExportReasonDialog::IDC_DETAIL)->accessibleName(),
                  "상세 내용");
+        const std::unique_ptr<CDialogBase> log = MakeDialog(QStringLiteral("accesslog"));
+        QCOMPARE(Item<QWidget>(*log, CDlgAccessLog::IDC_OPERATOR)->accessibleName(), "작업자");
     }
 };
 
