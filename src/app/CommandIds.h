@@ -54,6 +54,7 @@ enum CommandId : int
     ID_THEME_SILVER = 32773,
     ID_THEME_AQUA = 32774,
     ID_CHANGE_PASSWORD = 32775,
+    ID_ACCESS_LOG = 32776, // 설정 → 접속 기록, for the `audit` right
     ID_APP_ABOUT = 57664,
     ID_APP_EXIT = 57665,
 };

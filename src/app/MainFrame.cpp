@@ -9,12 +9,14 @@
 #include "core/Formatting.h"
 #include "core/ListReader.h"
 #include "dialogs/AboutDlg.h"
+#include "dialogs/DlgAccessLog.h"
 #include "dialogs/DlgChangePassword.h"
 #include "views/ViewAdbertising.h"
 #include "views/ViewCashSave.h"
 #include "views/ViewCustomer.h"
 #include "views/ViewNotice.h"
 #include "views/ViewShop.h"
+#include "widgets/MessageBox.h"
 #include "widgets/ReportGrid.h"
 
 #include <QActionGroup>
@@ -48,15 +50,17 @@ QIcon CommandIcon(const char* szName)
     return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(szName)));
 }
 
-// The same group on every tab: the view's list saved as a file.
-void AddExportGroup(CRibbonTab* tab)
+// The same group on every tab: the view's list saved as a file. Returns
+// its buttons.
+QList<QWidget*> AddExportGroup(CRibbonTab* tab)
 {
     CRibbonGroup* group = tab->AddGroup(0, QStringLiteral("내보내기"));
-    group->AddButton(ID_EXPORT_EXCEL,
-                     QStringLiteral("목록을 엑셀 파일로 저장합니다. (Ctrl+S)\n엑셀로 저장"),
-                     ERibbonButtonStyle::IconAndCaptionBelow, 75, CommandIcon("export-excel"));
-    group->AddButton(ID_EXPORT_CSV, QStringLiteral("목록을 CSV 파일로 저장합니다.\nCSV로 저장"),
-                     ERibbonButtonStyle::IconAndCaptionBelow, 75, CommandIcon("export-csv"));
+    return {
+        group->AddButton(ID_EXPORT_EXCEL,
+                         QStringLiteral("목록을 엑셀 파일로 저장합니다. (Ctrl+S)\n엑셀로 저장"),
+                         ERibbonButtonStyle::IconAndCaptionBelow, 75, CommandIcon("export-excel")),
+        group->AddButton(ID_EXPORT_CSV, QStringLiteral("목록을 CSV 파일로 저장합니다.\nCSV로 저장"),
+                         ERibbonButtonStyle::IconAndCaptionBelow, 75, CommandIcon("export-csv"))};
 }
 
 } // namespace
@@ -166,6 +170,11 @@ void CMainFrame::CreateRibbonBar()
     QAction* passwordAction = optionsMenu->addAction(QStringLiteral("비밀번호 변경"));
     passwordAction->setObjectName(QString::number(ID_CHANGE_PASSWORD));
     connect(passwordAction, &QAction::triggered, this, &CMainFrame::OnChangePassword);
+    m_pAccessLogAction = optionsMenu->addAction(QStringLiteral("접속 기록"));
+    m_pAccessLogAction->setObjectName(QString::number(ID_ACCESS_LOG));
+    connect(m_pAccessLogAction, &QAction::triggered, this, &CMainFrame::OnAccessLog);
+    // A disabled entry says which right it takes.
+    optionsMenu->setToolTipsVisible(true);
     m_pRibbonBar->AddTabRowButton(ID_OPTIONS_BUTTON, QStringLiteral("설정"), optionsMenu);
     m_pRibbonBar->AddTabRowButton(ID_APP_ABOUT, QStringLiteral("정보"));
 }
@@ -238,7 +247,7 @@ void CMainFrame::CreateRibbonTabs()
     group->AddButton(ID_CUSTOMER_CHANGES,
                      QStringLiteral("고객의 변경 이력을 보여줍니다.\n변경 이력"), large, 75,
                      CommandIcon("change-history"));
-    AddExportGroup(tab);
+    m_customerExportButtons = AddExportGroup(tab);
 
     tab = m_pRibbonBar->AddTab(ID_TAB_STATISTICS, QStringLiteral("통계"));
     group = tab->AddGroup(0, QStringLiteral("통계"));
@@ -340,6 +349,12 @@ void CMainFrame::ApplyOperatorRights()
     for (const CommandRightEntry* entry = CommandRightsBegin(); entry != CommandRightsEnd();
          ++entry)
         RequireRight(m_pRibbonBar->FindControl<QWidget>(entry->nId), entry->right);
+    for (QWidget* button : std::as_const(m_customerExportButtons))
+        RequireRight(button, OperatorRight::Export);
+    const bool audit = OperatorHasRight(OperatorRight::Audit);
+    m_pAccessLogAction->setEnabled(audit);
+    m_pAccessLogAction->setToolTip(audit ? QStringLiteral("접속 기록")
+                                         : NoRightText(OperatorRight::Audit));
     for (CFormViewBase* view : std::as_const(m_mapViews))
         view->ApplyReadRight();
 }
@@ -352,6 +367,18 @@ void CMainFrame::OnChangePassword()
     // The session now holds a new login: its rights are read again.
     if (change.exec() == QDialog::Accepted)
         ApplyOperatorRights();
+}
+
+void CMainFrame::OnAccessLog()
+{
+    // The rights may have been taken away since the menu was set.
+    if (!OperatorHasRight(OperatorRight::Audit)) {
+        ShowMessageBox(NoRightText(OperatorRight::Audit), QString(), MsgButtons::Ok,
+                       MsgIcon::Exclamation, this);
+        return;
+    }
+    CDlgAccessLog accessLog(this);
+    accessLog.exec();
 }
 
 void CMainFrame::OnRibbonEditChanged(int nId)

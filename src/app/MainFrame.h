@@ -3,12 +3,14 @@
 #include "app/CommandIds.h"
 
 #include <QHash>
+#include <QList>
 #include <QMainWindow>
 #include <memory>
 
 class CFormViewBase;
 class CRibbonBar;
 class CViewShop;
+class QAction;
 class QActionGroup;
 class QComboBox;
 class QLabel;
@@ -80,9 +82,14 @@ private:
     void OnFind();
     void OnAppAbout();
     void OnChangePassword();
+    void OnAccessLog();
 
     QStackedWidget* m_pViewStack;
     QLabel* m_pReadProgress = nullptr;
     QHash<int, CFormViewBase*> m_mapViews;
     QActionGroup* m_pThemeActions = nullptr;
+    // 설정 → 접속 기록, enabled for the `audit` right.
+    QAction* m_pAccessLogAction = nullptr;
+    // The customer tab's saves: its lists are customers' personal data.
+    QList<QWidget*> m_customerExportButtons;
 };

@@ -1,6 +1,7 @@
 #include "dialogs/CallListDialog.h"
 
 #include "calls/GridRead.h"
+#include "calls/PersonalDataExport.h"
 #include "calls/RightGuard.h"
 #include "core/Timestamps.h"
 #include "core/records/RecordCallList.h"
@@ -36,6 +37,7 @@ void CCallListDialog::OnInitDialog()
     for (int column = 0; column < 4; ++column)
         m_wndCallList->AddColumn(column, captions[column], widths[column]);
     m_wndCallList->Populate();
+    GuardPersonalData(m_wndCallList, ExportedList());
     LoadCallList();
 }
 

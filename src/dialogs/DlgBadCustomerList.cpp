@@ -3,6 +3,7 @@
 
 #include "calls/CallFailure.h"
 #include "calls/GridRead.h"
+#include "calls/PersonalDataExport.h"
 #include "calls/RightGuard.h"
 #include "core/Timestamps.h"
 #include "core/records/RecordFindBadCustomer.h"
@@ -119,6 +120,8 @@ void CDlgBadCustomerList::OnInitDialog()
     m_wndBadCustomerList->AddColumns(
         {{"등록일시", 120}, {"고객명", 80}, {"고객전화", 100}, {"등록사유", 150}});
     m_wndBadCustomerList->Populate();
+    GuardPersonalData(m_wndCustomerList, QStringLiteral("불량고객 등록 검색"));
+    GuardPersonalData(m_wndBadCustomerList, QStringLiteral("불량고객 목록"));
     m_cboSearchKind->setCurrentIndex(SearchByPhone);
     LoadBadCustomers();
 }

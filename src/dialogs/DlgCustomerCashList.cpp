@@ -1,5 +1,7 @@
 #include "dialogs/DlgCustomerCashList.h"
 
+#include "calls/PersonalDataExport.h"
+
 CDlgCustomerCashList::CDlgCustomerCashList(QWidget* parent)
     : CCashListDialog(
           CashListTemplate(IDD, QStringLiteral("적립금 내역"), QStringLiteral("고객명"),
@@ -8,4 +10,10 @@ CDlgCustomerCashList::CDlgCustomerCashList(QWidget* parent)
           QStringLiteral("bp_CorrectCustomerCash"), QStringLiteral("적립금액"), parent)
 {
     m_readRight = OperatorRight::Customers;
+}
+
+void CDlgCustomerCashList::OnInitDialog()
+{
+    CCashListDialog::OnInitDialog();
+    GuardPersonalData(m_wndCashList, QStringLiteral("고객 %1 적립금 내역").arg(m_nCustomerCode));
 }

@@ -60,12 +60,15 @@ QString ChooseSaveFile(QWidget* owner, const QStringList& filters, const QString
 
 QString SaveThroughDialog(QWidget* owner, const QStringList& filters, const QString& initialName,
                           const QString& defaultSuffix,
-                          const std::function<bool(const QString& path, QString* error)>& write)
+                          const std::function<bool(const QString& path, QString* error)>& write,
+                          const std::function<bool(const QString& path)>& approve)
 {
     QString offered = initialName;
     for (;;) {
         const QString path = ChooseSaveFile(owner, filters, offered, defaultSuffix);
         if (path.isEmpty())
+            return QString();
+        if (approve && !approve(path))
             return QString();
         QString error;
         if (write(path, &error))

@@ -21,10 +21,13 @@ QString ChooseSaveFile(QWidget* owner, const QStringList& filters, const QString
 // path. When that fails (false, with the operator's message in *error),
 // the message is told and the dialog comes back with the same name, in its
 // folder if that is there, until a save succeeds or the operator cancels.
+// With `approve`, each chosen path is put to it before the write: false
+// ends the save with nothing written (the approver has told why).
 // The saved file's path; empty when cancelled.
 QString SaveThroughDialog(QWidget* owner, const QStringList& filters, const QString& initialName,
                           const QString& defaultSuffix,
-                          const std::function<bool(const QString& path, QString* error)>& write);
+                          const std::function<bool(const QString& path, QString* error)>& write,
+                          const std::function<bool(const QString& path)>& approve = {});
 
 // Test hook: while one exists, file dialogs do not appear; each returns the
 // next queued answer (an empty text, a cancel, when none is queued).

@@ -713,19 +713,58 @@ QString CReportGrid::DefaultExportPath(const QString& strSuffix) const
     return QDir(ExportFolder()).filePath(name + QLatin1Char('.') + strSuffix);
 }
 
+QString CReportGrid::ExportRefusal() const
+{
+    return m_exportGuard.refusal ? m_exportGuard.refusal() : QString();
+}
+
+bool CReportGrid::ExportAllowed(int nRows)
+{
+    // One row copied is what an operator passes on answering a call; the
+    // guard looks at anything more.
+    if (!HoldsPersonalData() || nRows == 1)
+        return true;
+    const QString refusal = ExportRefusal();
+    if (refusal.isEmpty())
+        return true;
+    ShowMessageBox(refusal, QString(), MsgButtons::Ok, MsgIcon::Exclamation, this);
+    return false;
+}
+
+bool CReportGrid::ApproveExport(const CReportTable& table, const QString& strPath)
+{
+    if (!HoldsPersonalData())
+        return true;
+    ReportExport what;
+    what.strList = m_exportGuard.strList.isEmpty() ? m_strExportName : m_exportGuard.strList;
+    what.nRows = int(table.rows.size());
+    what.columns = table.header;
+    what.strPath = strPath;
+    what.bCopy = strPath.isEmpty();
+    return m_exportGuard.approve(this, what);
+}
+
 bool CReportGrid::SaveShown(bool bExcel)
 {
+    if (!ExportAllowed(-1))
+        return false;
     const QString suffix = bExcel ? QStringLiteral("xlsx") : QStringLiteral("csv");
     const QString filter =
         bExcel ? QStringLiteral("Excel (*.xlsx)") : QStringLiteral("CSV (*.csv)");
-    const QString path =
-        SaveThroughDialog(this, {filter}, DefaultExportPath(suffix), suffix,
-                          [this, bExcel](const QString& strPath, QString* pstrError) {
-                              CWaitCursor wait;
-                              const CReportTable table = GetShownTable();
-                              return bExcel ? WriteXlsxFile(table, strPath, pstrError)
-                                            : WriteCsvFile(table, strPath, pstrError);
-                          });
+    // The table approved is the table written, whatever the list does
+    // while the operator answers.
+    CReportTable table;
+    const QString path = SaveThroughDialog(
+        this, {filter}, DefaultExportPath(suffix), suffix,
+        [&table, bExcel](const QString& strPath, QString* pstrError) {
+            CWaitCursor wait;
+            return bExcel ? WriteXlsxFile(table, strPath, pstrError)
+                          : WriteCsvFile(table, strPath, pstrError);
+        },
+        [this, &table](const QString& strPath) {
+            table = GetShownTable();
+            return ApproveExport(table, strPath);
+        });
     if (path.isEmpty())
         return false;
     RememberExportFolder(path);
@@ -734,10 +773,14 @@ bool CReportGrid::SaveShown(bool bExcel)
 
 void CReportGrid::CopySelectedRows()
 {
-    if (GetSelectedRows().empty())
+    const size_t nSelected = GetSelectedRows().size();
+    if (nSelected == 0 || !ExportAllowed(int(nSelected)))
+        return;
+    const CReportTable table = GetShownTable(true);
+    if (nSelected > 1 && !ApproveExport(table, QString()))
         return;
     CWaitCursor wait;
-    QGuiApplication::clipboard()->setText(FormatTabSeparated(GetShownTable(true)));
+    QGuiApplication::clipboard()->setText(FormatTabSeparated(table));
 }
 
 bool CReportGrid::event(QEvent* event)
@@ -826,7 +869,19 @@ void CReportGrid::contextMenuEvent(QContextMenuEvent* event)
     QAction* csv = menu.addAction(QStringLiteral("CSV로 저장"));
     QAction* copy = menu.addAction(QStringLiteral("복사"));
     copy->setShortcut(QKeySequence::Copy);
-    copy->setEnabled(!GetSelectedRows().empty());
+    const size_t nSelected = GetSelectedRows().size();
+    copy->setEnabled(nSelected > 0);
+    // What the guard refuses is shown disabled, the reason as its tooltip.
+    if (const QString refusal = HoldsPersonalData() ? ExportRefusal() : QString();
+        !refusal.isEmpty()) {
+        menu.setToolTipsVisible(true);
+        for (QAction* action : {excel, csv, copy}) {
+            if (action == copy && nSelected <= 1)
+                continue;
+            action->setEnabled(false);
+            action->setToolTip(refusal);
+        }
+    }
     // From the keyboard (the menu key, Shift+F10) the menu opens at the
     // current row rather than wherever the mouse is.
     const QPoint at = event->reason() == QContextMenuEvent::Keyboard

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QList>
+#include <QStringList>
 #include <QTableView>
 #include <functional>
 #include <initializer_list>
@@ -22,6 +23,29 @@ class CReportModel;
 class CReportProxyModel;
 class QMenu;
 struct ControlEntry;
+
+// What is about to leave a grid that holds personal data: a file written or
+// rows copied.
+struct ReportExport
+{
+    QString strList;     // the list's name
+    int nRows = 0;       // the rows taken
+    QStringList columns; // the captions of the columns taken, in their order
+    QString strPath;     // the file's path; empty for a copy
+    bool bCopy = false;
+};
+
+// How a grid that holds personal data lets it go. The grid knows nothing of
+// who may take what; whoever fills the guard does. `refusal` says why the
+// grid's saves and copies of more than one row are not offered now (empty:
+// they are); `approve` runs before a file is written or such rows copied,
+// and says whether to go on (having told the operator why not).
+struct ReportExportGuard
+{
+    QString strList;
+    std::function<QString()> refusal;
+    std::function<bool(QWidget* owner, const ReportExport& what)> approve;
+};
 
 // The console's list control: a table of records with columns picked from
 // the records' items. A view fills it the same way every time: ResetContent,
@@ -41,7 +65,9 @@ struct ControlEntry;
 // Every grid offers the operator what it shows to take away: its context
 // menu (also the menu key and Shift+F10) saves it as an Excel or a CSV file
 // or copies the selected rows; Ctrl+S saves it as Excel and Ctrl+C copies
-// the selected rows.
+// the selected rows. A grid of personal data (SetExportGuard) asks its
+// guard first, and offers neither a save nor a copy of several rows while
+// the guard refuses them.
 class CReportGrid : public QTableView
 {
     Q_OBJECT
@@ -157,6 +183,13 @@ public:
     // The selected rows as tab-separated text on the clipboard; nothing
     // changes when no row is selected.
     void CopySelectedRows();
+    // Marks the grid as holding personal data: its saves, and its copies of
+    // more than one row, go through the guard.
+    void SetExportGuard(ReportExportGuard guard) { m_exportGuard = std::move(guard); }
+    bool HoldsPersonalData() const { return bool(m_exportGuard.approve); }
+    // Why saves (and copies of several rows) are not offered now; empty when
+    // they are.
+    QString ExportRefusal() const;
     // The start of the file name a save offers (today's date follows unless
     // bDated is false, for a name that says its own period); the window's
     // title when none is set.
@@ -238,6 +271,11 @@ private:
     // The displayed rows that are selected, in display order.
     std::vector<int> GetSelectedRows() const;
     bool SaveShown(bool bExcel);
+    // Says the guard's refusal and returns false when a save, or a copy of
+    // nRows rows, is refused now.
+    bool ExportAllowed(int nRows);
+    // Asks the guard about `table` going to strPath (empty: the clipboard).
+    bool ApproveExport(const CReportTable& table, const QString& strPath);
     // Where a context menu asked for from the keyboard opens, in the
     // viewport.
     QPoint ContextMenuPoint() const;
@@ -254,6 +292,7 @@ private:
     bool m_bAutoColumnSizing = true;
     QString m_strExportName;
     bool m_bDatedExportName = true;
+    ReportExportGuard m_exportGuard;
     CListPlace m_place;
     // Counts the changes of content asked for: ReplaceContent knows whether
     // another came while its rows were worked out.

@@ -11,6 +11,7 @@
 #include "app/TolvaneApp.h"
 #include "dialogs/AboutDlg.h"
 #include "support/AppFixture.h"
+#include "support/ExportReason.h"
 #include "support/TestDatabase.h"
 #include "views/ViewAdbertising.h"
 #include "views/ViewCashSave.h"
@@ -410,7 +411,9 @@ void TestMainFrame::largeCaptionsBreakAtABlank()
 }
 
 // Every tab has 내보내기: the shown view's list, the one the operator was
-// last in, saved as Excel or CSV through the save dialog.
+// last in, saved as Excel or CSV through the save dialog. The customers'
+// list asks the operator why first and is written only once the database
+// has recorded that: here, out of reach, it is not written.
 void TestMainFrame::exportOnEveryTabSavesTheViewsList()
 {
     CMainFrame frame;
@@ -418,6 +421,8 @@ void TestMainFrame::exportOnEveryTabSavesTheViewsList()
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     FileDialogRecorder files;
     MessageBoxRecorder boxes;
+    ModalDriver driver;
+    AnswerExportReason(driver, 2);
     QTemporaryDir dir;
     for (const int tab : {ID_TAB_SHOP, ID_TAB_EVENT, ID_TAB_CUSTOMER, ID_TAB_STATISTICS}) {
         ClickTab(frame, tab);
@@ -440,20 +445,34 @@ void TestMainFrame::exportOnEveryTabSavesTheViewsList()
                                  .arg(command == ID_EXPORT_EXCEL ? QStringLiteral("xlsx")
                                                                  : QStringLiteral("csv")));
             files.SetNextAnswer(path);
+            boxes.Clear();
             QTest::mouseClick(button, Qt::LeftButton);
+            if (tab == ID_TAB_CUSTOMER) {
+                QVERIFY(!QFile::exists(path));
+                QCOMPARE(boxes.Texts(), QStringList{CDatabaseSession::CannotConnectText()});
+                continue;
+            }
             QVERIFY2(QFileInfo(path).size() > 0, qPrintable(path));
             QCOMPARE(files.LastFilters().first(), command == ID_EXPORT_EXCEL
                                                       ? QStringLiteral("Excel (*.xlsx)")
                                                       : QStringLiteral("CSV (*.csv)"));
         }
+        // The reason's dialog took the activation, which the offscreen
+        // platform does not hand back as a desktop does.
+        if (tab == ID_TAB_CUSTOMER) {
+            QVERIFY(ShowActive(&frame));
+            continue;
+        }
+        QCOMPARE(grid->hasFocus(), true);
         // The CSV's header line is the grid's.
         QFile csv(dir.filePath(QStringLiteral("%1-%2.csv").arg(tab).arg(int(ID_EXPORT_CSV))));
         QVERIFY(csv.open(QIODevice::ReadOnly));
         const QString header = QString::fromUtf8(csv.readLine().mid(3)).trimmed();
         QCOMPARE(header.section(QLatin1Char(','), 0, 0),
                  grid->model()->headerData(0, Qt::Horizontal).toString());
-        QCOMPARE(grid->hasFocus(), true);
     }
+    // Only the customers' list asked why, once for each save.
+    QCOMPARE(driver.seen, QStringList(2, QStringLiteral("CExportReasonDialog")));
 }
 
 void TestMainFrame::commandsAndInputsReachTheShownView()
