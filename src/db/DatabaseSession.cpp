@@ -2,6 +2,7 @@
 
 #include "db/CallRefusal.h"
 #include "db/CallWatchdog.h"
+#include "db/SessionTimeZone.h"
 #include "db/Statement.h"
 #include "log/Log.h"
 #include "platform/Sockets.h"
@@ -198,6 +199,8 @@ bool CDatabaseSession::ConnectDatabase()
     qCInfo(lcDb).noquote() << "connected to" << Destination(m_settings);
     m_serverProcess =
         m_settings.profile == ServerProfile::PostgreSql ? ReadServerProcess() : ServerProcess();
+    if (m_settings.profile == ServerProfile::PostgreSql)
+        UseConsoleTimeZone();
     if (!m_strLoginToken.isEmpty())
         ResumeLogin();
     return true;
@@ -368,6 +371,34 @@ CDatabaseSession::ServerProcess CDatabaseSession::ReadServerProcess()
         process = {statement.Long(1), statement.Text(2)};
     statement.Close();
     return process;
+}
+
+void CDatabaseSession::UseConsoleTimeZone()
+{
+    const auto set = [this](const QString& zone) {
+        CStatement statement(*this);
+        // The zone goes as a bound parameter, as every argument does.
+        const ProcedureCall call(QStringLiteral("set_config"), {QStringLiteral("TimeZone"), zone});
+        std::u16string text = Wide(QStringLiteral("SELECT set_config(?, ?, false)"));
+        const bool done = statement.Handle() != SQL_NULL_HSTMT &&
+                          statement.BindArguments(call, false) &&
+                          SQL_SUCCEEDED(Run(statement.Handle(), text));
+        statement.Close();
+        return done;
+    };
+    const QString zone = SessionTimeZoneName();
+    if (set(zone)) {
+        qCDebug(lcDb).noquote() << "session time zone" << zone;
+        return;
+    }
+    // A server whose zone database lacks the system's zone: its offset now.
+    const QString offset = FixedOffsetTimeZoneName(QDateTime::currentDateTime().offsetFromUtc());
+    if (set(offset))
+        qCWarning(lcDb).noquote() << "the server does not know the time zone" << zone
+                                  << "; the session keeps its offset now," << offset;
+    else
+        qCWarning(lcDb).noquote() << "the session's time zone could not be set to" << zone
+                                  << "; times are shown in the server's zone";
 }
 
 void CDatabaseSession::EndAbandonedServerProcess()

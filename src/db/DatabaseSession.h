@@ -221,6 +221,10 @@ private:
     // up waiting on.
     ServerProcess ReadServerProcess();
     void EndAbandonedServerProcess();
+    // PostgreSQL: the session's time zone set to the console's own, so that
+    // the server gives its clock and every business time in the console's
+    // local time (the change history's moments come in UTC).
+    void UseConsoleTimeZone();
     // The token with which a later connection binds the operator logged in
     // on this one; empty when the database issued none.
     QString IssueLoginToken();

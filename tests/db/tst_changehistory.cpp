@@ -242,7 +242,9 @@ private Q_SLOTS:
             {"bad_customers insert"},
             {"after.shop_code=9301", "after.customer_code=90301", "after.reason=장난 전화"});
         row("bad customer released", Call("bp_CancelBadCustomer", {9301, 90301}),
-            {"bad_customers update *"}, {"keys=released_at", "before.released_at=null"});
+            {"bad_customers update *"},
+            {"keys=released_at,released_moment", "before.released_at=null",
+             "before.released_moment=null"});
         row("menu group deleted with its items",
             Call("bp_SetGroupMenu", {9301, 2, 9301, 0, QString()}),
             {"menus delete *", "menu_groups delete 9301"}, {"before.menu_name=양념치킨"});

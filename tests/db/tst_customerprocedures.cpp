@@ -11,6 +11,8 @@
 
 #include <QtTest>
 
+#include <ctime>
+
 #include <algorithm>
 #include <climits>
 
@@ -149,6 +151,10 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        // A console in the service's zone (the test cluster's): the fixture's
+        // wall-clock times are shown as written.
+        qputenv("TZ", "Asia/Seoul");
+        tzset();
         QVERIFY(TestDatabase::Instance().Exec(QString::fromUtf8(kFixtureSql)));
         CDatabaseSession::SetDiagnosticsHandler(
             [this](const QString& text, CDatabaseSession::Notice) { m_diagnostics << text; });

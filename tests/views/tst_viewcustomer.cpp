@@ -22,6 +22,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <ctime>
+
 namespace {
 
 QStringList Cells(const CReportRecord* record)
@@ -97,6 +99,10 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        // A console in the service's zone (the test cluster's): the fixture's
+        // wall-clock times are shown as written.
+        qputenv("TZ", "Asia/Seoul");
+        tzset();
         QVERIFY(ConnectApplication());
         QVERIFY(TestDatabase::Instance().Exec(QString::fromUtf8(kSetUp)));
         m_doc = std::make_unique<LoadedDocument>();

@@ -73,7 +73,7 @@ RETURNS integer
 LANGUAGE plpgsql AS $$
 BEGIN
     PERFORM console_require('delete');
-    UPDATE shops s SET deleted_at = localtimestamp(0)
+    UPDATE shops s SET deleted_at = wall_clock_now()
      WHERE s.shop_code = p_shop_code AND s.deleted_at IS NULL;
     IF NOT FOUND THEN
         RETURN 0;
@@ -194,7 +194,7 @@ BEGIN
         SELECT max(shop_code) INTO code FROM shops
          WHERE shop_name = p_shop_name AND phone = p_phone AND deleted_at IS NULL;
     END IF;
-    UPDATE shops SET updated_at = localtimestamp(0)
+    UPDATE shops SET updated_at = wall_clock_now()
      WHERE shop_code = code AND deleted_at IS NULL;
     RETURN CASE WHEN FOUND THEN code ELSE 0 END;
 END $$;

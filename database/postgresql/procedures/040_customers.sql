@@ -16,11 +16,15 @@ LANGUAGE plpgsql AS $$
 #variable_conflict use_column
 DECLARE
     v_found integer;
+    v_zone text;
 BEGIN
     PERFORM console_require('customers');
+    v_zone := wall_clock_time_zone();
     RETURN QUERY
         SELECT c.customer_code, c.customer_name, c.mobile, c.use_count,
-               coalesce(n.calls, 0)::integer, c.point_balance, c.registered_at, c.last_used_at,
+               coalesce(n.calls, 0)::integer, c.point_balance,
+               console_time(c.registered_moment, c.registered_at, v_zone),
+               console_time(c.last_used_moment, c.last_used_at, v_zone),
                c.address, c.memo, c.email
           FROM customers c
           LEFT JOIN (SELECT k.customer_code, count(*) AS calls FROM calls k
@@ -39,10 +43,14 @@ CREATE FUNCTION bp_SelectCustomerCashList(p_customer_code integer)
 RETURNS TABLE (amount integer, balance integer, memo text, moved_at timestamp(0),
                movement_code integer, corrects integer, corrected integer)
 LANGUAGE plpgsql AS $$
+DECLARE
+    v_zone text;
 BEGIN
     PERFORM console_require('customers');
+    v_zone := wall_clock_time_zone();
     RETURN QUERY
-        SELECT m.amount, m.balance, m.memo, m.moved_at, m.movement_code,
+        SELECT m.amount, m.balance, m.memo, console_time(m.moved_moment, m.moved_at, v_zone),
+               m.movement_code,
                coalesce(m.corrects, 0),
                EXISTS (SELECT 1 FROM point_movements c WHERE c.corrects = m.movement_code)::integer
           FROM point_movements m
@@ -63,10 +71,14 @@ CREATE FUNCTION bp_SelectCashList(p_shop_code integer)
 RETURNS TABLE (amount integer, balance integer, memo text, moved_at timestamp(0),
                movement_code integer, corrects integer, corrected integer)
 LANGUAGE plpgsql AS $$
+DECLARE
+    v_zone text;
 BEGIN
     PERFORM console_require();
+    v_zone := wall_clock_time_zone();
     RETURN QUERY
-        SELECT m.amount, m.balance, m.memo, m.moved_at, m.movement_code,
+        SELECT m.amount, m.balance, m.memo, console_time(m.moved_moment, m.moved_at, v_zone),
+               m.movement_code,
                coalesce(m.corrects, 0),
                EXISTS (SELECT 1 FROM cash_movements c WHERE c.corrects = m.movement_code)::integer
           FROM cash_movements m JOIN shops s USING (shop_code)
@@ -238,10 +250,14 @@ RETURNS TABLE (customer_code integer, customer_name text, customer_phone text,
                shop_phone text, called_at timestamp(0))
 LANGUAGE plpgsql AS $$
 #variable_conflict use_column
+DECLARE
+    v_zone text;
 BEGIN
     PERFORM console_require('customers');
+    v_zone := wall_clock_time_zone();
     RETURN QUERY
-        SELECT k.customer_code, c.customer_name, k.customer_phone, k.shop_phone, k.called_at
+        SELECT k.customer_code, c.customer_name, k.customer_phone, k.shop_phone,
+               console_time(k.called_moment, k.called_at, v_zone)
           FROM calls k JOIN customers c ON c.customer_code = k.customer_code
           JOIN shops s ON s.shop_code = k.shop_code AND s.deleted_at IS NULL
          WHERE k.shop_code = p_shop_code
@@ -262,10 +278,14 @@ RETURNS TABLE (shop_code integer, shop_name text, customer_phone text, shop_phon
                called_at timestamp(0))
 LANGUAGE plpgsql AS $$
 #variable_conflict use_column
+DECLARE
+    v_zone text;
 BEGIN
     PERFORM console_require('customers');
+    v_zone := wall_clock_time_zone();
     RETURN QUERY
-        SELECT k.shop_code, s.shop_name, k.customer_phone, k.shop_phone, k.called_at
+        SELECT k.shop_code, s.shop_name, k.customer_phone, k.shop_phone,
+               console_time(k.called_moment, k.called_at, v_zone)
           FROM calls k JOIN shops s ON s.shop_code = k.shop_code
          WHERE k.customer_code = p_customer_code
          ORDER BY k.called_at DESC, k.call_code DESC;
@@ -285,18 +305,22 @@ LANGUAGE plpgsql AS $$
 DECLARE
     v_digits text := translate(coalesce(p_keyword, ''), '- ', '');
     found_count integer := 0;
+    v_zone text;
 BEGIN
     PERFORM console_require('customers');
+    v_zone := wall_clock_time_zone();
     IF p_kind = 0 AND length(v_digits) >= 2 THEN
         RETURN QUERY
-            SELECT c.customer_code, c.customer_name, c.mobile, c.memo, c.registered_at
+            SELECT c.customer_code, c.customer_name, c.mobile, c.memo,
+                   console_time(c.registered_moment, c.registered_at, v_zone)
               FROM customers c
              WHERE strpos(translate(c.mobile, '- ', ''), v_digits) > 0
              ORDER BY c.customer_name, c.customer_code;
         GET DIAGNOSTICS found_count = ROW_COUNT;
     ELSIF p_kind = 1 AND length(coalesce(p_keyword, '')) >= 2 THEN
         RETURN QUERY
-            SELECT c.customer_code, c.customer_name, c.mobile, c.memo, c.registered_at
+            SELECT c.customer_code, c.customer_name, c.mobile, c.memo,
+                   console_time(c.registered_moment, c.registered_at, v_zone)
               FROM customers c
              WHERE strpos(c.customer_name, p_keyword) > 0
              ORDER BY c.customer_name, c.customer_code;
@@ -317,10 +341,13 @@ RETURNS TABLE (customer_code integer, customer_name text, mobile text, reason te
 LANGUAGE plpgsql AS $$
 DECLARE
     found_count integer;
+    v_zone text;
 BEGIN
     PERFORM console_require('customers');
+    v_zone := wall_clock_time_zone();
     RETURN QUERY
-        SELECT b.customer_code, c.customer_name, c.mobile, b.reason, b.registered_at
+        SELECT b.customer_code, c.customer_name, c.mobile, b.reason,
+               console_time(b.registered_moment, b.registered_at, v_zone)
           FROM bad_customers b JOIN customers c ON c.customer_code = b.customer_code
           JOIN shops s ON s.shop_code = b.shop_code AND s.deleted_at IS NULL
          WHERE b.shop_code = p_shop_code AND b.released_at IS NULL
@@ -372,7 +399,7 @@ BEGIN
                     WHERE s.shop_code = p_shop_code AND s.deleted_at IS NULL) THEN
         RETURN -1;
     END IF;
-    UPDATE bad_customers b SET released_at = localtimestamp(0)
+    UPDATE bad_customers b SET released_at = wall_clock_now()
      WHERE b.shop_code = p_shop_code AND b.customer_code = p_customer_code
        AND b.released_at IS NULL;
     IF FOUND THEN
