@@ -169,7 +169,7 @@ BEGIN
            category_code = p_category_code, fee = p_fee, fee_unit = p_fee_unit,
            points = p_points, points_unit = p_points_unit, content_fee = p_content_fee,
            address = p_address, memo = p_memo, ad_text = p_ad_text, homepage = p_homepage,
-           map_y = p_map_y, map_x = p_map_x, updated_at = localtimestamp(0)
+           map_y = p_map_y, map_x = p_map_x, updated_at = wall_clock_now()
      WHERE shop_code = p_shop_code AND deleted_at IS NULL
     RETURNING shop_code INTO code;
     RETURN coalesce(code, 0);
