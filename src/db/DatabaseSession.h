@@ -2,6 +2,7 @@
 
 #include "db/ConnectionSettings.h"
 #include "db/ProcedureCall.h"
+#include "platform/Odbc.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,9 +12,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <sql.h>
-#include <sqlext.h>
 
 class CStatement;
 
