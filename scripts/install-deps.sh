@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs with apt-get whatever the build, the console and the tests need and
-# this machine lacks. Runs as root or through sudo.
+# this machine lacks. Runs as root or through sudo. With --windows, also the
+# cross toolchain, NSIS and Wine that scripts/build-windows.sh uses.
 set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
@@ -14,6 +15,16 @@ packages=(
     help2man # the manual pages, from each command's --help
     clang libclang-rt-14-dev llvm # scripts/fuzz.sh: libFuzzer, its runtime, readable stacks
 )
+if [[ "${1:-}" == "--windows" ]]; then
+    packages+=(
+        g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
+        libz-mingw-w64-dev # zlib for Qt, OpenSSL and curl
+        nsis zip wine wine64 # the installer, the zip, and running both here
+        librsvg2-bin icoutils # the icons made into PNG and ICO for the Windows build
+        dpkg-dev # apt-get source unpacks with dpkg-source
+        xdotool imagemagick # the end-to-end run types the login and takes the picture
+    )
+fi
 missing=()
 for package in "${packages[@]}"; do
     status="$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)"
