@@ -4,6 +4,8 @@
 ; Start-menu entry and an uninstaller. "/S" installs silently ("/D=<folder>"
 ; last chooses the folder).
 Unicode true
+; A 64-bit installer for a 64-bit program (and Wine without its 32-bit half runs it).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 !include "MUI2.nsh"
 
