@@ -160,7 +160,7 @@ fi
 
 say "building the console into $build"
 started=$SECONDS
-cmake -S "$root" -B "$build" -G Ninja --toolchain "$toolchain" -DCMAKE_BUILD_TYPE=Release \
+cmake -S "$root" -B "$build" -G Ninja --toolchain "$toolchain" -DCMAKE_BUILD_TYPE=Release -DTOLVANE_WERROR=ON \
     -DTOLVANE_WINDOWS_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
     -DTOLVANE_BUILD_TESTS="${TOLVANE_WINDOWS_TESTS:-ON}" >/dev/null
 cmake --build "$build"
