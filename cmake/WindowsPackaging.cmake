@@ -36,6 +36,10 @@ target_sources(tolvane PRIVATE ${CMAKE_BINARY_DIR}/tolvane.rc)
 add_dependencies(tolvane tolvane_windows_icon)
 # A windowed program: no console window opens beside it.
 set_target_properties(tolvane PROPERTIES WIN32_EXECUTABLE ON)
+# Only wide or plain ODBC functions (packaging/windows/check-odbc-imports.sh).
+add_custom_command(TARGET tolvane POST_BUILD
+  COMMAND ${CMAKE_SOURCE_DIR}/packaging/windows/check-odbc-imports.sh $<TARGET_FILE:tolvane>
+  COMMENT "Checking that the program calls no ANSI ODBC function")
 
 set(stage ${CMAKE_BINARY_DIR}/stage/Tolvane)
 set(setup ${CMAKE_BINARY_DIR}/tolvane-${TOLVANE_PACKAGE_VERSION}-setup.exe)
