@@ -10,7 +10,8 @@
 #     calls to this machine's unixODBC and PostgreSQL driver); the demo
 #     operator logs in, the shop view reads its shops, and the screen is
 #     kept as build-windows/windows-shop-view.png (or $TOLVANE_WINDOWS_PICTURE;
-#     docs/screenshots/windows-shop-view.png is one such picture).
+#     docs/screenshots/windows-shop-view.png is one such picture); then the
+#     uninstaller takes the program and leaves the settings.
 # Every Wine prefix is made for the run and removed after it: no test sees
 # the profile or the settings of the person running it.
 #   scripts/test-windows.sh [--unit-only | --e2e-only]
@@ -145,4 +146,15 @@ grep -E "connected to" "$log" | head -n 1
 shops="$(grep -oE "bp_SelectShopData.* read [1-9][0-9]* rows" "$log" | tail -n 1)" ||
     { echo "the shop view read no shops:" >&2; cat "$log" >&2; exit 1; }
 say "shop view: $shops; picture $shot"
+
+# The uninstaller takes the program and its Start-menu entry, and leaves
+# the user's settings. (_?= runs it in place and waits for it.)
+wine "$installed/uninstall.exe" /S '_?=C:\Program Files\Tolvane'
+wineserver --wait
+[[ ! -e "$installed/tolvane.exe" && ! -e "$installed/Qt6Core.dll" ]] ||
+    { echo "the uninstaller left the program" >&2; exit 1; }
+! compgen -G "$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Tolvane*.lnk" >/dev/null ||
+    { echo "the uninstaller left the Start-menu entry" >&2; exit 1; }
+[[ -f "$appdata/Brisvale/Tolvane.ini" ]] || { echo "the uninstaller took the settings" >&2; exit 1; }
+say "uninstalled; the settings stay"
 say "end-to-end run took $((SECONDS - started)) s"
