@@ -6,7 +6,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cd "$root"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
-scripts/install-deps.sh
+scripts/install-deps.sh console
 scripts/build.sh
 # The pictures' file server; the console runs without it, only uploads fail.
 if scripts/file-server.sh start "$root/data/files"; then

@@ -8,14 +8,25 @@ cd "$root"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 export QT_QPA_PLATFORM=offscreen
 
-scripts/install-deps.sh
+scripts/install-deps.sh console tests
 # TOLVANE_BUILD_DIR names another build folder; TOLVANE_CMAKE_ARGS adds
-# configure options there (the sanitizer run: -DTOLVANE_SANITIZE=ON).
+# configure options there (the sanitizer run: -DTOLVANE_SANITIZE=ON). The
+# build is the run command's (scripts/build.sh makes both with warnings as
+# errors): after ./run.sh nothing is built again.
 build="${TOLVANE_BUILD_DIR:-$root/build}"
 # shellcheck disable=SC2086
 scripts/build.sh -DTOLVANE_WERROR=ON ${TOLVANE_CMAKE_ARGS:-}
 
-work="$(mktemp -d /tmp/tolvane-test-XXXXXX)"
+# The run's cluster and files go in the temporary folder ($TMPDIR, else
+# /tmp), as do the test programs' own (Qt's temporary folder is TMPDIR's).
+work="$(mktemp -d --tmpdir tolvane-test-XXXXXX)"
+# The server's socket path must fit a unix socket address (107 bytes).
+if [[ ${#work} -gt 70 ]]; then
+    echo "The temporary folder's path is too long for the database's socket: $work" >&2
+    echo "Set TMPDIR to a shorter folder." >&2
+    rm -rf "$work"
+    exit 1
+fi
 chmod 755 "$work"
 cleanup() {
     "$root/scripts/pg-cluster.sh" stop "$work/pg" || true

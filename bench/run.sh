@@ -43,6 +43,7 @@ history_calls="${TOLVANE_BENCH_CALLS:-4000000}"
 history_payments="${TOLVANE_BENCH_PAYMENTS:-2000000}"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
+"$root/scripts/install-deps.sh" console bench
 # Built like the console (RelWithDebInfo), its programs only.
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

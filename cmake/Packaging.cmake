@@ -75,7 +75,7 @@ if(HELP2MAN)
     COMPONENT database)
 else()
   message(WARNING "help2man was not found: the packages will have no manual pages "
-                  "(scripts/install-deps.sh installs it)")
+                  "(scripts/install-deps.sh package installs it)")
 endif()
 add_custom_target(tolvane_package_documents ALL DEPENDS ${TOLVANE_CHANGELOG_GZ} ${TOLVANE_MANUALS})
 
@@ -137,13 +137,14 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TOLVANE_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # The libraries the program links come from dpkg-shlibdeps; the plugins Qt
-# loads at run time (SVG icons, picture formats), the Korean font it must have
-# and Qt's own Korean texts are named here. The database drivers are the
-# operator's choice.
+# loads at run time (SVG icons, picture formats), its Korean interface font,
+# the emoji font and Qt's own Korean texts are named here. The database
+# drivers are the operator's choice.
 set(CPACK_DEBIAN_CONSOLE_PACKAGE_NAME tolvane)
 set(CPACK_DEBIAN_CONSOLE_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_CONSOLE_PACKAGE_DEPENDS
-    "libqt6svg6, qt6-image-formats-plugins, fonts-nanum, qt6-translations-l10n")
+    "libqt6svg6, qt6-image-formats-plugins, fonts-noto-cjk, fonts-noto-color-emoji, \
+qt6-translations-l10n")
 set(CPACK_DEBIAN_CONSOLE_PACKAGE_RECOMMENDS "odbc-postgresql")
 set(CPACK_DEBIAN_CONSOLE_PACKAGE_SUGGESTS "tdsodbc")
 set(CPACK_DEBIAN_CONSOLE_DESCRIPTION

@@ -111,12 +111,27 @@ QString CheckConnectionString(const ConnectionSettings& c)
         expected = {
             {QStringLiteral("Driver"), c.driver},
             {QStringLiteral("Servername"), c.server},
-            {QStringLiteral("Port"), QString::number(c.port)},
             {QStringLiteral("Database"), c.database},
             {QStringLiteral("Username"), c.login},
         };
         if (!c.password.isEmpty())
             expected.emplace_back(QStringLiteral("Password"), c.password);
+        // Several hosts (a comma in the server) are a primary and its
+        // standbys: libpq is told to take the one that accepts writes. A
+        // port per host goes to libpq too, in place of the one Port.
+        QStringList libpq;
+        if (c.server.contains(QLatin1Char(',')))
+            libpq << QStringLiteral("target_session_attrs=read-write");
+        if (c.hostPorts.size() > 1) {
+            QStringList ports;
+            for (const int port : c.hostPorts)
+                ports << QString::number(port);
+            libpq << QStringLiteral("port=") + ports.join(QLatin1Char(','));
+        } else {
+            expected.emplace_back(QStringLiteral("Port"), QString::number(c.port));
+        }
+        if (!libpq.isEmpty())
+            expected.emplace_back(QStringLiteral("pqopt"), libpq.join(QLatin1Char(' ')));
         expected.emplace_back(QStringLiteral("CommLog"), QStringLiteral("0"));
         expected.emplace_back(QStringLiteral("Debug"), QStringLiteral("0"));
     }
@@ -130,7 +145,8 @@ QString CheckConnectionString(const ConnectionSettings& c)
         const bool fromSettings =
             std::any_of(expected.begin(), expected.end(),
                         [&](const auto& known) { return known.first == attribute.first; }) ||
-            attribute.first == QLatin1String("Password");
+            attribute.first == QLatin1String("Password") ||
+            attribute.first == QLatin1String("Port") || attribute.first == QLatin1String("pqopt");
         if (!fromSettings)
             expected.push_back(attribute);
     }

@@ -33,7 +33,7 @@ sudo=()
 [[ $EUID -eq 0 ]] || sudo=(sudo)
 say() { printf '[build-windows %s] %s\n' "$(date +%T)" "$*"; }
 
-"$root/scripts/install-deps.sh" --windows
+"$root/scripts/install-deps.sh" console windows
 
 # Debian's source packages. Without a source entry apt knows none: one is
 # added beside each binary entry the machine has, on the same mirror.

@@ -29,12 +29,12 @@ for target in "${targets[@]}"; do
     }
 done
 
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" console fuzz
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
     CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVANE_FUZZ=ON
 fi
-cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]/#/fuzz_}"
+cmake --build "$build" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
 
 export LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen
 # Leaks are not findings: Qt keeps caches of its own between inputs.

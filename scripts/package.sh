@@ -7,7 +7,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TOLVANE_BUILD_DIR:-$root/build}"
 
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" console package
 TOLVANE_BUILD_DIR="$build" "$root/scripts/build.sh" "$@"
 (cd "$build" && cpack -G DEB >/dev/null)
 ls -t "$build"/tolvane_*.deb | head -n 1

@@ -7,9 +7,11 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="$(mkdir -p "${1:-$root/screenshots}" && cd "${1:-$root/screenshots}" && pwd)"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen
 
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" console
 "$root/scripts/build.sh"
-work="$(mktemp -d /tmp/tolvane-shots-XXXXXX)"
+build="${TOLVANE_BUILD_DIR:-$root/build}"
+# In the temporary folder: $TMPDIR, else /tmp.
+work="$(mktemp -d --tmpdir tolvane-shots-XXXXXX)"
 chmod 755 "$work"
 trap '"$root/scripts/pg-cluster.sh" stop "$work/pg" || true
       "$root/scripts/file-server.sh" stop "$work/files" || true; rm -rf "$work"' EXIT
@@ -22,4 +24,4 @@ eval "$("$root/scripts/pg-cluster.sh" env "$work/pg")"
 psql -XtAq -d tolvane -c "SELECT image_file FROM menus WHERE image_file <> ''
                           UNION SELECT image_file FROM events WHERE image_file <> ''" |
     /usr/bin/python3 "$root/scripts/demo-pictures.py" "$work/files/root/RavuROV"
-"$root/build/tests/tolvane_screenshots" "$work/Tolvane.ini" "$out"
+"$build/tests/tolvane_screenshots" "$work/Tolvane.ini" "$out"

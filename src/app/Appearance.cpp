@@ -14,8 +14,13 @@ void ApplyConsoleAppearance()
     QApplication::setStyle(QStringLiteral("Fusion"));
     const QStringList korean = QFontDatabase::families(QFontDatabase::Korean);
     QString family;
-    for (const QString& preferred : {QStringLiteral("NanumGothic"), QStringLiteral("나눔고딕"),
-                                     QStringLiteral("NanumBarunGothic")}) {
+    // The Korean desktop's interface font first: its digits stay apart at
+    // 9 points (NanumGothic's 8 loses its upper loop there, and operators
+    // read phone numbers aloud).
+    for (const QString& preferred :
+         {QStringLiteral("Noto Sans CJK KR"), QStringLiteral("Noto Sans KR"),
+          QStringLiteral("NanumGothic"), QStringLiteral("나눔고딕"),
+          QStringLiteral("NanumBarunGothic")}) {
         if (korean.contains(preferred)) {
             family = preferred;
             break;
@@ -26,6 +31,11 @@ void ApplyConsoleAppearance()
     QFont font = QApplication::font();
     if (!family.isEmpty())
         font.setFamily(family);
+    // Emoji typed into a memo from the emoji font, in colour, before any
+    // other font the system would pick with a plain glyph or none.
+    const QString emoji = QStringLiteral("Noto Color Emoji");
+    if (QFontDatabase::hasFamily(emoji))
+        font.setFamilies({font.family(), emoji});
     font.setPointSize(9);
     QApplication::setFont(font);
 }

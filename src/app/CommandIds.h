@@ -19,6 +19,7 @@ enum CommandId : int
     ID_POWERLINK_DELETE = 120,
     ID_CATEGORY_CHOOSER = 107,
     ID_SHOP_SEARCH = 108,
+    ID_SHOP_FIND_EDIT = 1036, // the shop list's as-you-type find
     ID_MENU_ADD = 123,
     ID_MENU_DELETE = 124,
     ID_SHOP_CALLS = 127,
@@ -43,11 +44,17 @@ enum CommandId : int
     ID_STATS_PAYMENTS = 115,
     ID_STATS_CALLS = 116,
 
-    // The frame's own commands: themes, about box, exit.
+    // On every tab: the shown list of the view saved as a file.
+    ID_EXPORT_EXCEL = 140,
+    ID_EXPORT_CSV = 141,
+
+    // The frame's own commands: themes, password change, about box, exit.
     ID_THEME_BLUE = 32771,
     ID_THEME_BLACK = 32772,
     ID_THEME_SILVER = 32773,
     ID_THEME_AQUA = 32774,
+    ID_CHANGE_PASSWORD = 32775,
+    ID_ACCESS_LOG = 32776, // 설정 → 접속 기록, for the `audit` right
     ID_APP_ABOUT = 57664,
     ID_APP_EXIT = 57665,
 };

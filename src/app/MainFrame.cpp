@@ -1,17 +1,23 @@
 #include "app/MainFrame.h"
 
+#include "app/CommandRights.h"
 #include "app/RibbonBar.h"
 #include "app/RibbonGroup.h"
 #include "app/RibbonTab.h"
 #include "app/TolvaneApp.h"
+#include "calls/RightGuard.h"
 #include "core/Formatting.h"
 #include "core/ListReader.h"
 #include "dialogs/AboutDlg.h"
+#include "dialogs/DlgAccessLog.h"
+#include "dialogs/DlgChangePassword.h"
 #include "views/ViewAdbertising.h"
 #include "views/ViewCashSave.h"
 #include "views/ViewCustomer.h"
 #include "views/ViewNotice.h"
 #include "views/ViewShop.h"
+#include "widgets/MessageBox.h"
+#include "widgets/ReportGrid.h"
 
 #include <QActionGroup>
 #include <QComboBox>
@@ -44,6 +50,19 @@ QIcon CommandIcon(const char* szName)
     return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(szName)));
 }
 
+// The same group on every tab: the view's list saved as a file. Returns
+// its buttons.
+QList<QWidget*> AddExportGroup(CRibbonTab* tab)
+{
+    CRibbonGroup* group = tab->AddGroup(0, QStringLiteral("내보내기"));
+    return {
+        group->AddButton(ID_EXPORT_EXCEL,
+                         QStringLiteral("목록을 엑셀 파일로 저장합니다. (Ctrl+S)\n엑셀로 저장"),
+                         ERibbonButtonStyle::IconAndCaptionBelow, 75, CommandIcon("export-excel")),
+        group->AddButton(ID_EXPORT_CSV, QStringLiteral("목록을 CSV 파일로 저장합니다.\nCSV로 저장"),
+                         ERibbonButtonStyle::IconAndCaptionBelow, 75, CommandIcon("export-csv"))};
+}
+
 } // namespace
 
 CMainFrame::CMainFrame(QWidget* parent)
@@ -65,8 +84,12 @@ CMainFrame::CMainFrame(QWidget* parent)
     connect(m_pRibbonBar, &CRibbonBar::tabChanged, this, &CMainFrame::OnRibbonTabChanged);
     connect(m_pRibbonBar, &CRibbonBar::commandTriggered, this, &CMainFrame::OnRibbonCommand);
     connect(m_pRibbonBar, &CRibbonBar::editChanged, this, &CMainFrame::OnRibbonEditChanged);
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    find->setContext(Qt::WindowShortcut);
+    connect(find, &QShortcut::activated, this, &CMainFrame::OnFind);
 
     SetRibbonTheme(m_nRibbonStyle);
+    ApplyOperatorRights();
 
     // The ribbon inputs exist now, so the shop view can fill its chooser.
     m_pCurrentView->OnInitialUpdate();
@@ -144,6 +167,14 @@ void CMainFrame::CreateRibbonBar()
         const int nTheme = theme.nId;
         connect(action, &QAction::triggered, this, [this, nTheme] { SetRibbonTheme(nTheme); });
     }
+    QAction* passwordAction = optionsMenu->addAction(QStringLiteral("비밀번호 변경"));
+    passwordAction->setObjectName(QString::number(ID_CHANGE_PASSWORD));
+    connect(passwordAction, &QAction::triggered, this, &CMainFrame::OnChangePassword);
+    m_pAccessLogAction = optionsMenu->addAction(QStringLiteral("접속 기록"));
+    m_pAccessLogAction->setObjectName(QString::number(ID_ACCESS_LOG));
+    connect(m_pAccessLogAction, &QAction::triggered, this, &CMainFrame::OnAccessLog);
+    // A disabled entry says which right it takes.
+    optionsMenu->setToolTipsVisible(true);
     m_pRibbonBar->AddTabRowButton(ID_OPTIONS_BUTTON, QStringLiteral("설정"), optionsMenu);
     m_pRibbonBar->AddTabRowButton(ID_APP_ABOUT, QStringLiteral("정보"));
 }
@@ -166,6 +197,12 @@ void CMainFrame::CreateRibbonTabs()
     m_pComboCategory = group->AddComboBox(ID_CATEGORY_CHOOSER, QStringLiteral("카테고리"), 120);
     group->AddButton(ID_SHOP_SEARCH, QStringLiteral("검색"), S::Automatic, 60,
                      CommandIcon("search"));
+    // Finds shops in the list as the operator types (Ctrl+F).
+    m_pEditShop = group->AddEdit(ID_SHOP_FIND_EDIT, QString(), 160);
+    m_pEditShop->setPlaceholderText(QStringLiteral("업체 찾기 (Ctrl+F)"));
+    m_pEditShop->setAccessibleName(QStringLiteral("업체 찾기"));
+    m_pEditShop->setToolTip(QStringLiteral("업체명, 대표자, 전화번호로 찾습니다. (Ctrl+F)"));
+    m_pEditShop->setClearButtonEnabled(true);
     group = tab->AddGroup(125, QStringLiteral("메뉴 추가/삭제"));
     group->AddButton(ID_MENU_ADD, QStringLiteral("업체의 메뉴를 등록합니다.\n메뉴 등록"), large, 75,
                      CommandIcon("menu-add"));
@@ -180,6 +217,7 @@ void CMainFrame::CreateRibbonTabs()
                      CommandIcon("bad-customer"));
     group->AddButton(ID_SHOP_CHANGES, QStringLiteral("업체의 변경 이력을 보여줍니다.\n변경 이력"),
                      large, 75, CommandIcon("change-history"));
+    AddExportGroup(tab);
 
     tab = m_pRibbonBar->AddTab(ID_TAB_EVENT, QStringLiteral("이벤트관리"));
     group = tab->AddGroup(102, QStringLiteral("추가/삭제"));
@@ -189,6 +227,7 @@ void CMainFrame::CreateRibbonTabs()
     group = tab->AddGroup(106, QStringLiteral("검색조건"));
     m_pComboAdKind = group->AddComboBox(ID_AD_KIND_CHOOSER, QStringLiteral("광고구분"), 150);
     group->AddButton(ID_AD_SEARCH, QStringLiteral("검색"), S::Automatic, 60, CommandIcon("search"));
+    AddExportGroup(tab);
 
     tab = m_pRibbonBar->AddTab(ID_TAB_CUSTOMER, QStringLiteral("고객관리"));
     group = tab->AddGroup(131, QStringLiteral("고객 검색"));
@@ -208,6 +247,7 @@ void CMainFrame::CreateRibbonTabs()
     group->AddButton(ID_CUSTOMER_CHANGES,
                      QStringLiteral("고객의 변경 이력을 보여줍니다.\n변경 이력"), large, 75,
                      CommandIcon("change-history"));
+    m_customerExportButtons = AddExportGroup(tab);
 
     tab = m_pRibbonBar->AddTab(ID_TAB_STATISTICS, QStringLiteral("통계"));
     group = tab->AddGroup(0, QStringLiteral("통계"));
@@ -215,6 +255,7 @@ void CMainFrame::CreateRibbonTabs()
                      CommandIcon("payment-stats"));
     group->AddButton(ID_STATS_CALLS, QStringLiteral("카테고리별 전화내역"), large, 75,
                      CommandIcon("call-stats"));
+    AddExportGroup(tab);
 }
 
 std::unique_ptr<CFormViewBase> CMainFrame::CreateView(int nTab)
@@ -264,6 +305,9 @@ void CMainFrame::SwitchView(int nTab)
         if (!created)
             return;
         view = AddView(nTab, std::move(created));
+        // A view the operator may not read says so, and reads nothing.
+        view->SetReadRight(ViewReadRight(nTab));
+        view->ApplyReadRight();
         view->OnInitialUpdate();
     }
     // The stack shows the view and hides the one shown before; hidden views
@@ -287,14 +331,71 @@ void CMainFrame::OnRibbonCommand(int nId)
         OnAppAbout();
         return;
     }
+    if (nId == ID_EXPORT_EXCEL || nId == ID_EXPORT_CSV) {
+        if (CReportGrid* grid = m_pCurrentView ? m_pCurrentView->ExportedGrid() : nullptr) {
+            if (nId == ID_EXPORT_EXCEL)
+                grid->SaveShownAsExcel();
+            else
+                grid->SaveShownAsCsv();
+        }
+        return;
+    }
     if (m_pCurrentView)
-        m_pCurrentView->OnCommand(nId);
+        m_pCurrentView->RunCommand(nId);
+}
+
+void CMainFrame::ApplyOperatorRights()
+{
+    for (const CommandRightEntry* entry = CommandRightsBegin(); entry != CommandRightsEnd();
+         ++entry)
+        RequireRight(m_pRibbonBar->FindControl<QWidget>(entry->nId), entry->right);
+    for (QWidget* button : std::as_const(m_customerExportButtons))
+        RequireRight(button, OperatorRight::Export);
+    const bool audit = OperatorHasRight(OperatorRight::Audit);
+    m_pAccessLogAction->setEnabled(audit);
+    m_pAccessLogAction->setToolTip(audit ? QStringLiteral("접속 기록")
+                                         : NoRightText(OperatorRight::Audit));
+    for (CFormViewBase* view : std::as_const(m_mapViews))
+        view->ApplyReadRight();
+}
+
+void CMainFrame::OnChangePassword()
+{
+    CDlgChangePassword change(this);
+    change.m_strId = theApp.Operator();
+    change.m_bFixedId = true;
+    // The session now holds a new login: its rights are read again.
+    if (change.exec() == QDialog::Accepted)
+        ApplyOperatorRights();
+}
+
+void CMainFrame::OnAccessLog()
+{
+    // The rights may have been taken away since the menu was set.
+    if (!OperatorHasRight(OperatorRight::Audit)) {
+        ShowMessageBox(NoRightText(OperatorRight::Audit), QString(), MsgButtons::Ok,
+                       MsgIcon::Exclamation, this);
+        return;
+    }
+    CDlgAccessLog accessLog(this);
+    accessLog.exec();
 }
 
 void CMainFrame::OnRibbonEditChanged(int nId)
 {
     if (m_pCurrentView)
         m_pCurrentView->OnEditChange(nId);
+}
+
+void CMainFrame::OnFind()
+{
+    QLineEdit* edit = m_nCurrentTab == ID_TAB_SHOP       ? m_pEditShop
+                      : m_nCurrentTab == ID_TAB_CUSTOMER ? m_pEditCustomer
+                                                         : nullptr;
+    if (!edit || !edit->isVisible())
+        return;
+    edit->setFocus(Qt::ShortcutFocusReason);
+    edit->selectAll();
 }
 
 void CMainFrame::OnAppAbout()

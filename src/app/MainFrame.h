@@ -3,12 +3,14 @@
 #include "app/CommandIds.h"
 
 #include <QHash>
+#include <QList>
 #include <QMainWindow>
 #include <memory>
 
 class CFormViewBase;
 class CRibbonBar;
 class CViewShop;
+class QAction;
 class QActionGroup;
 class QComboBox;
 class QLabel;
@@ -48,10 +50,16 @@ public:
     // The shop view, made with the frame.
     CViewShop* GetShopView() const;
 
+    // Disables the ribbon's commands the operator lacks the right of (with
+    // the right in their tooltips) and covers the views the operator may not
+    // read; again after the rights may have changed (a new login).
+    void ApplyOperatorRights();
+
     int m_nRibbonStyle = ID_THEME_BLUE;
     CRibbonBar* m_pRibbonBar = nullptr;
     QComboBox* m_pComboCategory = nullptr; // shop tab, command 107
     QComboBox* m_pComboAdKind = nullptr;   // event tab, command 122
+    QLineEdit* m_pEditShop = nullptr;      // shop tab, 1036
     QLineEdit* m_pEditCustomer = nullptr;  // customer tab, 1035
     int m_nCurrentTab = ID_TAB_SHOP;
     CFormViewBase* m_pCurrentView = nullptr;
@@ -70,10 +78,18 @@ private:
     void OnRibbonTabChanged(int nTab);
     void OnRibbonCommand(int nId);
     void OnRibbonEditChanged(int nId);
+    // Ctrl+F: the search edit of the tab shown, ready for a new word.
+    void OnFind();
     void OnAppAbout();
+    void OnChangePassword();
+    void OnAccessLog();
 
     QStackedWidget* m_pViewStack;
     QLabel* m_pReadProgress = nullptr;
     QHash<int, CFormViewBase*> m_mapViews;
     QActionGroup* m_pThemeActions = nullptr;
+    // 설정 → 접속 기록, enabled for the `audit` right.
+    QAction* m_pAccessLogAction = nullptr;
+    // The customer tab's saves: its lists are customers' personal data.
+    QList<QWidget*> m_customerExportButtons;
 };

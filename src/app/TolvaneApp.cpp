@@ -2,6 +2,7 @@
 
 #include "app/Appearance.h"
 #include "app/CommandLine.h"
+#include "app/IdleLock.h"
 #include "app/KoreanLanguage.h"
 #include "app/MainFrame.h"
 #include "app/SiblingUpdate.h"
@@ -9,6 +10,7 @@
 #include "app/VersionCheck.h"
 #include "calls/CallFailure.h"
 #include "core/FtpUpload.h"
+#include "core/ListReader.h"
 #include "dialogs/DlgLogin.h"
 #include "dialogs/DlgUpdate.h"
 #include "log/Log.h"
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <clocale>
@@ -33,7 +36,25 @@ CTolvaneApp::CTolvaneApp()
         [this]() -> const CategoryTable* { return m_pDoc ? &m_pDoc->m_arrCategory : nullptr; });
     // What the session has to say (a failed call's diagnostics, a server
     // away) is shown to the operator.
-    SetDiagnosticsHandler([](const QString& text, Notice kind) { ShowSessionNotice(text, kind); });
+    SetDiagnosticsHandler(
+        [this](const QString& text, Notice kind) { OnSessionNotice(text, kind); });
+}
+
+void CTolvaneApp::OnSessionNotice(const QString& text, Notice kind)
+{
+    if (kind == Notice::LoginEnded && m_pIdleLock) {
+        m_pIdleLock->OnLoginEnded(text);
+        return;
+    }
+    ShowSessionNotice(text, kind);
+    if (kind != Notice::Refused || !m_pMainFrame)
+        return;
+    // The operator's rights changed since the login: the windows follow,
+    // once the call being told has ended (and never while a list is read).
+    QTimer::singleShot(0, m_pMainFrame, [this] {
+        if (m_pMainFrame && !ApplicationListReader().IsReading() && ReadLoginInfo())
+            m_pMainFrame->ApplyOperatorRights();
+    });
 }
 
 CTolvaneApp::~CTolvaneApp()
@@ -130,11 +151,20 @@ bool CTolvaneApp::InitInstance()
     if (QScreen* screen = m_pMainFrame->screen())
         m_pMainFrame->setGeometry(screen->availableGeometry());
     m_pMainFrame->showMaximized();
+
+    // From here on the console locks itself after the idle limit.
+    m_idleLock = std::make_unique<CIdleLock>(*this);
+    m_pIdleLock = m_idleLock.get();
+    QObject::connect(m_pIdleLock, &CIdleLock::Unlocked, m_pMainFrame,
+                     [this] { m_pMainFrame->ApplyOperatorRights(); });
+    m_pIdleLock->Start();
     return true;
 }
 
 void CTolvaneApp::CloseMainWindow()
 {
+    m_pIdleLock = nullptr;
+    m_idleLock.reset();
     m_mainFrame.reset();
     m_pMainFrame = nullptr;
     m_document.reset();

@@ -6,6 +6,7 @@
 #include <QString>
 #include <memory>
 
+class CIdleLock;
 class CMainFrame;
 class CTolvaneDoc;
 
@@ -35,12 +36,19 @@ public:
     int m_nVersion = TOLVANE_VERSION;
     CTolvaneDoc* m_pDoc = nullptr;
     CMainFrame* m_pMainFrame = nullptr;
+    // The idle lock while the console runs; a login that ended reaches it.
+    CIdleLock* m_pIdleLock = nullptr;
+
+    // What the session tells the operator: a login that ended brings the
+    // idle lock, a refusal for want of a right has the rights read again.
+    void OnSessionNotice(const QString& text, Notice kind);
 
 private:
     bool LoadSettings();
 
     std::unique_ptr<CTolvaneDoc> m_document;
     std::unique_ptr<CMainFrame> m_mainFrame;
+    std::unique_ptr<CIdleLock> m_idleLock;
 };
 
 extern CTolvaneApp theApp;

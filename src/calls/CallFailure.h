@@ -12,7 +12,9 @@ class QWidget;
 // A procedure call whose value comes back (ExecuteProcedureReturn) shows
 // nothing itself. Its caller shows its own word for the failure, unless the
 // server could not be reached: then that is what the operator needs to
-// know, and the one box says so instead.
+// know, and the one box says so instead. A call refused for want of a right
+// is told in the database's words; one refused because the login ended
+// shows nothing more (the lock has said so).
 // `caption` and `icon` are the caller's box's (the application's title
 // unless named).
 void ShowCallFailure(const QString& text, QWidget* owner, MsgIcon icon = MsgIcon::None,

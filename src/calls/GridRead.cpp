@@ -36,10 +36,8 @@ private:
     QPointer<QWidget> m_window;
 };
 
-} // namespace
-
-bool ReadIntoGrid(CReportGrid& grid, ProcedureCall call, std::vector<ColumnType> columns,
-                  RowMaker makeRecord, int* returnValue)
+bool ReadRows(CReportGrid& grid, ProcedureCall call, std::vector<ColumnType> columns,
+              RowMaker makeRecord, int* returnValue, bool bAppend)
 {
     const CWaitCursor wait;
     // The window takes input while the rows come: its grid may be gone by
@@ -53,6 +51,28 @@ bool ReadIntoGrid(CReportGrid& grid, ProcedureCall call, std::vector<ColumnType>
         return false;
     if (returnValue)
         *returnValue = read.outcome == ListReadOutcome::Done ? read.returnValue : 0;
-    target->ReplaceContent(std::move(read.records));
+    if (!bAppend) {
+        target->ReplaceContent(std::move(read.records));
+        return true;
+    }
+    for (std::unique_ptr<CReportRecord>& record : read.records)
+        target->AddRecord(std::move(record));
+    target->Populate();
     return true;
+}
+
+} // namespace
+
+bool ReadIntoGrid(CReportGrid& grid, ProcedureCall call, std::vector<ColumnType> columns,
+                  RowMaker makeRecord, int* returnValue)
+{
+    return ReadRows(grid, std::move(call), std::move(columns), std::move(makeRecord), returnValue,
+                    false);
+}
+
+bool ReadMoreIntoGrid(CReportGrid& grid, ProcedureCall call, std::vector<ColumnType> columns,
+                      RowMaker makeRecord, int* returnValue)
+{
+    return ReadRows(grid, std::move(call), std::move(columns), std::move(makeRecord), returnValue,
+                    true);
 }

@@ -13,3 +13,7 @@ class CReportGrid;
 using RowMaker = std::function<std::unique_ptr<CReportRecord>(const CStatement&)>;
 bool ReadIntoGrid(CReportGrid& grid, ProcedureCall call, std::vector<ColumnType> columns,
                   RowMaker makeRecord, int* returnValue = nullptr);
+// The same for a list's next page: the rows come after those the grid
+// shows, which stay (a failed call adds none).
+bool ReadMoreIntoGrid(CReportGrid& grid, ProcedureCall call, std::vector<ColumnType> columns,
+                      RowMaker makeRecord, int* returnValue = nullptr);

@@ -2,6 +2,7 @@
 
 #include "core/Formatting.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QLatin1StringView>
 #include <QStringList>
@@ -105,6 +106,8 @@ const std::vector<Column>& Columns()
         {QLatin1StringView("reason"), QStringLiteral("사유"), Shown::Plain},
         {QLatin1StringView("memo"), QStringLiteral("메모"), Shown::Plain},
         {QLatin1StringView("moved_at"), QStringLiteral("일시"), Shown::Time},
+        {QLatin1StringView("called_at"), QStringLiteral("일시"), Shown::Time},
+        {QLatin1StringView("paid_at"), QStringLiteral("일시"), Shown::Time},
         {QLatin1StringView("use_count"), QStringLiteral("이용횟수"), Shown::Plain},
         {QLatin1StringView("point_balance"), QStringLiteral("적립금"), Shown::Won},
         {QLatin1StringView("cash_balance"), QStringLiteral("충전금"), Shown::Won},
@@ -136,6 +139,41 @@ QString ShownValue(const QJsonValue& value, Shown shown)
     if (shown == Shown::Time && text.size() >= 19 && text.at(10) == QLatin1Char('T'))
         text[10] = QLatin1Char(' ');
     return text;
+}
+
+// The business times the database keeps twice: as the service's wall-clock
+// time and as the moment. The moment is shown, in the console's local time,
+// under the wall-clock time's label; a row written before the moments were
+// kept has only its wall-clock time.
+struct MomentTwin
+{
+    QLatin1StringView wall;
+    QLatin1StringView moment;
+};
+
+constexpr std::array<MomentTwin, 6> kMomentTwins{{
+    {QLatin1StringView("moved_at"), QLatin1StringView("moved_moment")},
+    {QLatin1StringView("called_at"), QLatin1StringView("called_moment")},
+    {QLatin1StringView("paid_at"), QLatin1StringView("paid_moment")},
+    {QLatin1StringView("registered_at"), QLatin1StringView("registered_moment")},
+    {QLatin1StringView("released_at"), QLatin1StringView("released_moment")},
+    {QLatin1StringView("last_used_at"), QLatin1StringView("last_used_moment")},
+}};
+
+void ShowMomentsInLocalTime(QJsonObject& values)
+{
+    for (const MomentTwin& twin : kMomentTwins) {
+        const auto found = values.constFind(twin.moment);
+        if (found == values.constEnd())
+            continue;
+        const QJsonValue moment = *found;
+        values.remove(twin.moment);
+        // JSON writes a moment with its offset: "2027-01-04T12:07:00.123456+00:00".
+        const QDateTime when = QDateTime::fromString(moment.toString(), Qt::ISODateWithMs);
+        if (when.isValid())
+            values.insert(twin.wall,
+                          when.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+    }
 }
 
 } // namespace
@@ -186,6 +224,7 @@ QString Values(const QString& table, QJsonObject values)
 {
     if (const TableWords* words = FindTable(table))
         values.remove(words->codeColumn);
+    ShowMomentsInLocalTime(values);
     QStringList parts;
     for (const Column& column : Columns()) {
         const auto found = values.constFind(column.key);

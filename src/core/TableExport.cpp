@@ -1,5 +1,7 @@
 #include "core/TableExport.h"
 
+#include "core/SaveFailure.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -37,11 +39,6 @@ void AppendCsvLine(QString& text, const QStringList& fields)
     text += QStringLiteral("\r\n");
 }
 
-QString CannotSaveMessage(const QString& strPath)
-{
-    return QStringLiteral("파일을 저장하지 못했습니다.\n%1").arg(QDir::toNativeSeparators(strPath));
-}
-
 // Writes `bytes` to `strPath` through a temporary file beside it, so that a
 // failure half-way never leaves a cut file, nor destroys the one that was
 // there.
@@ -51,7 +48,7 @@ bool SaveBytes(const QString& strPath, const QByteArray& bytes, QString* pstrErr
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         qWarning().noquote() << "cannot save" << strPath << ":" << file.errorString();
         if (pstrError)
-            *pstrError = CannotSaveMessage(strPath);
+            *pstrError = SaveFailureMessage(strPath, file.error());
         return false;
     }
     return true;
@@ -105,16 +102,38 @@ bool WriteWorkbook(const CReportTable& table, const QString& strFile)
         return false;
     lxw_worksheet* sheet = workbook_add_worksheet(workbook.get(), nullptr);
     lxw_format* bold = workbook_add_format(workbook.get());
-    lxw_format* whole = workbook_add_format(workbook.get());
-    lxw_format* grouped = workbook_add_format(workbook.get());
-    if (!sheet || !bold || !whole || !grouped)
+    // One number format per way the grid writes a figure: the grid shows
+    // numbers without decimals; so does the sheet, however large the
+    // number, with the grid's thousands separators and units where it has
+    // them. A percent is the sheet's own (5% is 0.05), so that it works in
+    // a formula as it reads.
+    struct NumberFormat
+    {
+        CReportTableCell::Figure figure;
+        const char* format;
+        lxw_format* cell;
+    } formats[] = {
+        {CReportTableCell::Figure::None, "0", nullptr},
+        {CReportTableCell::Figure::Grouped, "#,##0", nullptr},
+        {CReportTableCell::Figure::Won, "#,##0\"\xEC\x9B\x90\"", nullptr}, // #,##0"원"
+        {CReportTableCell::Figure::Percent, "#,##0%", nullptr},
+    };
+    if (!sheet || !bold)
         return false;
     format_set_bold(bold);
-    // The grid shows numbers without decimals; so does the sheet, however
-    // large the number, and with the grid's thousands separators where it
-    // has them.
-    format_set_num_format(whole, "0");
-    format_set_num_format(grouped, "#,##0");
+    for (NumberFormat& format : formats) {
+        format.cell = workbook_add_format(workbook.get());
+        if (!format.cell)
+            return false;
+        format_set_num_format(format.cell, format.format);
+    }
+    auto formatOf = [&formats](CReportTableCell::Figure figure) {
+        for (const NumberFormat& format : formats) {
+            if (format.figure == figure)
+                return format.cell;
+        }
+        return formats[0].cell;
+    };
 
     bool ok = true;
     for (size_t column = 0; column < table.columnWidths.size(); ++column) {
@@ -135,8 +154,11 @@ bool WriteWorkbook(const CReportTable& table, const QString& strFile)
             const CReportTableCell& cell = cells[column];
             const lxw_row_t sheetRow = lxw_row_t(row + 1);
             if (cell.bNumber) {
-                ok = worksheet_write_number(sheet, sheetRow, lxw_col_t(column), cell.dValue,
-                                            cell.bGrouped ? grouped : whole) == LXW_NO_ERROR;
+                const double value = cell.figure == CReportTableCell::Figure::Percent
+                                         ? cell.dValue / 100.0
+                                         : cell.dValue;
+                ok = worksheet_write_number(sheet, sheetRow, lxw_col_t(column), value,
+                                            formatOf(cell.figure)) == LXW_NO_ERROR;
             } else if (!cell.strText.isEmpty()) {
                 ok = worksheet_write_string(sheet, sheetRow, lxw_col_t(column),
                                             XlsxText(cell.strText).constData(),
@@ -228,7 +250,7 @@ bool WriteXlsxFile(const CReportTable& table, const QString& strPath, QString* p
     QSaveFile file(strPath);
     if (!file.open(QIODevice::WriteOnly)) {
         qWarning().noquote() << "cannot save" << strPath << ":" << file.errorString();
-        return Fail(pstrError, CannotSaveMessage(strPath));
+        return Fail(pstrError, SaveFailureMessage(strPath, file.error()));
     }
     QTemporaryFile workbookFile(QDir(QDir::tempPath()).filePath("tolvane-XXXXXX.xlsx"));
     QFile written;
@@ -248,8 +270,10 @@ bool WriteXlsxFile(const CReportTable& table, const QString& strPath, QString* p
     if (!ok) {
         qWarning().noquote() << "cannot save" << strPath << ":" << file.errorString()
                              << written.errorString();
+        const QFileDevice::FileError error =
+            file.error() != QFileDevice::NoError ? file.error() : workbookFile.error();
         file.cancelWriting();
-        return Fail(pstrError, CannotSaveMessage(strPath));
+        return Fail(pstrError, SaveFailureMessage(strPath, error));
     }
     return true;
 }

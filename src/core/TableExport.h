@@ -28,10 +28,10 @@ constexpr int kXlsxMaxColumns = 16384;
 constexpr int kXlsxMaxCellText = 32767;
 
 // Write the table to `strPath`, replacing a file that is there only once the
-// new one is complete. False when it cannot be written, with a short Korean
-// message for the operator in *pstrError.
+// new one is complete. False when it cannot be written, with a Korean
+// message for the operator in *pstrError that says why (SaveFailure.h).
 bool WriteCsvFile(const CReportTable& table, const QString& strPath, QString* pstrError);
-// One sheet: the header row in bold and kept in view, number cells as
-// numbers (grouped by three where the grid groups them), every other cell
-// as its text.
+// One sheet: the header row in bold and kept in view, number cells and
+// figures as numbers with a number format that shows them as the grid does
+// ("1,500", "1,500원", "5%"), every other cell as its text.
 bool WriteXlsxFile(const CReportTable& table, const QString& strPath, QString* pstrError);

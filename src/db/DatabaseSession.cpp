@@ -1,6 +1,8 @@
 #include "db/DatabaseSession.h"
 
+#include "db/CallRefusal.h"
 #include "db/CallWatchdog.h"
+#include "db/SessionTimeZone.h"
 #include "db/Statement.h"
 #include "log/Log.h"
 #include "platform/Sockets.h"
@@ -197,6 +199,8 @@ bool CDatabaseSession::ConnectDatabase()
     qCInfo(lcDb).noquote() << "connected to" << Destination(m_settings);
     m_serverProcess =
         m_settings.profile == ServerProfile::PostgreSql ? ReadServerProcess() : ServerProcess();
+    if (m_settings.profile == ServerProfile::PostgreSql)
+        UseConsoleTimeZone();
     if (!m_strLoginToken.isEmpty())
         ResumeLogin();
     return true;
@@ -212,14 +216,44 @@ int CDatabaseSession::LogIn(const QString& operatorId, const QString& password)
                             {operatorId, password, QSysInfo::machineHostName()})
             : ProcedureCall(QStringLiteral("bp_Login"), {operatorId, password});
     const int result = ExecuteProcedureReturn(login);
-    if (result != 1)
-        return result;
+    if (result == 1)
+        TakeLogin(operatorId);
+    return result;
+}
+
+int CDatabaseSession::ChangePassword(const QString& operatorId, const QString& currentPassword,
+                                     const QString& newPassword)
+{
+    // The login it makes keeps the host name, as bp_Login's does.
+    const ProcedureCall change =
+        m_settings.profile == ServerProfile::PostgreSql
+            ? ProcedureCall(QStringLiteral("bp_ChangePassword"),
+                            {operatorId, currentPassword, newPassword, QSysInfo::machineHostName()})
+            : ProcedureCall(QStringLiteral("bp_ChangePassword"),
+                            {operatorId, currentPassword, newPassword});
+    const int result = ExecuteProcedureReturn(change);
+    // Every earlier token of the operator has ended with the change.
+    if (result == 1)
+        TakeLogin(operatorId);
+    return result;
+}
+
+int CDatabaseSession::TouchLogin()
+{
+    const int result = ExecuteProcedureReturn(ProcedureCall(QStringLiteral("bp_TouchLogin")));
+    return LastCallFailed() ? -1 : result;
+}
+
+void CDatabaseSession::TakeLogin(const QString& operatorId)
+{
     m_strOperator = operatorId;
     m_strLoginToken = IssueLoginToken();
     if (m_strLoginToken.isEmpty())
         qCWarning(lcDb) << "the server issued no login token: a new connection will have no "
                            "operator";
-    return result;
+    m_login = LoginInfo();
+    if (!ReadLoginInfo())
+        qCWarning(lcDb) << "the server told nothing of the operator: no right is known";
 }
 
 void CDatabaseSession::LogOut()
@@ -230,6 +264,32 @@ void CDatabaseSession::LogOut()
         ExecuteProcedureReturn(ProcedureCall(QStringLiteral("bp_Logout")));
     m_strOperator.clear();
     m_strLoginToken.clear();
+    m_login = LoginInfo();
+}
+
+bool CDatabaseSession::ReadLoginInfo()
+{
+    TakeFromBackground();
+    const ProcedureCall call(QStringLiteral("bp_GetLoginInfo"));
+    CStatement statement(*this);
+    statement.BindColumns({ColumnType::Text, ColumnType::Text, ColumnType::Text, ColumnType::Long});
+    std::u16string text = Wide(
+        m_settings.profile == ServerProfile::PostgreSql ? call.SelectText() : call.CallText(false));
+    bool read = false;
+    if (statement.Handle() != SQL_NULL_HSTMT && SQL_SUCCEEDED(Run(statement.Handle(), text)) &&
+        statement.Fetch()) {
+        LoginInfo info;
+        info.known = true;
+        info.operatorId = statement.Text(1);
+        info.operatorName = statement.Text(2);
+        info.rights = COperatorRights::Parse(statement.Text(3));
+        const int idleMinutes = statement.Long(4);
+        info.idleMinutes = idleMinutes > 0 ? idleMinutes : LoginInfo::kDefaultIdleMinutes;
+        m_login = info;
+        read = true;
+    }
+    statement.Close();
+    return read;
 }
 
 QString CDatabaseSession::IssueLoginToken()
@@ -259,6 +319,8 @@ void CDatabaseSession::ResumeLogin()
     if (bound) {
         qCInfo(lcDb).noquote() << "operator" << m_strOperator
                                << "bound again on the new connection";
+        if (!m_login.known)
+            ReadLoginInfo();
         return;
     }
     if (!ran) {
@@ -268,9 +330,8 @@ void CDatabaseSession::ResumeLogin()
     }
     qCWarning(lcDb) << "the server refused the login token: the connection has no operator";
     m_strLoginToken.clear();
-    Tell(QStringLiteral("로그인 확인 기간이 지났습니다. 변경 내용을 저장하려면 프로그램을 다시 "
-                        "시작하여 로그인하십시오."),
-         Notice::Message);
+    // The operator gives the password again (the idle lock asks for it).
+    Tell(QStringLiteral("로그인 확인 기간이 지났습니다. 다시 로그인하십시오."), Notice::LoginEnded);
 }
 
 void CDatabaseSession::DisconnectDatabase()
@@ -310,6 +371,34 @@ CDatabaseSession::ServerProcess CDatabaseSession::ReadServerProcess()
         process = {statement.Long(1), statement.Text(2)};
     statement.Close();
     return process;
+}
+
+void CDatabaseSession::UseConsoleTimeZone()
+{
+    const auto set = [this](const QString& zone) {
+        CStatement statement(*this);
+        // The zone goes as a bound parameter, as every argument does.
+        const ProcedureCall call(QStringLiteral("set_config"), {QStringLiteral("TimeZone"), zone});
+        std::u16string text = Wide(QStringLiteral("SELECT set_config(?, ?, false)"));
+        const bool done = statement.Handle() != SQL_NULL_HSTMT &&
+                          statement.BindArguments(call, false) &&
+                          SQL_SUCCEEDED(Run(statement.Handle(), text));
+        statement.Close();
+        return done;
+    };
+    const QString zone = SessionTimeZoneName();
+    if (set(zone)) {
+        qCDebug(lcDb).noquote() << "session time zone" << zone;
+        return;
+    }
+    // A server whose zone database lacks the system's zone: its offset now.
+    const QString offset = FixedOffsetTimeZoneName(QDateTime::currentDateTime().offsetFromUtc());
+    if (set(offset))
+        qCWarning(lcDb).noquote() << "the server does not know the time zone" << zone
+                                  << "; the session keeps its offset now," << offset;
+    else
+        qCWarning(lcDb).noquote() << "the session's time zone could not be set to" << zone
+                                  << "; times are shown in the server's zone";
 }
 
 void CDatabaseSession::EndAbandonedServerProcess()
@@ -399,6 +488,29 @@ int CDatabaseSession::ShowDiagnostics(
     return shown;
 }
 
+std::optional<CDatabaseSession::DiagnosticRecord> CDatabaseSession::ReadDiagnostic(SQLHSTMT hStmt,
+                                                                                   int number)
+{
+    SQLWCHAR state[6] = {};
+    SQLINTEGER nativeError = 0;
+    QVarLengthArray<SQLWCHAR, 512> message(512);
+    SQLSMALLINT messageLength = 0;
+    SQLRETURN rc = SQLGetDiagRecW(SQL_HANDLE_STMT, hStmt, SQLSMALLINT(number), state, &nativeError,
+                                  message.data(), SQLSMALLINT(message.size()), &messageLength);
+    if (rc == SQL_SUCCESS_WITH_INFO && messageLength >= message.size()) {
+        // Long messages are read whole rather than cut.
+        message.resize(messageLength + 1);
+        rc = SQLGetDiagRecW(SQL_HANDLE_STMT, hStmt, SQLSMALLINT(number), state, &nativeError,
+                            message.data(), SQLSMALLINT(message.size()), &messageLength);
+    }
+    if (!SQL_SUCCEEDED(rc))
+        return std::nullopt;
+    const auto chars = std::min<qsizetype>(messageLength, message.size() - 1);
+    return DiagnosticRecord{
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(state), 5), int(nativeError),
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(message.data()), chars)};
+}
+
 void CDatabaseSession::ReportDiagnostics(SQLHSTMT hStmt) const
 {
     if (hStmt == SQL_NULL_HSTMT)
@@ -406,27 +518,33 @@ void CDatabaseSession::ReportDiagnostics(SQLHSTMT hStmt) const
     SQLINTEGER count = 0;
     SQLSMALLINT length = 0;
     SQLGetDiagFieldW(SQL_HANDLE_STMT, hStmt, 0, SQL_DIAG_NUMBER, &count, 0, &length);
-    ShowDiagnostics(count, [hStmt](int number) -> std::optional<DiagnosticRecord> {
-        SQLWCHAR state[6] = {};
-        SQLINTEGER nativeError = 0;
-        QVarLengthArray<SQLWCHAR, 512> message(512);
-        SQLSMALLINT messageLength = 0;
-        SQLRETURN rc =
-            SQLGetDiagRecW(SQL_HANDLE_STMT, hStmt, SQLSMALLINT(number), state, &nativeError,
-                           message.data(), SQLSMALLINT(message.size()), &messageLength);
-        if (rc == SQL_SUCCESS_WITH_INFO && messageLength >= message.size()) {
-            // Long messages are read whole rather than cut.
-            message.resize(messageLength + 1);
-            rc = SQLGetDiagRecW(SQL_HANDLE_STMT, hStmt, SQLSMALLINT(number), state, &nativeError,
-                                message.data(), SQLSMALLINT(message.size()), &messageLength);
-        }
-        if (!SQL_SUCCEEDED(rc))
-            return std::nullopt;
-        const auto chars = std::min<qsizetype>(messageLength, message.size() - 1);
-        return DiagnosticRecord{
-            QString::fromUtf16(reinterpret_cast<const char16_t*>(state), 5), int(nativeError),
-            QString::fromUtf16(reinterpret_cast<const char16_t*>(message.data()), chars)};
-    });
+    ShowDiagnostics(count, [hStmt](int number) { return ReadDiagnostic(hStmt, number); });
+}
+
+int CDatabaseSession::HandleRefusal(SQLHSTMT hStmt)
+{
+    const std::optional<DiagnosticRecord> record =
+        hStmt == SQL_NULL_HSTMT ? std::nullopt : ReadDiagnostic(hStmt, 1);
+    if (!record)
+        return int(CallRefusal::Kind::None);
+    const CallRefusal refusal = CallRefusal::FromDiagnostic(record->state, record->message);
+    switch (refusal.kind) {
+    case CallRefusal::Kind::None:
+        break;
+    case CallRefusal::Kind::NoRight:
+        qCWarning(lcDb).noquote() << "refused by the database:" << refusal.text;
+        m_strLastRefusal = refusal.text;
+        break;
+    case CallRefusal::Kind::LoginEnded:
+        // The token ended with the login: the connection reopened after this
+        // failure has no operator until the password is given again.
+        qCWarning(lcDb).noquote() << "the operator's login has ended:" << refusal.text;
+        m_strLoginToken.clear();
+        m_bLastCallEndedLogin = true;
+        Tell(refusal.text, Notice::LoginEnded);
+        break;
+    }
+    return int(refusal.kind);
 }
 
 int CDatabaseSession::ExecuteProcedure(CStatement& statement, const ProcedureCall& call)
@@ -481,7 +599,15 @@ int CDatabaseSession::Execute(CStatement& statement, const ProcedureCall& call, 
     qCWarning(lcDb).noquote() << QStringLiteral("%1 failed, SQLRETURN %2; the session is reopened")
                                      .arg(call.Procedure())
                                      .arg(rc);
-    ReportDiagnostics(hStmt);
+    // A refusal for want of a right is told in the database's words alone,
+    // a login that ended brings the lock; anything else with its diagnostics.
+    m_strLastRefusal.clear();
+    m_bLastCallEndedLogin = false;
+    const int refusal = HandleRefusal(hStmt);
+    if (refusal == int(CallRefusal::Kind::NoRight))
+        Tell(m_strLastRefusal, Notice::Refused);
+    else if (refusal == int(CallRefusal::Kind::None))
+        ReportDiagnostics(hStmt);
     Reconnect();
     return rc;
 }
@@ -521,6 +647,8 @@ int CDatabaseSession::ExecuteProcedureReturn(const ProcedureCall& call)
 {
     TakeFromBackground();
     m_bLastCallFailed = true;
+    m_strLastRefusal.clear();
+    m_bLastCallEndedLogin = false;
     if (!m_bConnected) {
         qCWarning(lcDb).noquote() << call.Procedure() +
                                          QStringLiteral(": no session, reopening it first");
@@ -545,6 +673,9 @@ int CDatabaseSession::ExecuteProcedureReturn(const ProcedureCall& call)
     // Its diagnostics are not shown, and their text may quote the arguments
     // (the login's password among them): the state alone is logged.
     const QStringList diagnostics = DiagnosticLines(SQL_HANDLE_STMT, hStmt, 1);
+    // The caller tells a missing right (LastCallRefusal); an ended login is
+    // told here, once.
+    HandleRefusal(hStmt);
     qCWarning(lcDb).noquote()
         << QStringLiteral("%1 failed, SQLRETURN %2, SQLSTATE %3; the session is reopened")
                .arg(call.Procedure())

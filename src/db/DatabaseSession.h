@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/ConnectionSettings.h"
+#include "db/OperatorRights.h"
 #include "db/ProcedureCall.h"
 #include "platform/Odbc.h"
 
@@ -42,10 +43,32 @@ public:
     // session keeps the token the database issues then, never the
     // password, and binds the operator again with it on every connection it
     // opens later (bp_ResumeLogin).
+    // On 1 the session also reads what the database says of the operator
+    // (LoginInfo: name, rights, idle limit); -1 means the identifier is
+    // locked after failed logins.
     int LogIn(const QString& operatorId, const QString& password);
+    // Changes an operator's password with bp_ChangePassword: 1 changed, 0
+    // wrong identifier or current password, -1 identifier locked, -2 the new
+    // password breaks the rule, -3 it is the current one; 0 also when the
+    // call failed (LastCallFailed). On 1 the database has bound the operator
+    // to the connection and ended their other logins and tokens: the session
+    // takes a new token and the login's information, as after LogIn.
+    int ChangePassword(const QString& operatorId, const QString& currentPassword,
+                       const QString& newPassword);
+    // bp_TouchLogin: tells the database the operator is at work, so that its
+    // own idle limit counts from now. 1 while the login holds, 0 when it has
+    // ended (or none is bound), -1 when the call failed.
+    int TouchLogin();
     // Forgets the operator and the token; the next connection has none.
     void LogOut();
     const QString& Operator() const { return m_strOperator; }
+    // What the database said of the operator at the latest login (empty
+    // before one). Without it no right is known and every right is lacking.
+    const LoginInfo& Login() const { return m_login; }
+    bool HasRight(OperatorRight right) const { return m_login.known && m_login.rights.Has(right); }
+    // Reads bp_GetLoginInfo again (rights may have changed); false when the
+    // database gave no row or the call failed, the information then kept.
+    bool ReadLoginInfo();
     // Closes the session and frees both handles; statements allocated on the
     // old connection go with it.
     void DisconnectDatabase();
@@ -69,6 +92,12 @@ public:
     bool LastCallFailed() const { return m_bLastCallFailed; }
     // True when it failed and the server could not be reached again.
     bool LastCallUnreachable() const { return m_bLastCallFailed && !m_bConnected; }
+    // When the latest ExecuteProcedureReturn was refused for want of a
+    // right, the database's sentence ("권한이 없습니다: …"); empty otherwise.
+    const QString& LastCallRefusal() const { return m_strLastRefusal; }
+    // True when the latest ExecuteProcedureReturn was refused because the
+    // login had ended: the operator has been told (Notice::LoginEnded).
+    bool LastCallEndedLogin() const { return m_bLastCallEndedLogin; }
 
     // Runs "{call …}" once on the caller's statement with no diagnostics and
     // no reconnection, whatever the outcome (the category load at start-up).
@@ -85,6 +114,8 @@ public:
         Diagnostics, // a driver's record: captioned "진단 정보"
         Unreachable, // the server cannot be reached (CannotConnectText)
         Message,     // a plain message of the console
+        Refused,     // a call refused for want of a right: the database's sentence
+        LoginEnded,  // the login holds no more: the operator must give the password again
     };
     static QString CannotConnectText();
 
@@ -164,6 +195,14 @@ private:
     SQLRETURN Run(SQLHSTMT hStmt, std::u16string& text);
     int UnansweredAfterSeconds() const;
     void ReportDiagnostics(SQLHSTMT hStmt) const;
+    // A failed call's first record read as a refusal of the database
+    // (CallRefusal); a login that ended loses its token and is told.
+    // Returns the refusal's kind.
+    int HandleRefusal(SQLHSTMT hStmt);
+    static std::optional<DiagnosticRecord> ReadDiagnostic(SQLHSTMT hStmt, int number);
+    // Takes the token and the login's information after the database bound
+    // the operator (bp_Login, bp_ChangePassword).
+    void TakeLogin(const QString& operatorId);
     // PostgreSQL: procedures that return rows publish their value in a
     // session setting, read after the rows.
     void ResetPublishedReturnValue();
@@ -180,6 +219,10 @@ private:
     // up waiting on.
     ServerProcess ReadServerProcess();
     void EndAbandonedServerProcess();
+    // PostgreSQL: the session's time zone set to the console's own, so that
+    // the server gives its clock and every business time in the console's
+    // local time (the change history's moments come in UTC).
+    void UseConsoleTimeZone();
     // The token with which a later connection binds the operator logged in
     // on this one; empty when the database issued none.
     QString IssueLoginToken();
@@ -190,6 +233,9 @@ private:
     ConnectionSettings m_settings;
     QString m_strOperator;
     QString m_strLoginToken;
+    LoginInfo m_login;
+    QString m_strLastRefusal;
+    bool m_bLastCallEndedLogin = false;
     std::function<void()> m_endBackgroundUse;
     std::atomic<uint64_t> m_nGeneration{0};
     // The sockets the driver opened for the connection.

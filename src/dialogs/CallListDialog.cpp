@@ -1,6 +1,8 @@
 #include "dialogs/CallListDialog.h"
 
 #include "calls/GridRead.h"
+#include "calls/PersonalDataExport.h"
+#include "calls/RightGuard.h"
 #include "core/Timestamps.h"
 #include "core/records/RecordCallList.h"
 #include "db/DatabaseSession.h"
@@ -35,11 +37,14 @@ void CCallListDialog::OnInitDialog()
     for (int column = 0; column < 4; ++column)
         m_wndCallList->AddColumn(column, captions[column], widths[column]);
     m_wndCallList->Populate();
+    GuardPersonalData(m_wndCallList, ExportedList());
     LoadCallList();
 }
 
 void CCallListDialog::LoadCallList()
 {
+    if (!CoverUnlessRight(m_wndCallList, OperatorRight::Customers))
+        return;
     ReadIntoGrid(*m_wndCallList, ProcedureCall(m_strProcedure, {ListCode()}),
                  {ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Text,
                   ColumnType::Timestamp},

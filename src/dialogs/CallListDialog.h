@@ -32,6 +32,8 @@ protected:
     // The shop's or the customer's code and name, set by the opener.
     virtual int ListCode() const = 0;
     virtual QString& ListName() = 0;
+    // The list as an access record names it ("업체 9001 전화내역").
+    virtual QString ExportedList() const = 0;
 
     void DoDataExchange(CDataExchange& dx) override;
     void OnInitDialog() override;

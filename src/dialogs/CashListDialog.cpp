@@ -2,17 +2,22 @@
 
 #include "calls/CallFailure.h"
 #include "calls/GridRead.h"
+#include "calls/RightGuard.h"
 #include "core/Formatting.h"
 #include "core/Timestamps.h"
 #include "core/records/RecordCashList.h"
 #include "db/DatabaseSession.h"
 #include "db/Statement.h"
+#include "dialogs/DlgCorrectMovement.h"
 #include "widgets/MessageBox.h"
 #include "widgets/OnePress.h"
 #include "widgets/ReportGrid.h"
+#include "widgets/TextLimit.h"
 #include "widgets/WaitCursor.h"
 
+#include <QHash>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -45,17 +50,23 @@ DialogTemplate CCashListDialog::CashListTemplate(int id, const QString& caption,
 }
 
 CCashListDialog::CCashListDialog(const DialogTemplate& dialogTemplate, QString listProcedure,
-                                 QString chargeProcedure, QString amountCaption, QWidget* parent)
+                                 QString chargeProcedure, QString correctProcedure,
+                                 QString amountCaption, QWidget* parent)
     : CDialogBase(dialogTemplate, parent, &MakeReportGrid),
       m_wndCashList(GetDlgItem<CReportGrid>(IDC_CASH_LIST)),
       m_strListProcedure(std::move(listProcedure)),
-      m_strChargeProcedure(std::move(chargeProcedure)), m_strAmountCaption(std::move(amountCaption))
+      m_strChargeProcedure(std::move(chargeProcedure)),
+      m_strCorrectProcedure(std::move(correctProcedure)),
+      m_strAmountCaption(std::move(amountCaption))
 {
+    connect(m_wndCashList, &CReportGrid::RowMenuRequested, this, &CCashListDialog::OnRowMenu);
     connect(GetDlgItem<QPushButton>(IDC_SEARCH), &QPushButton::clicked, this,
             &CCashListDialog::LoadCashList);
     connect(GetDlgItem<QPushButton>(IDC_CLOSE), &QPushButton::clicked, this, &QDialog::reject);
     ConnectOnePress(GetDlgItem<QPushButton>(IDC_CHARGE), this, &CCashListDialog::OnCharge);
+    RequireRight(GetDlgItem<QPushButton>(IDC_CHARGE), OperatorRight::Money);
     GetDlgItem<QPlainTextEdit>(IDC_MEMO)->installEventFilter(this);
+    LimitLength(GetDlgItem<QWidget>(IDC_MEMO), 500);
 }
 
 void CCashListDialog::DoDataExchange(CDataExchange& dx)
@@ -80,18 +91,31 @@ void CCashListDialog::OnInitDialog()
 
 void CCashListDialog::LoadCashList()
 {
+    if (m_readRight && !CoverUnlessRight(m_wndCashList, *m_readRight))
+        return;
     // An amount that is not a whole number is pointed out; the list is read
     // all the same, since it does not depend on it.
     UpdateData(true);
 
     int balance = 0; // what a failed read shows
+    // The rows come newest first, a correction before the movement it
+    // corrects: that one names its correction's time.
+    auto correctedAt = std::make_shared<QHash<int, QDateTime>>();
     const bool read = ReadIntoGrid(
         *m_wndCashList, ProcedureCall(m_strListProcedure, {ListCode()}),
-        {ColumnType::Long, ColumnType::Long, ColumnType::Text, ColumnType::Timestamp},
-        [](const CStatement& statement) {
-            return std::make_unique<CRecordCashList>(TimestampToDateTime(statement.Timestamp(4)),
-                                                     statement.Long(1), statement.Long(2),
-                                                     statement.Text(3));
+        {ColumnType::Long, ColumnType::Long, ColumnType::Text, ColumnType::Timestamp,
+         ColumnType::Long, ColumnType::Long, ColumnType::Long},
+        [correctedAt](const CStatement& statement) {
+            const QDateTime when = TimestampToDateTime(statement.Timestamp(4));
+            CashMovementLink link;
+            link.nMovementCode = statement.Long(5);
+            link.nCorrects = statement.Long(6);
+            link.bCorrected = statement.Long(7) != 0;
+            if (link.nCorrects != 0)
+                correctedAt->insert(link.nCorrects, when);
+            link.dtCorrectedAt = correctedAt->value(link.nMovementCode);
+            return std::make_unique<CRecordCashList>(when, statement.Long(1), statement.Long(2),
+                                                     statement.Text(3), link);
         },
         &balance);
     // A cancelled read leaves the list and balance it showed.
@@ -122,6 +146,76 @@ void CCashListDialog::OnCharge()
     } else {
         ShowCallFailure(QStringLiteral("등록 중 오류발생"), this);
     }
+}
+
+void CCashListDialog::OnRowMenu(QMenu* menu, CReportRecord* record)
+{
+    const auto* movement = dynamic_cast<const CRecordCashList*>(record);
+    if (!movement)
+        return;
+    QAction* correct = menu->addAction(QStringLiteral("정정"));
+    menu->setToolTipsVisible(true);
+    if (!OperatorHasRight(OperatorRight::Money))
+        correct->setToolTip(NoRightText(OperatorRight::Money));
+    else if (movement->IsCorrected())
+        correct->setToolTip(CorrectionResultText(-1));
+    else if (movement->IsCorrection())
+        correct->setToolTip(CorrectionResultText(-3));
+    correct->setEnabled(OperatorHasRight(OperatorRight::Money) && movement->IsCorrectable());
+    // Runs once the menu has closed, with the row's values: the record
+    // itself goes when the list is read again.
+    connect(
+        correct, &QAction::triggered, this,
+        [this, when = movement->m_dtWhen, amount = movement->m_nAmount, link = movement->m_link] {
+            OnCorrect(CRecordCashList(when, amount, 0, QString(), link));
+        },
+        Qt::QueuedConnection);
+}
+
+QString CCashListDialog::CorrectionResultText(int result)
+{
+    switch (result) {
+    case -1:
+        return QStringLiteral("이미 정정된 내역입니다.");
+    case -2:
+        return QStringLiteral("정정 사유를 입력하십시오.");
+    case -3:
+        return QStringLiteral("정정 내역은 다시 정정할 수 없습니다.");
+    default:
+        return result > 0 ? QStringLiteral("정정되었습니다.")
+                          : QStringLiteral("정정하지 못했습니다. 내역이 없거나 정정하면 잔액이 "
+                                           "허용 범위를 벗어납니다.");
+    }
+}
+
+void CCashListDialog::OnCorrect(const CRecordCashList& movement)
+{
+    if (!movement.IsCorrectable())
+        return;
+    CDlgCorrectMovement ask(this);
+    ask.m_dtWhen = movement.m_dtWhen;
+    ask.m_nAmount = movement.m_nAmount;
+    if (ask.exec() != QDialog::Accepted)
+        return;
+    int result = 0;
+    {
+        const CWaitCursor wait;
+        result = ExecuteProcedureReturn(
+            ProcedureCall(m_strCorrectProcedure, {movement.m_link.nMovementCode, ask.m_strReason}));
+    }
+    if (result > 0) {
+        m_bCharged = true;
+        ShowMessageBox(CorrectionResultText(result), QString(), MsgButtons::Ok, MsgIcon::None,
+                       this);
+    } else if (result < 0) {
+        ShowMessageBox(CorrectionResultText(result), QString(), MsgButtons::Ok,
+                       MsgIcon::Exclamation, this);
+    } else {
+        ShowCallFailure(CorrectionResultText(0), this, MsgIcon::Exclamation);
+    }
+    // Whatever the answer, the list and balance as they are now (another
+    // console may have corrected it meanwhile), at the operator's place.
+    LoadCashList();
 }
 
 bool CCashListDialog::eventFilter(QObject* watched, QEvent* event)

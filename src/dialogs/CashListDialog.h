@@ -1,13 +1,25 @@
 #pragma once
 
+#include "db/OperatorRights.h"
 #include "widgets/DialogBase.h"
 
+#include <optional>
+
+class CRecordCashList;
+class CReportRecord;
 class CReportGrid;
+class QMenu;
 
 // The movements of one balance (a shop's prepaid balance or a customer's
 // points), each with the balance after it, the current balance, and a
 // credit of an amount with a memo. "조회" reads list and balance again; a
 // credit the database refused says so and keeps what was typed.
+//
+// A mistaken movement is corrected as bookkeeping does it: "정정" in the
+// context menu of its row (for an operator with the money right, on a
+// movement neither corrected nor a correction itself) asks for the reason
+// and records a movement of the opposite amount that names it; nothing is
+// deleted, and the list shows both.
 class CCashListDialog : public CDialogBase
 {
     Q_OBJECT
@@ -34,13 +46,21 @@ public:
 
     void LoadCashList();
     void OnCharge();
+    // Corrects the movement of the given row (its values are copied first:
+    // the list is read again afterwards).
+    void OnCorrect(const CRecordCashList& movement);
+
+    // What the operator is told for a value of the correction procedures.
+    static QString CorrectionResultText(int result);
 
 protected:
     // listProcedure returns the movements and the current balance;
     // chargeProcedure records a credit (code, amount, memo) and returns 1 or
-    // more when it did. amountCaption: the caption of the amount column.
+    // more when it did; correctProcedure corrects a movement (its code, the
+    // reason). amountCaption: the caption of the amount column.
     CCashListDialog(const DialogTemplate& dialogTemplate, QString listProcedure,
-                    QString chargeProcedure, QString amountCaption, QWidget* parent);
+                    QString chargeProcedure, QString correctProcedure, QString amountCaption,
+                    QWidget* parent);
 
     // The form both balances share; the texts naming whose balance it is,
     // and the amount edit's top (a unit apart in the two forms), differ.
@@ -52,12 +72,18 @@ protected:
     virtual int ListCode() const = 0;
     virtual QString& ListName() = 0;
 
+    // The right it takes to read the movements; none for a shop's balance.
+    std::optional<OperatorRight> m_readRight;
+
     void DoDataExchange(CDataExchange& dx) override;
     void OnInitDialog() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void OnRowMenu(QMenu* menu, CReportRecord* record);
+
     QString m_strListProcedure;
     QString m_strChargeProcedure;
+    QString m_strCorrectProcedure;
     QString m_strAmountCaption;
 };

@@ -1,7 +1,10 @@
 #include "dialogs/DlgBadCustomerList.h"
+#include "widgets/TextLimit.h"
 
 #include "calls/CallFailure.h"
 #include "calls/GridRead.h"
+#include "calls/PersonalDataExport.h"
+#include "calls/RightGuard.h"
 #include "core/Timestamps.h"
 #include "core/records/RecordFindBadCustomer.h"
 #include "db/DatabaseSession.h"
@@ -26,7 +29,8 @@ const DialogTemplate kTemplate{
     358,
     {
         {-1, ControlKind::Static, QStringLiteral("업체명"), 7, 9, 23, 8},
-        {D::IDC_SHOP_NAME, ControlKind::Edit, QString(), 41, 7, 64, 14,
+        // Wide enough for a shop's usual name (up to the label beside it).
+        {D::IDC_SHOP_NAME, ControlKind::Edit, QString(), 41, 7, 77, 14,
          StyleBorder | StyleReadOnly},
         {-1, ControlKind::Static, QStringLiteral("고객명"), 122, 9, 23, 8},
         {D::IDC_CUSTOMER_NAME, ControlKind::Edit, QString(), 153, 7, 58, 14,
@@ -79,6 +83,7 @@ CDlgBadCustomerList::CDlgBadCustomerList(QWidget* parent)
       m_wndBadCustomerList(GetDlgItem<CReportGrid>(IDC_BAD_CUSTOMER_LIST))
 {
     m_cboSearchKind->addItems({QStringLiteral("고객전화"), QStringLiteral("고객명")});
+    LimitLength(GetDlgItem<QWidget>(IDC_REASON), 500);
 
     connect(m_wndCustomerList, &CReportGrid::RowClicked, this,
             &CDlgBadCustomerList::OnCustomerClicked);
@@ -92,6 +97,8 @@ CDlgBadCustomerList::CDlgBadCustomerList(QWidget* parent)
                     &CDlgBadCustomerList::RegisterBadCustomer);
     ConnectOnePress(GetDlgItem<QPushButton>(IDC_RELEASE), this,
                     &CDlgBadCustomerList::ReleaseBadCustomer);
+    RequireRight(GetDlgItem<QPushButton>(IDC_REGISTER), OperatorRight::Customers);
+    RequireRight(GetDlgItem<QPushButton>(IDC_RELEASE), OperatorRight::Customers);
 }
 
 void CDlgBadCustomerList::DoDataExchange(CDataExchange& dx)
@@ -113,6 +120,8 @@ void CDlgBadCustomerList::OnInitDialog()
     m_wndBadCustomerList->AddColumns(
         {{"등록일시", 120}, {"고객명", 80}, {"고객전화", 100}, {"등록사유", 150}});
     m_wndBadCustomerList->Populate();
+    GuardPersonalData(m_wndCustomerList, QStringLiteral("불량고객 등록 검색"));
+    GuardPersonalData(m_wndBadCustomerList, QStringLiteral("불량고객 목록"));
     m_cboSearchKind->setCurrentIndex(SearchByPhone);
     LoadBadCustomers();
 }
@@ -124,6 +133,8 @@ int CDlgBadCustomerList::Message(const QString& text)
 
 void CDlgBadCustomerList::SearchCustomers()
 {
+    if (!CoverUnlessRight(m_wndCustomerList, OperatorRight::Customers))
+        return;
     UpdateData(true);
     LoadCustomerRows(m_wndCustomerList,
                      ProcedureCall(QStringLiteral("bp_FindCustomer"),
@@ -133,6 +144,8 @@ void CDlgBadCustomerList::SearchCustomers()
 
 void CDlgBadCustomerList::LoadBadCustomers()
 {
+    if (!CoverUnlessRight(m_wndBadCustomerList, OperatorRight::Customers))
+        return;
     UpdateData(true);
     LoadCustomerRows(m_wndBadCustomerList,
                      ProcedureCall(QStringLiteral("bp_SelectBadCustomer"), {m_nShopCode}));

@@ -1,6 +1,8 @@
 #include "dialogs/DlgChangeHistory.h"
 
 #include "calls/GridRead.h"
+#include "calls/PersonalDataExport.h"
+#include "calls/RightGuard.h"
 #include "core/Timestamps.h"
 #include "core/records/RecordChangeHistory.h"
 #include "db/DatabaseSession.h"
@@ -63,6 +65,11 @@ void CDlgChangeHistory::OnInitDialog()
                                   {"변경 후", 220}});
     m_wndHistoryList->SetExportName(QStringLiteral("변경 이력 %1").arg(m_strName));
     m_wndHistoryList->Populate();
+    GuardPersonalData(
+        m_wndHistoryList,
+        QStringLiteral("%1 %2 변경 이력")
+            .arg(m_subject == Subject::Shop ? QStringLiteral("업체") : QStringLiteral("고객"))
+            .arg(m_nCode));
     LoadHistory();
 }
 
@@ -76,6 +83,11 @@ void CDlgChangeHistory::LoadMore()
 
 bool CDlgChangeHistory::LoadHistory()
 {
+    // A shop's history takes the right to edit shops, a customer's the
+    // right to customers' data.
+    if (!CoverUnlessRight(m_wndHistoryList, m_subject == Subject::Shop ? OperatorRight::Shops
+                                                                       : OperatorRight::Customers))
+        return false;
     const QString procedure = m_subject == Subject::Shop
                                   ? QStringLiteral("bp_SelectShopChangeHistory")
                                   : QStringLiteral("bp_SelectCustomerChangeHistory");

@@ -22,6 +22,10 @@ public:
 protected:
     int ListCode() const override { return m_nShopCode; }
     QString& ListName() override { return m_strShopName; }
+    QString ExportedList() const override
+    {
+        return QStringLiteral("업체 %1 전화내역").arg(m_nShopCode);
+    }
 
 private:
     void OnBadCustomer();

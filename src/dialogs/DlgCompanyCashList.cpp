@@ -5,6 +5,6 @@ CDlgCompanyCashList::CDlgCompanyCashList(QWidget* parent)
                                        QStringLiteral("충전금 잔액"), QStringLiteral("충전하기"),
                                        49),
                       QStringLiteral("bp_SelectCashList"), QStringLiteral("bp_SetCompanyCash"),
-                      QStringLiteral("금액"), parent)
+                      QStringLiteral("bp_CorrectCompanyCash"), QStringLiteral("금액"), parent)
 {
 }

@@ -2,12 +2,14 @@
 
 #include "app/TolvaneApp.h"
 #include "calls/CallFailure.h"
+#include "calls/RightGuard.h"
 #include "db/Statement.h"
 #include "dialogs/DlgFindAddr.h"
 #include "widgets/CategoryChooser.h"
 #include "widgets/ImagePreview.h"
 #include "widgets/MessageBox.h"
 #include "widgets/OnePress.h"
+#include "widgets/TextLimit.h"
 #include "widgets/WaitCursor.h"
 
 #include <QComboBox>
@@ -19,6 +21,7 @@
 namespace {
 
 constexpr unsigned kLabel = StyleAlignRight | StyleVCenter;
+constexpr int kAddressLength = 300;
 
 const DialogTemplate kTemplate{
     CDlgCompanyInfo::IDD,
@@ -78,10 +81,18 @@ CDlgCompanyInfo::CDlgCompanyInfo(QWidget* parent) : CEditorDialog(kTemplate, par
 {
     for (int unit : {IDC_FEE_UNIT, IDC_POINTS_UNIT})
         GetDlgItem<QComboBox>(unit)->addItems({QStringLiteral("%"), QStringLiteral("원")});
+    // The lengths the database takes (bp_SaveShopInfo).
+    const std::pair<int, int> limits[] = {
+        {IDC_SHOP_NAME, 100}, {IDC_OWNER, 50},    {IDC_PHONE, 40},     {IDC_MOBILE, 40},
+        {IDC_MEMO, 2000},     {IDC_AD_TEXT, 500}, {IDC_HOMEPAGE, 500},
+    };
+    for (const auto& [id, length] : limits)
+        LimitLength(GetDlgItem<QWidget>(id), length);
     auto* save = GetDlgItem<QPushButton>(IDC_SAVE);
     TurnEnterIntoTab();
     KeepEnterIn(save);
     ConnectOnePress(save, this, &CDlgCompanyInfo::OnSave);
+    RequireRight(save, OperatorRight::Shops);
     connect(GetDlgItem<QPushButton>(IDC_CANCEL), &QPushButton::clicked, this, &QDialog::reject);
     connect(GetDlgItem<QPushButton>(IDC_FIND_ADDRESS), &QPushButton::clicked, this,
             &CDlgCompanyInfo::OnFindAddress);
@@ -91,7 +102,9 @@ CDlgCompanyInfo::CDlgCompanyInfo(QWidget* parent) : CEditorDialog(kTemplate, par
 
 void CDlgCompanyInfo::DoDataExchange(CDataExchange& dx)
 {
+    // A shop without a name or a category is one no customer finds.
     dx.Text(IDC_SHOP_NAME, m_strShopName);
+    dx.Required(IDC_SHOP_NAME, m_strShopName, QStringLiteral("상호"));
     dx.Text(IDC_PHONE, m_strPhone);
     dx.Text(IDC_OWNER, m_strOwner);
     dx.Text(IDC_MOBILE, m_strMobile);
@@ -104,6 +117,14 @@ void CDlgCompanyInfo::DoDataExchange(CDataExchange& dx)
     dx.Text(IDC_AD_TEXT, m_strAdText);
     dx.Text(IDC_IMAGE_PATH, m_strImagePath);
     dx.Text(IDC_IMAGE_URL, m_strImageUrl);
+    if (dx.IsSaving() && CategoryCode() == 0)
+        dx.Fail(IDC_CATEGORY, QStringLiteral("카테고리를 선택하십시오."));
+}
+
+int CDlgCompanyInfo::CategoryCode() const
+{
+    const auto* category = GetDlgItem<QComboBox>(IDC_CATEGORY);
+    return category->currentIndex() >= 0 ? category->currentData().toInt() : 0;
 }
 
 void CDlgCompanyInfo::OnInitDialog()
@@ -181,11 +202,10 @@ void CDlgCompanyInfo::OnSave()
 {
     if (!GetDlgItem<QPushButton>(IDC_SAVE)->isEnabled() || !UpdateData(true))
         return;
-    auto* category = GetDlgItem<QComboBox>(IDC_CATEGORY);
     const std::vector<QVariant> arguments{
         m_nShopCode,   m_strShopName,
         m_strOwner,    m_strPhone,
-        m_strMobile,   category->currentIndex() >= 0 ? category->currentData().toInt() : 0,
+        m_strMobile,   CategoryCode(),
         m_nFee,        GetDlgItem<QComboBox>(IDC_FEE_UNIT)->currentIndex(),
         m_nPoints,     GetDlgItem<QComboBox>(IDC_POINTS_UNIT)->currentIndex(),
         m_nContentFee, m_strAddress,
@@ -194,8 +214,20 @@ void CDlgCompanyInfo::OnSave()
         m_nMapX,
     };
     const CWaitCursor wait;
-    if (ExecuteProcedureReturn(ProcedureCall(QStringLiteral("bp_SaveShopInfo"), arguments)) <= 0) {
-        // Nothing was stored: the dialog stays open with everything typed.
+    const int code =
+        ExecuteProcedureReturn(ProcedureCall(QStringLiteral("bp_SaveShopInfo"), arguments));
+    // Nothing was stored: the dialog stays open with everything typed. The
+    // database refuses a name or a category the form let through (a
+    // category removed meanwhile) with the form's own words.
+    if (code == -2 || code == -3) {
+        CDataExchange dx(this, true);
+        if (code == -2)
+            dx.Fail(IDC_SHOP_NAME, QStringLiteral("상호를 입력하십시오."));
+        else
+            dx.Fail(IDC_CATEGORY, QStringLiteral("카테고리를 선택하십시오."));
+        return;
+    }
+    if (code <= 0) {
         ShowCallFailure(QStringLiteral("등록 중 오류가 발생했습니다."), this, MsgIcon::Exclamation);
         return;
     }
@@ -210,7 +242,17 @@ void CDlgCompanyInfo::OnFindAddress()
         return;
     // Only the address and its coordinates change; whatever else the
     // operator typed stays in its field.
-    m_strAddress = QStringLiteral("%1 %2").arg(search.m_strAddress, search.m_strDetail);
+    const QString address = QStringLiteral("%1 %2").arg(search.m_strAddress, search.m_strDetail);
+    // The address field is read-only: the search's address is the only way
+    // in, and one longer than the database takes is refused here, whole.
+    if (address.size() > kAddressLength) {
+        ShowMessageBox(QStringLiteral("주소는 %1자까지 입력할 수 있습니다. 상세주소를 줄여 "
+                                      "주십시오.")
+                           .arg(kAddressLength),
+                       QString(), MsgButtons::Ok, MsgIcon::Exclamation, this);
+        return;
+    }
+    m_strAddress = address;
     m_nMapX = search.m_nMapX;
     m_nMapY = search.m_nMapY;
     GetDlgItem<QLineEdit>(IDC_ADDRESS)->setText(m_strAddress);

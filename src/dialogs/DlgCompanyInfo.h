@@ -69,6 +69,8 @@ protected:
     void OnInitDialog() override;
 
 private:
+    // The chosen category's code; 0 for "선택" or none.
+    int CategoryCode() const;
     void OnSave();
     void OnFindAddress();
     void OnFindFile();

@@ -20,4 +20,8 @@ public:
 protected:
     int ListCode() const override { return m_nCustomerCode; }
     QString& ListName() override { return m_strCustomerName; }
+    QString ExportedList() const override
+    {
+        return QStringLiteral("고객 %1 통화내역").arg(m_nCustomerCode);
+    }
 };

@@ -21,4 +21,5 @@ public:
 protected:
     int ListCode() const override { return m_nCustomerCode; }
     QString& ListName() override { return m_strCustomerName; }
+    void OnInitDialog() override;
 };

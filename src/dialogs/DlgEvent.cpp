@@ -2,6 +2,7 @@
 #include "core/Timestamps.h"
 
 #include "calls/CallFailure.h"
+#include "calls/RightGuard.h"
 #include "core/FixedLists.h"
 #include "core/ImageFileNames.h"
 #include "core/PictureRecord.h"
@@ -12,6 +13,7 @@
 #include "widgets/ImageUpload.h"
 #include "widgets/MessageBox.h"
 #include "widgets/OnePress.h"
+#include "widgets/TextLimit.h"
 #include "widgets/WaitCursor.h"
 
 #include <QCheckBox>
@@ -24,6 +26,7 @@ namespace {
 
 constexpr unsigned kLabel = StyleAlignCenter | StyleVCenter;
 const QString kAllRegions = QStringLiteral("전체");
+const QString kEndBeforeStart = QStringLiteral("종료일은 시작일보다 앞설 수 없습니다.");
 
 const DialogTemplate kTemplate{
     CDlgEvent::IDD,
@@ -64,8 +67,10 @@ CDlgEvent::CDlgEvent(QWidget* parent)
       m_chkAdvertise(GetDlgItem<QCheckBox>(IDC_ADVERTISE)),
       m_cboRegion(GetDlgItem<QComboBox>(IDC_REGION))
 {
+    LimitLength(GetDlgItem<QWidget>(IDC_TITLE), 200);
     auto* save = GetDlgItem<QPushButton>(IDC_SAVE);
     ConnectOnePress(save, this, &CDlgEvent::OnSave);
+    RequireRight(save, OperatorRight::Shops);
     connect(GetDlgItem<QPushButton>(IDC_CANCEL), &QPushButton::clicked, this, &QDialog::reject);
     connect(GetDlgItem<QPushButton>(IDC_FIND_FILE), &QPushButton::clicked, this,
             &CDlgEvent::OnFindFile);
@@ -80,6 +85,9 @@ void CDlgEvent::DoDataExchange(CDataExchange& dx)
     dx.Text(IDC_IMAGE_PATH, m_strImagePath);
     dx.DateTime(IDC_START, m_dtStart);
     dx.DateTime(IDC_END, m_dtEnd);
+    // A period that ends before it starts never shows.
+    if (dx.IsSaving() && m_dtEnd.date() < m_dtStart.date())
+        dx.Fail(IDC_END, kEndBeforeStart);
     if (dx.IsSaving()) {
         // A kind the chooser cannot show (another program's) leaves it
         // without a selection: the advertisement keeps its kind until the
@@ -128,6 +136,8 @@ void CDlgEvent::OnInitDialog()
     const int region = m_cboRegion->findText(m_strRegion, Qt::MatchExactly);
     m_cboRegion->setCurrentIndex(region > 0 ? region : 0);
     GetDlgItem<QPushButton>(IDC_SAVE)->setText(QStringLiteral("수정"));
+    if (!m_strImageUrl.isEmpty())
+        ShowStoredPicture(m_strImageUrl);
     const int category = m_cboCategory->findData(m_nCategoryCode);
     if (category >= 0)
         m_cboCategory->setCurrentIndex(category);
@@ -165,8 +175,13 @@ void CDlgEvent::OnSave()
             {m_nEventCode, m_nKind, m_nCategoryCode, m_nAdvertise, m_dtStart.toString(dateFormat),
              m_dtEnd.toString(dateFormat), m_strTitle, m_strRegion}));
     }
+    // Nothing was stored: the dialog stays open with everything typed.
+    if (code == -2) {
+        CDataExchange dx(this, true);
+        dx.Fail(IDC_END, kEndBeforeStart);
+        return;
+    }
     if (code <= 0) {
-        // Nothing was stored: the dialog stays open with everything typed.
         ShowCallFailure(QStringLiteral("등록 중 오류가 발생했습니다."), this);
         return;
     }

@@ -46,7 +46,8 @@ public:
     QDateTimeEdit* m_dtpEnd;
     int m_nAdvertise = 0;
     QString m_strImagePath;
-    QDateTime m_dtStart; // now, until the opener says otherwise
+    QString m_strImageUrl; // the stored banner's address: previewed until a file replaces it
+    QDateTime m_dtStart;   // now, until the opener says otherwise
     QDateTime m_dtEnd;
     int m_nKind = 0; // index into the kind list
     int m_nCategoryCode = 0;

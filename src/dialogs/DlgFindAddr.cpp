@@ -1,4 +1,5 @@
 #include "dialogs/DlgFindAddr.h"
+#include "widgets/TextLimit.h"
 
 #include "app/TolvaneApp.h"
 #include "core/MapSearchPage.h"
@@ -66,6 +67,8 @@ CDlgFindAddr::CDlgFindAddr(MapSearchService service, QWidget* parent)
             &CDlgFindAddr::OnApply);
     connect(GetDlgItem<QPushButton>(IDC_CANCEL), &QPushButton::clicked, this, &QDialog::reject);
     TurnEnterIntoTab();
+    // The shop's whole address takes 300 characters.
+    LimitLength(GetDlgItem<QWidget>(IDC_EDIT_DETAIL), 300);
 
     UpdateData(false);
 }

@@ -1,6 +1,8 @@
 #include "dialogs/DlgGroupName.h"
+#include "widgets/TextLimit.h"
 
 #include "calls/CallFailure.h"
+#include "calls/RightGuard.h"
 #include "core/records/RecordGroupMenu.h"
 #include "db/DatabaseSession.h"
 #include "db/Statement.h"
@@ -49,6 +51,10 @@ CDlgGroupName::CDlgGroupName(QWidget* parent)
     ConnectOnePress(GetDlgItem<QPushButton>(IDC_ADD), this, [this] { Apply(ModeAdd); });
     ConnectOnePress(GetDlgItem<QPushButton>(IDC_CHANGE), this, [this] { Apply(ModeChange); });
     ConnectOnePress(GetDlgItem<QPushButton>(IDC_DELETE), this, &CDlgGroupName::OnDelete);
+    RequireRight(GetDlgItem<QPushButton>(IDC_ADD), OperatorRight::Shops);
+    RequireRight(GetDlgItem<QPushButton>(IDC_CHANGE), OperatorRight::Shops);
+    RequireRight(GetDlgItem<QPushButton>(IDC_DELETE), OperatorRight::Delete);
+    LimitLength(GetDlgItem<QWidget>(IDC_GROUP_NAME), 100);
 }
 
 void CDlgGroupName::DoDataExchange(CDataExchange& dx)

@@ -2,7 +2,9 @@
 
 #include "calls/CallFailure.h"
 #include "db/DatabaseSession.h"
+#include "dialogs/DlgChangePassword.h"
 #include "dialogs/LoginFace.h"
+#include "dialogs/LoginTexts.h"
 #include "widgets/MessageBox.h"
 
 #include <QLineEdit>
@@ -23,6 +25,8 @@ const DialogTemplate kTemplate{
         {CDlgLogin::IDC_EDIT_ID, ControlKind::Edit, QString(), 213, 98, 79, 14, StyleBorder},
         {CDlgLogin::IDC_EDIT_PASSWORD, ControlKind::Edit, QString(), 213, 115, 79, 14,
          StyleBorder | StylePassword},
+        {CDlgLogin::IDC_CHANGE_PASSWORD, ControlKind::PushButton, QStringLiteral("비밀번호 변경"),
+         293, 132, 85, 14},
     }};
 
 } // namespace
@@ -34,6 +38,8 @@ CDlgLogin::CDlgLogin(QWidget* parent) : CDialogBase(kTemplate, parent)
     auto* cancel = GetDlgItem<QPushButton>(IDC_CANCEL);
     connect(login, &QPushButton::clicked, this, &CDlgLogin::OnLogin);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(GetDlgItem<QPushButton>(IDC_CHANGE_PASSWORD), &QPushButton::clicked, this,
+            &CDlgLogin::OnChangePassword);
     // Their labels are painted on the face, not made of widgets.
     GetDlgItem<QWidget>(IDC_EDIT_ID)->setAccessibleName(QStringLiteral("아이디"));
     GetDlgItem<QWidget>(IDC_EDIT_PASSWORD)->setAccessibleName(QStringLiteral("비밀번호"));
@@ -79,5 +85,20 @@ void CDlgLogin::OnLogin()
         accept();
         return;
     }
+    if (result == -1 && !ApplicationSession().LastCallFailed()) {
+        ShowMessageBox(LockedIdentifierText(), QString(), MsgButtons::Ok, MsgIcon::Exclamation,
+                       this);
+        return;
+    }
     ShowCallFailure(QStringLiteral("아이디나 비밀번호가 일치하지 않습니다."), this);
+}
+
+void CDlgLogin::OnChangePassword()
+{
+    UpdateData(true);
+    CDlgChangePassword change(this);
+    change.m_strId = m_strId;
+    // A changed password binds the operator as a login does.
+    if (change.exec() == QDialog::Accepted)
+        accept();
 }

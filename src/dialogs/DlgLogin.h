@@ -4,8 +4,9 @@
 
 #include <QPixmap>
 
-// The login dialog: identifier and password, checked with bp_Login.
-// exec() returns Accepted only after a successful login.
+// The login dialog: identifier and password, checked with bp_Login, and
+// "비밀번호 변경". exec() returns Accepted only after a successful login (a
+// changed password is one).
 class CDlgLogin : public CDialogBase
 {
     Q_OBJECT
@@ -17,6 +18,7 @@ public:
         IDC_CANCEL = 2,
         IDC_EDIT_ID = 1024,
         IDC_EDIT_PASSWORD = 1025,
+        IDC_CHANGE_PASSWORD = 1026,
     };
 
     explicit CDlgLogin(QWidget* parent = nullptr);
@@ -32,6 +34,7 @@ protected:
 
 private:
     void OnLogin();
+    void OnChangePassword();
 
     QPixmap m_bmpBack;
 };

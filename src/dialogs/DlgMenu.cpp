@@ -1,6 +1,7 @@
 #include "dialogs/DlgMenu.h"
 
 #include "calls/CallFailure.h"
+#include "calls/RightGuard.h"
 #include "core/ImageFileNames.h"
 #include "core/PictureRecord.h"
 #include "db/DatabaseSession.h"
@@ -11,6 +12,7 @@
 #include "widgets/ImageUpload.h"
 #include "widgets/MessageBox.h"
 #include "widgets/OnePress.h"
+#include "widgets/TextLimit.h"
 #include "widgets/WaitCursor.h"
 
 #include <QComboBox>
@@ -53,8 +55,10 @@ const DialogTemplate kTemplate{
 CDlgMenu::CDlgMenu(QWidget* parent)
     : CEditorDialog(kTemplate, parent), m_brBackground(EditorBackColor())
 {
+    LimitLength(GetDlgItem<QWidget>(IDC_MENU_NAME), 100);
     auto* save = GetDlgItem<QPushButton>(IDC_SAVE);
     ConnectOnePress(save, this, &CDlgMenu::OnSave);
+    RequireRight(save, OperatorRight::Shops);
     connect(GetDlgItem<QPushButton>(IDC_CANCEL), &QPushButton::clicked, this, &QDialog::reject);
     connect(GetDlgItem<QPushButton>(IDC_PHOTO), &QPushButton::clicked, this, &CDlgMenu::OnPhoto);
     connect(GetDlgItem<QPushButton>(IDC_ADD_GROUP), &QPushButton::clicked, this,
@@ -65,6 +69,7 @@ void CDlgMenu::DoDataExchange(CDataExchange& dx)
 {
     dx.Int(IDC_ORDER, m_nOrder);
     dx.Text(IDC_MENU_NAME, m_strMenuName);
+    dx.Required(IDC_MENU_NAME, m_strMenuName, QStringLiteral("메뉴명"));
     dx.Int(IDC_PRICE, m_nPrice);
     dx.Text(IDC_IMAGE_URL, m_strImageUrl);
     dx.Text(IDC_IMAGE_PATH, m_strImagePath);
@@ -73,6 +78,8 @@ void CDlgMenu::DoDataExchange(CDataExchange& dx)
 void CDlgMenu::OnInitDialog()
 {
     UpdateData(false);
+    if (!m_strImageUrl.isEmpty())
+        ShowStoredPicture(m_strImageUrl);
     // A list that could not be read is no shop without groups: the
     // diagnostics have said why.
     if (FillGroupChooser() == 0) {
@@ -162,8 +169,13 @@ void CDlgMenu::OnSave()
             ProcedureCall(QStringLiteral("bp_RegMenu"), {m_nMenuCode, m_nShopCode, m_nOrder,
                                                          m_strMenuName, m_nPrice, m_nGroupCode}));
     }
+    // Nothing was stored: the dialog stays open with everything typed.
+    if (code == -2) {
+        CDataExchange dx(this, true);
+        dx.Fail(IDC_MENU_NAME, QStringLiteral("메뉴명을 입력하십시오."));
+        return;
+    }
     if (code <= 0) {
-        // Nothing was stored: the dialog stays open with everything typed.
         ShowCallFailure(QStringLiteral("등록 중 오류가 발생했습니다."), this);
         return;
     }

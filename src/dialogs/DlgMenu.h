@@ -37,7 +37,7 @@ public:
     int m_nPrice = 0;
     QBrush m_brBackground;
     QString m_strImagePath;
-    QString m_strImageUrl; // the stored picture's address, shown only
+    QString m_strImageUrl; // the stored picture's address: its picture is previewed
     int m_nGroupCode = 0;
     // The group editor, opened from here, changed the shop's groups (their
     // names, order or number; deleting one deletes its items): the menu

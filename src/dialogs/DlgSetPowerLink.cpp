@@ -2,6 +2,7 @@
 #include "core/Timestamps.h"
 
 #include "calls/CallFailure.h"
+#include "calls/RightGuard.h"
 #include "db/DatabaseSession.h"
 #include "widgets/MessageBox.h"
 #include "widgets/OnePress.h"
@@ -48,6 +49,7 @@ CDlgSetPowerLink::CDlgSetPowerLink(QWidget* parent)
 {
     auto* save = GetDlgItem<QPushButton>(IDC_SAVE);
     ConnectOnePress(save, this, &CDlgSetPowerLink::OnSave);
+    RequireRight(save, OperatorRight::Shops);
     connect(GetDlgItem<QPushButton>(IDC_CANCEL), &QPushButton::clicked, this, &QDialog::reject);
 }
 

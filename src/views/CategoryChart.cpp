@@ -1,7 +1,7 @@
 #include "views/CategoryChart.h"
 
+#include "core/SaveFailure.h"
 #include "widgets/FileDialog.h"
-#include "widgets/MessageBox.h"
 #include "widgets/ReportGrid.h"
 
 #include <QBarCategoryAxis>
@@ -24,6 +24,21 @@ namespace {
 QString LabelFormat(const CCategoryChart::Series& series)
 {
     return series.bGrouped ? QStringLiteral("%'lld") : QStringLiteral("%lld");
+}
+
+// The figures are whole numbers, and so is every tick: an axis from 0 to 1
+// would write 0.2, 0.4, … as "0" four times. Up to 5 the ticks are 0 to 5
+// (an empty chart too); above, the axis's nice numbers step by 1, 2, 5, 10….
+void SetWholeRange(QValueAxis* axis, const QList<qreal>& values)
+{
+    const qreal top = values.isEmpty() ? 0 : *std::max_element(values.begin(), values.end());
+    if (!(top > 5)) {
+        axis->setRange(0, 5);
+        axis->setTickCount(6);
+        return;
+    }
+    axis->setRange(0, top);
+    axis->applyNiceNumbers();
 }
 
 } // namespace
@@ -72,10 +87,7 @@ void CCategoryChart::Show(const QStringList& categories, const Series& bars,
     barAxis->setTitleText(bars.strName);
     chart->addAxis(barAxis, Qt::AlignLeft);
     m_pBars->attachAxis(barAxis);
-    const qreal barTop =
-        bars.values.isEmpty() ? 0 : *std::max_element(bars.values.begin(), bars.values.end());
-    barAxis->setRange(0, std::max<qreal>(barTop, 1));
-    barAxis->applyNiceNumbers();
+    SetWholeRange(barAxis, bars.values);
 
     m_pLine = nullptr;
     if (line) {
@@ -92,11 +104,7 @@ void CCategoryChart::Show(const QStringList& categories, const Series& bars,
         lineAxis->setTitleText(line->strName);
         chart->addAxis(lineAxis, Qt::AlignRight);
         m_pLine->attachAxis(lineAxis);
-        const qreal lineTop = line->values.isEmpty()
-                                  ? 0
-                                  : *std::max_element(line->values.begin(), line->values.end());
-        lineAxis->setRange(0, std::max<qreal>(lineTop, 1));
-        lineAxis->applyNiceNumbers();
+        SetWholeRange(lineAxis, line->values);
     }
 }
 
@@ -148,15 +156,16 @@ void CCategoryChart::OnSave(bool bPdf)
     const QString name = CReportGrid::FileNameSafe(
         m_strExportName.isEmpty() ? QStringLiteral("차트") : m_strExportName);
     // The lists' saves and the chart's start in one folder.
-    const QString path = ChooseSaveFile(
+    const QString path = SaveThroughDialog(
         this, {bPdf ? QStringLiteral("PDF (*.pdf)") : QStringLiteral("PNG (*.png)")},
-        QDir(CReportGrid::ExportFolder()).filePath(name + QLatin1Char('.') + suffix), suffix);
-    if (path.isEmpty())
-        return;
-    if (!SaveAs(path)) {
-        ShowMessageBox(QStringLiteral("차트를 저장하지 못했습니다.\n%1").arg(path), QString(),
-                       MsgButtons::Ok, MsgIcon::Exclamation, this);
-        return;
-    }
-    CReportGrid::RememberExportFolder(path);
+        QDir(CReportGrid::ExportFolder()).filePath(name + QLatin1Char('.') + suffix), suffix,
+        [this](const QString& strPath, QString* pstrError) {
+            if (SaveAs(strPath))
+                return true;
+            *pstrError = QStringLiteral("차트를 저장하지 못했습니다.\n%1\n%2")
+                             .arg(QDir::toNativeSeparators(strPath), SaveFailureCause(strPath));
+            return false;
+        });
+    if (!path.isEmpty())
+        CReportGrid::RememberExportFolder(path);
 }

@@ -1,7 +1,11 @@
 #pragma once
 
-#include <QWidget>
+#include "db/OperatorRights.h"
 
+#include <QWidget>
+#include <optional>
+
+class CReportGrid;
 class ProcedureCall;
 
 // Base of the work views the main frame shows, one per ribbon tab. The frame
@@ -32,7 +36,26 @@ public:
     // The text of the ribbon edit nId changed while this view is shown.
     virtual void OnEditChange(int nId) { Q_UNUSED(nId) }
 
+    // Runs a ribbon command (or a key that stands for one, as Delete in a
+    // list) through OnCommand, unless the operator lacks the right it takes
+    // (app/CommandRights.h): that is then said, and nothing runs.
+    bool RunCommand(int nId);
+
+    // The right it takes to read the view, set by the frame before the
+    // initial update; none for a view every operator reads.
+    void SetReadRight(std::optional<OperatorRight> right) { m_readRight = right; }
+    // Covers the view with the notice that the operator may not read it, or
+    // uncovers it; true when the operator may read it.
+    bool ApplyReadRight();
+
+    // The list the ribbon's saves take: the grid the operator was last in,
+    // else the view's first shown grid; null for a view without one.
+    CReportGrid* ExportedGrid() const;
+
 protected:
+    // True when the operator may read the view: its lists are read only then.
+    bool MayRead() const;
+
     // Asks `question` under `caption`; on Yes runs the deletion (a value
     // above 0 means done) and says `done`, or that it failed. The caller
     // reads its lists again either way: the row may have gone already.
@@ -43,4 +66,5 @@ protected:
 
 private:
     const int m_nTemplateId;
+    std::optional<OperatorRight> m_readRight;
 };

@@ -31,7 +31,9 @@ CViewAdbertising::CViewAdbertising(QWidget* parent)
             &CViewAdbertising::OnEventDoubleClicked);
     connect(m_wndEventGrid, &CReportGrid::RowEntered, this,
             [this](CReportRecord* pRecord) { OnEventDoubleClicked(pRecord, 0); });
-    connect(m_wndEventGrid, &CReportGrid::DeleteRequested, this, &CViewAdbertising::OnDeleteEvent);
+    // The Delete key is the ribbon's deletion, and takes its right.
+    connect(m_wndEventGrid, &CReportGrid::DeleteRequested, this,
+            [this] { RunCommand(ID_AD_DELETE); });
     // The pane follows the current row wherever it moves (arrow keys, page
     // keys, a click).
     connect(m_wndEventGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -160,6 +162,7 @@ void CViewAdbertising::OnEventDoubleClicked(CReportRecord* pRecord, int nColumn)
     editor.m_dtStart = event->m_dtStart;
     editor.m_dtEnd = event->m_dtEnd;
     editor.m_strRegion = event->m_strRegion;
+    editor.m_strImageUrl = event->m_strUrl;
     if (editor.exec() == QDialog::Accepted)
         LoadEventList();
 }

@@ -91,6 +91,9 @@ bool CViewCashSave::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && (watched == m_dtpStart || watched == m_dtpEnd)) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // A part still being typed ("3" of a day that may be 31) is the
+            // date asked for.
+            static_cast<QDateTimeEdit*>(watched)->interpretText();
             RunReport();
             return true;
         }
@@ -149,6 +152,8 @@ QString CViewCashSave::ExportName(Report report, const QDate& start, const QDate
 
 void CViewCashSave::RunReport()
 {
+    if (!MayRead())
+        return;
     const QDate startDate = m_dtpStart->date();
     const QDate endDate = m_dtpEnd->date();
     if (startDate > endDate) {

@@ -4,6 +4,7 @@
 #include "app/MainFrame.h"
 #include "app/TolvaneApp.h"
 #include "calls/GridRead.h"
+#include "calls/PersonalDataExport.h"
 #include "core/Timestamps.h"
 #include "core/records/RecordCustomerInfo.h"
 #include "db/Statement.h"
@@ -37,6 +38,7 @@ CViewCustomer::CViewCustomer(QWidget* parent)
 {
     m_wndCustomerList->setObjectName(QString::number(IDC_CUSTOMER_LIST));
     m_wndCustomerList->SetExportName(QStringLiteral("고객목록"));
+    GuardPersonalData(m_wndCustomerList, QStringLiteral("고객 목록"));
 }
 
 void CViewCustomer::AddCustomerListColumns()
@@ -65,6 +67,8 @@ void CViewCustomer::OnInitialUpdate()
 
 void CViewCustomer::LoadCustomerList()
 {
+    if (!MayRead())
+        return;
     ReadIntoGrid(*m_wndCustomerList, ProcedureCall(QStringLiteral("bp_SelectCustomer")),
                  {ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Long,
                   ColumnType::Long, ColumnType::Long, ColumnType::Timestamp, ColumnType::Timestamp,

@@ -15,15 +15,17 @@
 #include "dialogs/DlgCompanyCashList.h"
 #include "dialogs/DlgCompanyInfo.h"
 #include "dialogs/DlgMenu.h"
+#include "dialogs/DlgPicture.h"
 #include "dialogs/DlgSetPowerLink.h"
-#include "platform/Platform.h"
 #include "widgets/CategoryChooser.h"
+#include "widgets/ComposingLineEdit.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ReportGrid.h"
 #include "widgets/WaitCursor.h"
 
 #include <QComboBox>
 #include <QIcon>
+#include <QLineEdit>
 #include <QResizeEvent>
 #include <QSettings>
 #include <QUrl>
@@ -53,6 +55,12 @@ CViewShop::CViewShop(QWidget* parent)
     connect(m_wndPowerLinkList, &CReportGrid::RowDoubleClicked, this,
             &CViewShop::OnPowerLinkDoubleClicked);
     connect(m_wndMenuList, &CReportGrid::RowDoubleClicked, this, &CViewShop::OnMenuDoubleClicked);
+    // The camera of an item with a picture opens it.
+    connect(m_wndMenuList, &CReportGrid::IconClicked, this,
+            [this](CReportRecord* pRecord, int nColumn) {
+                if (const auto* menu = dynamic_cast<CRecordMenu*>(pRecord); menu && nColumn == 0)
+                    OpenMenuPicture(*menu);
+            });
     // Enter on a row opens it as a double-click on it does; on a menu row,
     // its editor (not the picture a double-click on the camera opens).
     connect(m_wndShopList, &CReportGrid::RowEntered, this,
@@ -63,9 +71,13 @@ CViewShop::CViewShop(QWidget* parent)
         if (const auto* menu = dynamic_cast<CRecordMenu*>(pRecord))
             EditMenu(*menu);
     });
-    connect(m_wndShopList, &CReportGrid::DeleteRequested, this, &CViewShop::OnDeleteShop);
-    connect(m_wndPowerLinkList, &CReportGrid::DeleteRequested, this, &CViewShop::OnDeletePowerLink);
-    connect(m_wndMenuList, &CReportGrid::DeleteRequested, this, &CViewShop::OnDeleteMenu);
+    // The Delete key is the ribbon's deletion, and takes its right.
+    connect(m_wndShopList, &CReportGrid::DeleteRequested, this,
+            [this] { RunCommand(ID_SHOP_DELETE); });
+    connect(m_wndPowerLinkList, &CReportGrid::DeleteRequested, this,
+            [this] { RunCommand(ID_POWERLINK_DELETE); });
+    connect(m_wndMenuList, &CReportGrid::DeleteRequested, this,
+            [this] { RunCommand(ID_MENU_DELETE); });
 }
 
 void CViewShop::AddShopListColumns()
@@ -87,6 +99,8 @@ void CViewShop::AddShopListColumns()
 void CViewShop::OnInitialUpdate()
 {
     AddShopListColumns();
+    // The find looks in the name, the representative and both telephones.
+    m_wndShopList->SetFilterColumns({1, 2, 3, 4});
     m_wndShopList->Populate();
 
     m_wndPowerLinkList->AddColumns({{"코드", 40},
@@ -218,6 +232,9 @@ bool CViewShop::OnCommand(int nId)
         LoadShopList();
         LoadPowerLinkList();
         return true;
+    case ID_SHOP_FIND_EDIT:
+        OnFindEntered();
+        return true;
     case ID_POWERLINK_ADD:
         OnAddPowerLink();
         return true;
@@ -239,6 +256,36 @@ bool CViewShop::OnCommand(int nId)
     default:
         return false;
     }
+}
+
+void CViewShop::OnEditChange(int nId)
+{
+    if (nId == ID_SHOP_FIND_EDIT)
+        ApplyFindText();
+}
+
+void CViewShop::ApplyFindText()
+{
+    const QLineEdit* edit = theApp.m_pMainFrame ? theApp.m_pMainFrame->m_pEditShop : nullptr;
+    if (!edit)
+        return;
+    // With the syllable being composed, as the edit shows it.
+    const auto* composing = qobject_cast<const CComposingLineEdit*>(edit);
+    m_wndShopList->SetFilterText(composing ? composing->ComposedText() : edit->text());
+    m_wndShopList->Populate();
+}
+
+void CViewShop::OnFindEntered()
+{
+    // Enter in the find: on to the shops found, the first of them chosen
+    // unless one already is (Enter there opens it).
+    if (m_wndShopList->GetRowCount() == 0)
+        return;
+    if (!m_wndShopList->GetFirstSelectedRecord()) {
+        m_wndShopList->selectRow(0);
+        OnShopClicked(m_wndShopList->GetRowRecord(0), 0);
+    }
+    m_wndShopList->setFocus(Qt::OtherFocusReason);
 }
 
 int CViewShop::Message(const QString& text)
@@ -361,16 +408,25 @@ void CViewShop::OnMenuDoubleClicked(CReportRecord* pRecord, int nColumn)
     if (!menu || nColumn < 0)
         return;
     if (nColumn == 0) {
-        // Only web addresses go to the desktop's opener: whatever else the
-        // database holds (a local file, another program's scheme) is ignored.
-        const QUrl address(menu->m_strImageUrl, QUrl::StrictMode);
-        const QString scheme = address.scheme();
-        if (address.isValid() && !address.host().isEmpty() &&
-            (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
-            Platform().OpenWithShell(address);
+        OpenMenuPicture(*menu);
         return;
     }
     EditMenu(*menu);
+}
+
+void CViewShop::OpenMenuPicture(const CRecordMenu& menu)
+{
+    // Only web addresses are opened: whatever else the database holds (a
+    // local file, another program's scheme) is ignored.
+    const QUrl address(menu.m_strImageUrl, QUrl::StrictMode);
+    const QString scheme = address.scheme();
+    if (!address.isValid() || address.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return;
+    CDlgPicture picture(this);
+    picture.m_strUrl = menu.m_strImageUrl;
+    picture.m_strTitle = menu.m_strMenuName;
+    picture.exec();
 }
 
 void CViewShop::EditMenu(const CRecordMenu& menu)

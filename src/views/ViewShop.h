@@ -27,6 +27,7 @@ public:
 
     void OnInitialUpdate() override;
     bool OnCommand(int nId) override;
+    void OnEditChange(int nId) override;
 
     // The shop list's columns (the benchmark sets up the list alone).
     void AddShopListColumns();
@@ -54,12 +55,17 @@ protected:
 
 private:
     int CategoryArgument() const;
+    // The shop list shows the shops the ribbon's find edit names.
+    void ApplyFindText();
+    void OnFindEntered();
     void FitMenuNumberColumn();
     void OnShopClicked(CReportRecord* pRecord, int nColumn);
     void OnShopDoubleClicked(CReportRecord* pRecord, int nColumn);
     void OnPowerLinkDoubleClicked(CReportRecord* pRecord, int nColumn);
     void OnMenuDoubleClicked(CReportRecord* pRecord, int nColumn);
     void EditMenu(const CRecordMenu& menu);
+    // The item's picture in a window of the console (web addresses only).
+    void OpenMenuPicture(const CRecordMenu& menu);
     void OnAddShop();
     void OnDeleteShop();
     void OnAddPowerLink();

@@ -24,6 +24,13 @@ public:
     // A date picker edits the date; the time of day stays as it was.
     void DateTime(int id, QDateTime& value);
 
+    // Refuses the save: shows the message, puts the focus on the control
+    // and stops the exchange; what was typed stays.
+    void Fail(int id, const QString& message);
+    // A field the record cannot do without: an empty or blank text refuses
+    // the save with "<field>을(를) 입력하십시오.".
+    void Required(int id, const QString& value, const QString& fieldName);
+
 private:
     QWidget* Control(int id) const;
     void Fail(QWidget* control, const QString& message);

@@ -1,10 +1,13 @@
 #include "widgets/DialogTemplate.h"
 
+#include "widgets/DatePicker.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDialog>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
@@ -24,7 +27,12 @@ DialogUnits::DialogUnits(const QFont& font)
     static const QString alphabet =
         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     m_nAverageCharWidth = (metrics.horizontalAdvance(alphabet) / 26 + 1) / 2;
-    m_nCharHeight = metrics.height();
+    // The Korean fonts made for the desktop (Noto Sans CJK) keep a line box
+    // far taller than their letters, which would make every dialog a fifth
+    // taller than the screens it was laid out for: the height counts at most
+    // 7/6 of the font's size, as the fonts the templates were drawn with do.
+    const int pixelSize = QFontInfo(font).pixelSize();
+    m_nCharHeight = std::min(metrics.height(), (pixelSize * 7 + 3) / 6);
 }
 
 int DialogUnits::X(int units) const
@@ -118,12 +126,8 @@ QWidget* MakeControl(const ControlEntry& entry, QWidget* host, QButtonGroup*& ra
         bar->setTextVisible(false);
         return bar;
     }
-    case ControlKind::DatePicker: {
-        auto* picker = new QDateTimeEdit(host);
-        picker->setCalendarPopup(true);
-        picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        return picker;
-    }
+    case ControlKind::DatePicker:
+        return new CDatePicker(host);
     case ControlKind::Picture: {
         auto* frame = new QFrame(host);
         frame->setFrameShape((entry.style & StyleBorder) ? QFrame::Box : QFrame::NoFrame);

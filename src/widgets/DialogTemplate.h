@@ -60,7 +60,8 @@ struct DialogTemplate
     std::vector<ControlEntry> controls;
 };
 
-// Dialog units of a font: x · average character width / 4, y · height / 8.
+// Dialog units of a font: x · average character width / 4, y · height / 8,
+// the height at most 7/6 of the font's pixel size.
 class DialogUnits
 {
 public:

@@ -1,5 +1,6 @@
 #include "widgets/EditorDialog.h"
 
+#include "core/PictureLoader.h"
 #include "widgets/EditorBackground.h"
 #include "widgets/ImagePreview.h"
 
@@ -24,10 +25,29 @@ void CEditorDialog::paintEvent(QPaintEvent* event)
     Q_UNUSED(event)
     QPainter painter(this);
     PaintEditorBackground(painter, rect());
-    if (!m_bImageLoaded)
-        return;
     const QRect box = PreviewBox();
-    DrawPreview(painter, m_picture, box.x(), box.y(), box.width(), box.height());
+    if (m_bImageLoaded) {
+        DrawPreview(painter, m_picture, box.x(), box.y(), box.width(), box.height());
+        return;
+    }
+    if (!m_pStoredPicture)
+        return;
+    if (m_pStoredPicture->GetState() == CPictureLoader::State::Shown) {
+        DrawPreview(painter, m_pStoredPicture->GetPicture(), box.x(), box.y(), box.width(),
+                    box.height());
+    } else if (!m_pStoredPicture->GetText().isEmpty()) {
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, m_pStoredPicture->GetText());
+    }
+}
+
+void CEditorDialog::ShowStoredPicture(const QString& strUrl)
+{
+    if (!m_pStoredPicture) {
+        m_pStoredPicture = new CPictureLoader(this);
+        connect(m_pStoredPicture, &CPictureLoader::Changed, this, qOverload<>(&QWidget::update));
+    }
+    m_pStoredPicture->Load(strUrl);
 }
 
 bool CEditorDialog::eventFilter(QObject* watched, QEvent* event)
@@ -58,6 +78,9 @@ bool CEditorDialog::ChoosePicture(int nPathId, QString& strPath)
         return false;
     strPath = path;
     CDataExchange(this, false).Text(nPathId, strPath);
+    // The file chosen replaces the stored picture, shown or still loading.
+    if (m_pStoredPicture)
+        m_pStoredPicture->Clear();
     const std::optional<QImage> loaded = LoadPreviewPicture(path);
     m_bImageLoaded = loaded.has_value();
     m_picture = loaded.value_or(QImage());

@@ -1,6 +1,10 @@
 #include "widgets/FileDialog.h"
 
+#include "widgets/MessageBox.h"
+
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace {
 FileDialogRecorder* g_pRecorder = nullptr;
@@ -52,6 +56,31 @@ QString ChooseSaveFile(QWidget* owner, const QStringList& filters, const QString
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().first();
+}
+
+QString SaveThroughDialog(QWidget* owner, const QStringList& filters, const QString& initialName,
+                          const QString& defaultSuffix,
+                          const std::function<bool(const QString& path, QString* error)>& write,
+                          const std::function<bool(const QString& path)>& approve)
+{
+    QString offered = initialName;
+    for (;;) {
+        const QString path = ChooseSaveFile(owner, filters, offered, defaultSuffix);
+        if (path.isEmpty())
+            return QString();
+        if (approve && !approve(path))
+            return QString();
+        QString error;
+        if (write(path, &error))
+            return path;
+        ShowMessageBox(error, QString(), MsgButtons::Ok, MsgIcon::Exclamation, owner);
+        // The name again, where the operator can save it: a folder that is
+        // not there would open the dialog nowhere.
+        const QFileInfo chosen(path);
+        offered = QFileInfo(chosen.absolutePath()).isDir()
+                      ? path
+                      : QDir(QFileInfo(initialName).absolutePath()).filePath(chosen.fileName());
+    }
 }
 
 FileDialogRecorder::FileDialogRecorder() : m_pPrevious(g_pRecorder)

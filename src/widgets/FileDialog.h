@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 class QWidget;
 
@@ -15,6 +16,18 @@ QString ChooseOpenFile(QWidget* owner, const QStringList& filters, const QString
 // dialog asks before an existing file is replaced.
 QString ChooseSaveFile(QWidget* owner, const QStringList& filters, const QString& initialName,
                        const QString& defaultSuffix = QString());
+
+// A save as the desktop does it: the save dialog, then `write` to the chosen
+// path. When that fails (false, with the operator's message in *error),
+// the message is told and the dialog comes back with the same name, in its
+// folder if that is there, until a save succeeds or the operator cancels.
+// With `approve`, each chosen path is put to it before the write: false
+// ends the save with nothing written (the approver has told why).
+// The saved file's path; empty when cancelled.
+QString SaveThroughDialog(QWidget* owner, const QStringList& filters, const QString& initialName,
+                          const QString& defaultSuffix,
+                          const std::function<bool(const QString& path, QString* error)>& write,
+                          const std::function<bool(const QString& path)>& approve = {});
 
 // Test hook: while one exists, file dialogs do not appear; each returns the
 // next queued answer (an empty text, a cancel, when none is queued).

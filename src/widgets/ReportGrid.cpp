@@ -4,6 +4,8 @@
 #include "core/report/ReportFilter.h"
 #include "core/report/ReportModel.h"
 #include "core/report/ReportProxyModel.h"
+#include "core/report/ReportRecordItem.h"
+#include "widgets/DialogTemplate.h"
 #include "widgets/FileDialog.h"
 #include "widgets/HeaderState.h"
 #include "widgets/MessageBox.h"
@@ -23,7 +25,9 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QStyle>
 #include <algorithm>
+#include <cmath>
 
 CReportGrid::CReportGrid(QWidget* parent)
     : QTableView(parent), m_pModel(new CReportModel(this)),
@@ -77,11 +81,13 @@ CReportColumn* CReportGrid::AddColumn(int nItemIndex, const QString& strCaption,
                                       bool bAutoSize, bool bSortable, bool bVisible,
                                       Qt::Alignment alignment)
 {
+    const int width = ScaledWidth(nWidth);
     CReportColumn* column = m_pModel->AddColumn(std::make_unique<CReportColumn>(
-        nItemIndex, strCaption, nWidth, bAutoSize, bSortable, bVisible, alignment));
+        nItemIndex, strCaption, width, bAutoSize, bSortable, bVisible, alignment));
     const int index = m_pModel->GetColumnCount() - 1;
+    m_contentWidths.resize(size_t(m_pModel->GetColumnCount()), 0);
     m_bFittingColumns = true;
-    horizontalHeader()->resizeSection(index, nWidth);
+    horizontalHeader()->resizeSection(index, width);
     m_bFittingColumns = false;
     setColumnHidden(index, !bVisible);
     FitAutoSizeColumns();
@@ -91,6 +97,7 @@ CReportColumn* CReportGrid::AddColumn(int nItemIndex, const QString& strCaption,
 void CReportGrid::RemoveAllColumns()
 {
     m_pModel->RemoveAllColumns();
+    m_contentWidths.clear();
     m_nSortColumn = -1;
     m_pProxy->sort(-1);
     const QSignalBlocker blocker(horizontalHeader());
@@ -165,6 +172,8 @@ void CReportGrid::ShowNewRecords(const std::function<void()>& resetModel)
     // The model's reset makes the proxy filter every record again and
     // re-sort.
     resetModel();
+    MeasureContent();
+    FitAutoSizeColumns();
     m_place.Restore(*this);
     m_place = CListPlace();
 }
@@ -173,10 +182,119 @@ std::vector<int> CReportGrid::SearchedColumns() const
 {
     std::vector<int> searched;
     for (int column = 0; column < GetColumnCount(); ++column) {
-        if (!isColumnHidden(column))
+        const bool chosen = m_filterColumns.empty() ||
+                            std::find(m_filterColumns.begin(), m_filterColumns.end(), column) !=
+                                m_filterColumns.end();
+        if (chosen && !isColumnHidden(column))
             searched.push_back(column);
     }
     return searched;
+}
+
+namespace {
+
+// The average character width of the dialog font the lists' widths were
+// given in: Korean Windows' dialog font (굴림 9 pt, like MS Shell Dlg 8 pt) at
+// 96 dots per inch.
+constexpr int kWindowsDialogCharWidth = 6;
+
+// How many records, spread over the list, a column's text is measured on:
+// enough for a list of a few hundred shops to be measured whole, and little
+// work for a million.
+constexpr int kMeasuredRecords = 1000;
+
+} // namespace
+
+int CReportGrid::ScaledWidth(int nWindowsPixels) const
+{
+    const int charWidth = DialogUnits(font()).AverageCharWidth();
+    return (nWindowsPixels * charWidth + kWindowsDialogCharWidth / 2) / kWindowsDialogCharWidth;
+}
+
+CReportGrid::CellLayout CReportGrid::GetCellLayout() const
+{
+    return {QFontMetricsF(font()), CellMargin(), IconWidth()};
+}
+
+int CReportGrid::CellWidthNeeded(int nRecord, int nColumn, const CellLayout& layout) const
+{
+    const CReportRecordItem* item = m_pModel->GetItem(nRecord, nColumn);
+    if (!item)
+        return 0;
+    // As the style lays a cell out: a margin each side of the text, one
+    // each side of an icon, and the grid line inside the column. The text
+    // is laid out at its fractional width, and elided beyond it.
+    const QString text = item->GetCaption();
+    int textWidth = 0;
+    bool simple = layout.pAdvances != nullptr;
+    if (simple) {
+        qreal sum = 0;
+        for (const QChar c : text) {
+            if (c.isSurrogate() || c.category() == QChar::Mark_NonSpacing || c.unicode() < 0x20) {
+                simple = false;
+                break;
+            }
+            auto advance = layout.pAdvances->constFind(c.unicode());
+            if (advance == layout.pAdvances->constEnd())
+                advance =
+                    layout.pAdvances->insert(c.unicode(), layout.metrics.horizontalAdvance(c));
+            sum += *advance;
+        }
+        textWidth = int(std::ceil(sum)) + 1;
+    }
+    if (!simple)
+        textWidth = int(std::ceil(layout.metrics.horizontalAdvance(text)));
+    int width = textWidth + 2 * layout.nMargin + (showGrid() ? 1 : 0);
+    if (item->GetIconIndex() >= 0)
+        width += layout.nIconWidth + 2 * layout.nMargin;
+    return width;
+}
+
+int CReportGrid::CellMargin() const
+{
+    return style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+}
+
+int CReportGrid::IconWidth() const
+{
+    return iconSize().isValid() ? iconSize().width()
+                                : style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+}
+
+int CReportGrid::CellWidthNeeded(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.row() >= GetRowCount())
+        return 0;
+    return CellWidthNeeded(m_pProxy->SourceRow(index.row()), index.column(), GetCellLayout());
+}
+
+bool CReportGrid::IsCellCut(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.row() >= GetRowCount())
+        return false;
+    // A cell shows one line: the lines after the first are never seen.
+    if (m_pModel->GetCaption(m_pProxy->SourceRow(index.row()), index.column())
+            .contains(QLatin1Char('\n')))
+        return true;
+    return CellWidthNeeded(index) > columnWidth(index.column());
+}
+
+void CReportGrid::MeasureContent()
+{
+    const int columns = GetColumnCount();
+    m_contentWidths.assign(size_t(columns), 0);
+    const int records = m_pModel->GetRecordCount();
+    const int samples = std::min(records, kMeasuredRecords);
+    QHash<char16_t, qreal> advances;
+    CellLayout layout = GetCellLayout();
+    layout.pAdvances = &advances;
+    for (int i = 0; i < samples; ++i) {
+        const int record = int(qint64(i) * records / samples);
+        for (int column = 0; column < columns; ++column) {
+            int& widest = m_contentWidths[size_t(column)];
+            widest = std::max(widest, CellWidthNeeded(record, column, layout));
+        }
+    }
 }
 
 int CReportGrid::GetRecordCount() const
@@ -346,20 +464,106 @@ void CReportGrid::SetAutoColumnSizing(bool bAutoColumnSizing)
     FitAutoSizeColumns();
 }
 
+namespace {
+
+struct ColumnFit
+{
+    int width; // the column's own (scaled, or the operator's)
+    int whole; // what its header and widest text need
+    int floor; // what its header needs
+};
+
+// Shares `room` among columns as FitAutoSizeColumns describes.
+std::vector<int> ShareRoom(const std::vector<ColumnFit>& fits, int room)
+{
+    const size_t n = fits.size();
+    std::vector<int> widths(n);
+    qint64 wanted = 0, whole = 0, floors = 0, own = 0;
+    for (const ColumnFit& fit : fits) {
+        wanted += std::max(fit.width, fit.whole);
+        whole += fit.whole;
+        floors += fit.floor;
+        own += fit.width;
+    }
+    if (room >= wanted) {
+        // Everything whole and at its width; the rest in proportion.
+        const qint64 rest = room - wanted;
+        qint64 left = rest;
+        for (size_t i = 0; i < n; ++i) {
+            const qint64 share =
+                i + 1 == n ? left : rest * fits[i].width / std::max<qint64>(own, 1);
+            left -= share;
+            widths[i] = std::max(fits[i].width, fits[i].whole) + int(share);
+        }
+    } else if (room >= whole) {
+        // Everything whole; what is left goes towards the columns' widths.
+        const qint64 gaps = wanted - whole;
+        const qint64 rest = room - whole;
+        qint64 left = rest;
+        size_t last = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const qint64 gap = std::max(fits[i].width, fits[i].whole) - fits[i].whole;
+            const qint64 share = rest * gap / gaps;
+            left -= share;
+            widths[i] = fits[i].whole + int(share);
+            if (gap > 0)
+                last = i;
+        }
+        widths[last] += int(left);
+    } else if (room > floors) {
+        // The longest texts cut first, all to the same width: the largest
+        // width that fits, then a pixel more for some of the cut columns.
+        const auto used = [&fits](int cut) {
+            qint64 sum = 0;
+            for (const ColumnFit& fit : fits)
+                sum += std::max(fit.floor, std::min(fit.whole, cut));
+            return sum;
+        };
+        int low = 0, high = 0;
+        for (const ColumnFit& fit : fits)
+            high = std::max(high, fit.whole);
+        while (low < high) {
+            const int middle = low + (high - low + 1) / 2;
+            if (used(middle) <= room)
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        qint64 left = room - used(low);
+        for (size_t i = 0; i < n; ++i) {
+            widths[i] = std::max(fits[i].floor, std::min(fits[i].whole, low));
+            if (left > 0 && widths[i] < fits[i].whole) {
+                ++widths[i];
+                --left;
+            }
+        }
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            widths[i] = fits[i].floor;
+    }
+    return widths;
+}
+
+} // namespace
+
 void CReportGrid::FitAutoSizeColumns()
 {
     if (!m_bAutoColumnSizing)
         return;
     QHeaderView* header = horizontalHeader();
     int fixedWidth = 0;
-    int autoWidth = 0;
     std::vector<int> autoColumns;
+    std::vector<ColumnFit> fits;
     for (int column = 0; column < GetColumnCount(); ++column) {
         if (header->isSectionHidden(column))
             continue;
         const CReportColumn* description = GetColumn(column);
         if (description->IsAutoSize()) {
-            autoWidth += std::max(description->GetWidth(), 1);
+            const int floor =
+                std::max(header->sectionSizeHint(column), header->minimumSectionSize());
+            const int content =
+                size_t(column) < m_contentWidths.size() ? m_contentWidths[size_t(column)] : 0;
+            fits.push_back({std::max(description->GetWidth(), 1), std::max(floor, content), floor});
             autoColumns.push_back(column);
         } else {
             fixedWidth += header->sectionSize(column);
@@ -367,16 +571,10 @@ void CReportGrid::FitAutoSizeColumns()
     }
     if (autoColumns.empty())
         return;
-    const int room = std::max(viewport()->width() - fixedWidth, 0);
+    const std::vector<int> widths = ShareRoom(fits, std::max(viewport()->width() - fixedWidth, 0));
     m_bFittingColumns = true;
-    int left = room;
-    for (size_t i = 0; i < autoColumns.size(); ++i) {
-        const int column = autoColumns[i];
-        const int base = std::max(GetColumn(column)->GetWidth(), 1);
-        int width = i + 1 == autoColumns.size() ? left : int(qint64(room) * base / autoWidth);
-        left -= width;
-        header->resizeSection(column, std::max(width, header->minimumSectionSize()));
-    }
+    for (size_t i = 0; i < autoColumns.size(); ++i)
+        header->resizeSection(autoColumns[i], widths[i]);
     m_bFittingColumns = false;
 }
 
@@ -391,8 +589,18 @@ void CReportGrid::mouseReleaseEvent(QMouseEvent* event)
     QTableView::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
-    const auto [record, column] = HitTest(event->position().toPoint());
+    const QPoint position = event->position().toPoint();
+    const auto [record, column] = HitTest(position);
+    // The icon sits at the cell's left, within a margin each side.
+    const QModelIndex index = indexAt(position);
+    const bool onIcon = record && index.isValid() && index.data(Qt::DecorationRole).isValid() &&
+                        position.x() < visualRect(index).left() + IconWidth() + 2 * CellMargin();
+    const QPointer<CReportGrid> self(this);
+    const quint64 content = m_nContentChanges;
     Q_EMIT RowClicked(record, column);
+    // Unless the click's handler changed the list under it.
+    if (onIcon && self && content == m_nContentChanges)
+        Q_EMIT IconClicked(record, column);
 }
 
 void CReportGrid::mouseDoubleClickEvent(QMouseEvent* event)
@@ -465,12 +673,16 @@ QString g_strLastExportFolder;
 
 QString CReportGrid::ExportFolder()
 {
-    QString folder = g_strLastExportFolder;
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
-    return folder;
+    // A folder that is there: the dialog would otherwise open on nothing and
+    // a save straight away fail. The documents folder is the desktop's own
+    // (its user-dirs, "문서" on a Korean desktop), which not every account
+    // has.
+    for (const QString& folder : {g_strLastExportFolder, QStandardPaths::writableLocation(
+                                                             QStandardPaths::DocumentsLocation)}) {
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    }
+    return QDir::homePath();
 }
 
 void CReportGrid::RememberExportFolder(const QString& strSavedPath)
@@ -501,43 +713,83 @@ QString CReportGrid::DefaultExportPath(const QString& strSuffix) const
     return QDir(ExportFolder()).filePath(name + QLatin1Char('.') + strSuffix);
 }
 
+QString CReportGrid::ExportRefusal() const
+{
+    return m_exportGuard.refusal ? m_exportGuard.refusal() : QString();
+}
+
+bool CReportGrid::ExportAllowed(int nRows)
+{
+    // One row copied is what an operator passes on answering a call; the
+    // guard looks at anything more.
+    if (!HoldsPersonalData() || nRows == 1)
+        return true;
+    const QString refusal = ExportRefusal();
+    if (refusal.isEmpty())
+        return true;
+    ShowMessageBox(refusal, QString(), MsgButtons::Ok, MsgIcon::Exclamation, this);
+    return false;
+}
+
+bool CReportGrid::ApproveExport(const CReportTable& table, const QString& strPath)
+{
+    if (!HoldsPersonalData())
+        return true;
+    ReportExport what;
+    what.strList = m_exportGuard.strList.isEmpty() ? m_strExportName : m_exportGuard.strList;
+    what.nRows = int(table.rows.size());
+    what.columns = table.header;
+    what.strPath = strPath;
+    what.bCopy = strPath.isEmpty();
+    return m_exportGuard.approve(this, what);
+}
+
 bool CReportGrid::SaveShown(bool bExcel)
 {
+    if (!ExportAllowed(-1))
+        return false;
     const QString suffix = bExcel ? QStringLiteral("xlsx") : QStringLiteral("csv");
     const QString filter =
         bExcel ? QStringLiteral("Excel (*.xlsx)") : QStringLiteral("CSV (*.csv)");
-    const QString path = ChooseSaveFile(this, {filter}, DefaultExportPath(suffix), suffix);
+    // The table approved is the table written, whatever the list does
+    // while the operator answers.
+    CReportTable table;
+    const QString path = SaveThroughDialog(
+        this, {filter}, DefaultExportPath(suffix), suffix,
+        [&table, bExcel](const QString& strPath, QString* pstrError) {
+            CWaitCursor wait;
+            return bExcel ? WriteXlsxFile(table, strPath, pstrError)
+                          : WriteCsvFile(table, strPath, pstrError);
+        },
+        [this, &table](const QString& strPath) {
+            table = GetShownTable();
+            return ApproveExport(table, strPath);
+        });
     if (path.isEmpty())
         return false;
-    QString error;
-    bool bSaved = false;
-    {
-        CWaitCursor wait;
-        const CReportTable table = GetShownTable();
-        bSaved = bExcel ? WriteXlsxFile(table, path, &error) : WriteCsvFile(table, path, &error);
-    }
-    if (!bSaved) {
-        ShowMessageBox(error, QString(), MsgButtons::Ok, MsgIcon::Exclamation, this);
-        return false;
-    }
     RememberExportFolder(path);
     return true;
 }
 
 void CReportGrid::CopySelectedRows()
 {
-    if (GetSelectedRows().empty())
+    const size_t nSelected = GetSelectedRows().size();
+    if (nSelected == 0 || !ExportAllowed(int(nSelected)))
+        return;
+    const CReportTable table = GetShownTable(true);
+    if (nSelected > 1 && !ApproveExport(table, QString()))
         return;
     CWaitCursor wait;
-    QGuiApplication::clipboard()->setText(FormatTabSeparated(GetShownTable(true)));
+    QGuiApplication::clipboard()->setText(FormatTabSeparated(table));
 }
 
 bool CReportGrid::event(QEvent* event)
 {
-    // Ctrl+C is the grid's while it has the focus, whatever shortcut the
-    // window around it gives the same keys.
+    // Ctrl+C and Ctrl+S are the grid's while it has the focus, whatever
+    // shortcut the window around it gives the same keys.
     if (event->type() == QEvent::ShortcutOverride &&
-        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy) ||
+         static_cast<QKeyEvent*>(event)->matches(QKeySequence::Save))) {
         event->accept();
         return true;
     }
@@ -550,6 +802,19 @@ void CReportGrid::keyPressEvent(QKeyEvent* event)
     if (event->matches(QKeySequence::Copy)) {
         CopySelectedRows();
         event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::Save)) {
+        event->accept();
+        SaveShownAsExcel();
+        return;
+    }
+    // The desktop's keys for a context menu.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        event->accept();
+        const QPoint at = ContextMenuPoint();
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at));
+        contextMenuEvent(&menuEvent);
         return;
     }
     // Where a view takes them, Enter on the current row opens it (as a
@@ -577,16 +842,53 @@ void CReportGrid::keyPressEvent(QKeyEvent* event)
     QTableView::keyPressEvent(event);
 }
 
+QPoint CReportGrid::ContextMenuPoint() const
+{
+    // Under the current cell when it is in view, else at the rows' corner.
+    const QRect cell = visualRect(currentIndex());
+    if (cell.isValid() && viewport()->rect().intersects(cell))
+        return QPoint(cell.left() + std::min(cell.width(), 20), cell.bottom());
+    return QPoint(0, 0);
+}
+
 void CReportGrid::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
+    // The row it was asked on: under the mouse, or the current one from
+    // the keyboard.
+    CReportRecord* row = nullptr;
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        row = currentIndex().isValid() ? GetRowRecord(currentIndex().row()) : nullptr;
+    else
+        row = HitTest(event->pos()).first;
+    Q_EMIT RowMenuRequested(&menu, row);
+    if (!menu.isEmpty())
+        menu.addSeparator();
     QAction* excel = menu.addAction(QStringLiteral("엑셀로 저장"));
+    excel->setShortcut(QKeySequence::Save);
     QAction* csv = menu.addAction(QStringLiteral("CSV로 저장"));
     QAction* copy = menu.addAction(QStringLiteral("복사"));
     copy->setShortcut(QKeySequence::Copy);
-    copy->setEnabled(!GetSelectedRows().empty());
+    const size_t nSelected = GetSelectedRows().size();
+    copy->setEnabled(nSelected > 0);
+    // What the guard refuses is shown disabled, the reason as its tooltip.
+    if (const QString refusal = HoldsPersonalData() ? ExportRefusal() : QString();
+        !refusal.isEmpty()) {
+        menu.setToolTipsVisible(true);
+        for (QAction* action : {excel, csv, copy}) {
+            if (action == copy && nSelected <= 1)
+                continue;
+            action->setEnabled(false);
+            action->setToolTip(refusal);
+        }
+    }
+    // From the keyboard (the menu key, Shift+F10) the menu opens at the
+    // current row rather than wherever the mouse is.
+    const QPoint at = event->reason() == QContextMenuEvent::Keyboard
+                          ? viewport()->mapToGlobal(ContextMenuPoint())
+                          : event->globalPos();
     // The command runs once the menu has closed, not inside its loop.
-    QAction* chosen = menu.exec(event->globalPos());
+    QAction* chosen = menu.exec(at);
     event->accept();
     if (chosen == excel)
         SaveShownAsExcel();

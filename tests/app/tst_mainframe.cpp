@@ -10,12 +10,17 @@
 #include "app/RibbonTab.h"
 #include "app/TolvaneApp.h"
 #include "dialogs/AboutDlg.h"
+#include "support/AppFixture.h"
+#include "support/ExportReason.h"
+#include "support/TestDatabase.h"
 #include "views/ViewAdbertising.h"
 #include "views/ViewCashSave.h"
 #include "views/ViewCustomer.h"
 #include "views/ViewNotice.h"
 #include "views/ViewShop.h"
+#include "widgets/FileDialog.h"
 #include "widgets/MessageBox.h"
+#include "widgets/ReportGrid.h"
 
 #include <QActionGroup>
 #include <QComboBox>
@@ -27,6 +32,7 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -96,12 +102,21 @@ QString ReadResource(const QString& path)
 class TestMainFrame : public QObject
 {
     Q_OBJECT
-    // The frame runs here without a database: the views' calls find the
-    // session closed and say so, in boxes recorded rather than shown.
+    // The frame runs here without a database (after the demo operator's
+    // login, for the rights): the views' calls find the session closed and
+    // say so, in boxes recorded rather than shown.
     MessageBoxRecorder m_boxes;
 
 private Q_SLOTS:
-    void initTestCase() { ApplyConsoleAppearance(); }
+    void initTestCase()
+    {
+        ApplyConsoleAppearance();
+        // The demo operator's rights (every one) come with a login; the
+        // database then goes out of reach.
+        QVERIFY(ConnectApplication());
+        theApp.DisconnectDatabase();
+        theApp.SetConnectionSettings(TestDatabase::UnreachableSettings());
+    }
 
     void startsOnTheShopView();
     void createsEachViewOnFirstChoice_data();
@@ -115,6 +130,7 @@ private Q_SLOTS:
     void ribbonControlsOnTheirTabs();
     void largeCaptionsBreakAtABlank();
     void commandsAndInputsReachTheShownView();
+    void exportOnEveryTabSavesTheViewsList();
 
     void themeItemsSwitchTheTheme_data();
     void themeItemsSwitchTheTheme();
@@ -392,6 +408,71 @@ void TestMainFrame::largeCaptionsBreakAtABlank()
     QCOMPARE(stats->text(), QStringLiteral("카테고리별 결재내역"));
     auto* calls = frame.m_pRibbonBar->FindControl<CRibbonButton>(ID_SHOP_CALLS);
     QCOMPARE(calls->DisplayText(), QStringLiteral("전화내역"));
+}
+
+// Every tab has 내보내기: the shown view's list, the one the operator was
+// last in, saved as Excel or CSV through the save dialog. The customers'
+// list asks the operator why first and is written only once the database
+// has recorded that: here, out of reach, it is not written.
+void TestMainFrame::exportOnEveryTabSavesTheViewsList()
+{
+    CMainFrame frame;
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    FileDialogRecorder files;
+    MessageBoxRecorder boxes;
+    ModalDriver driver;
+    AnswerExportReason(driver, 2);
+    QTemporaryDir dir;
+    for (const int tab : {ID_TAB_SHOP, ID_TAB_EVENT, ID_TAB_CUSTOMER, ID_TAB_STATISTICS}) {
+        ClickTab(frame, tab);
+        CRibbonTab* ribbonTab = frame.m_pRibbonBar->FindTab(tab);
+        const QList<CReportGrid*> grids = frame.m_pCurrentView->findChildren<CReportGrid*>();
+        QVERIFY(!grids.isEmpty());
+        // The shop view has three lists: the last one with the focus is saved.
+        CReportGrid* grid = grids.last();
+        grid->setFocus();
+        for (const int command : {int(ID_EXPORT_EXCEL), int(ID_EXPORT_CSV)}) {
+            auto* button = ribbonTab->findChild<CRibbonButton*>(QString::number(command));
+            QVERIFY(button);
+            QCOMPARE(button->text(), command == ID_EXPORT_EXCEL ? QStringLiteral("엑셀로 저장")
+                                                                : QStringLiteral("CSV로 저장"));
+            QVERIFY(!button->icon().pixmap(32, 32).isNull());
+            const QString path =
+                dir.filePath(QStringLiteral("%1-%2.%3")
+                                 .arg(tab)
+                                 .arg(command)
+                                 .arg(command == ID_EXPORT_EXCEL ? QStringLiteral("xlsx")
+                                                                 : QStringLiteral("csv")));
+            files.SetNextAnswer(path);
+            boxes.Clear();
+            QTest::mouseClick(button, Qt::LeftButton);
+            if (tab == ID_TAB_CUSTOMER) {
+                QVERIFY(!QFile::exists(path));
+                QCOMPARE(boxes.Texts(), QStringList{CDatabaseSession::CannotConnectText()});
+                continue;
+            }
+            QVERIFY2(QFileInfo(path).size() > 0, qPrintable(path));
+            QCOMPARE(files.LastFilters().first(), command == ID_EXPORT_EXCEL
+                                                      ? QStringLiteral("Excel (*.xlsx)")
+                                                      : QStringLiteral("CSV (*.csv)"));
+        }
+        // The reason's dialog took the activation, which the offscreen
+        // platform does not hand back as a desktop does.
+        if (tab == ID_TAB_CUSTOMER) {
+            QVERIFY(ShowActive(&frame));
+            continue;
+        }
+        QCOMPARE(grid->hasFocus(), true);
+        // The CSV's header line is the grid's.
+        QFile csv(dir.filePath(QStringLiteral("%1-%2.csv").arg(tab).arg(int(ID_EXPORT_CSV))));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QString header = QString::fromUtf8(csv.readLine().mid(3)).trimmed();
+        QCOMPARE(header.section(QLatin1Char(','), 0, 0),
+                 grid->model()->headerData(0, Qt::Horizontal).toString());
+    }
+    // Only the customers' list asked why, once for each save.
+    QCOMPARE(driver.seen, QStringList(2, QStringLiteral("CExportReasonDialog")));
 }
 
 void TestMainFrame::commandsAndInputsReachTheShownView()

@@ -418,7 +418,7 @@ private Q_SLOTS:
         const QStringList shop{QStringLiteral("복원 시험 가게"), QStringLiteral("김복원"),
                                QStringLiteral("025550123"), QStringLiteral("01055500123")};
         const int shopCode =
-            call("bp_SaveShopInfo", {0, shop[0], shop[1], shop[2], shop[3], 1, 1000, 0, 100, 0, 0,
+            call("bp_SaveShopInfo", {0, shop[0], shop[1], shop[2], shop[3], 12, 1000, 0, 100, 0, 0,
                                      QStringLiteral("서울시 복원구"), QStringLiteral("처음 메모"),
                                      QString(), QString(), 0, 0});
         QVERIFY(shopCode > 0);
@@ -428,7 +428,7 @@ private Q_SLOTS:
         QThread::msleep(20);
 
         // The second moment: an edit and more credits.
-        QCOMPARE(call("bp_SaveShopInfo", {shopCode, shop[0], shop[1], shop[2], shop[3], 1, 1000, 0,
+        QCOMPARE(call("bp_SaveShopInfo", {shopCode, shop[0], shop[1], shop[2], shop[3], 12, 1000, 0,
                                           100, 0, 0, QStringLiteral("서울시 복원구"),
                                           QStringLiteral("고친 메모"), QString(), QString(), 0, 0}),
                  shopCode);

@@ -242,7 +242,9 @@ private Q_SLOTS:
             {"bad_customers insert"},
             {"after.shop_code=9301", "after.customer_code=90301", "after.reason=장난 전화"});
         row("bad customer released", Call("bp_CancelBadCustomer", {9301, 90301}),
-            {"bad_customers update *"}, {"keys=released_at", "before.released_at=null"});
+            {"bad_customers update *"},
+            {"keys=released_at,released_moment", "before.released_at=null",
+             "before.released_moment=null"});
         row("menu group deleted with its items",
             Call("bp_SetGroupMenu", {9301, 2, 9301, 0, QString()}),
             {"menus delete *", "menu_groups delete 9301"}, {"before.menu_name=양념치킨"});
@@ -395,8 +397,9 @@ private Q_SLOTS:
         const auto forget = qScopeGuard([] { CDatabaseSession::SetDiagnosticsHandler({}); });
         QVERIFY(!credit(5));
         QVERIFY(!credit(6));
-        // A plain message, not the driver's diagnostics.
-        QCOMPARE(told, QList{CDatabaseSession::Notice::Message});
+        // Not the driver's diagnostics: the login has ended, and the console
+        // asks for the password again.
+        QCOMPARE(told, QList{CDatabaseSession::Notice::LoginEnded});
         m_session.DisconnectDatabase();
         m_session.m_bConnected = m_session.ConnectDatabase();
         QCOMPARE(ChangesAfter(m_session, mark).size(), 0);

@@ -11,6 +11,8 @@
 
 #include <QtTest>
 
+#include <ctime>
+
 #include <algorithm>
 #include <climits>
 
@@ -149,6 +151,10 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        // A console in the service's zone (the test cluster's): the fixture's
+        // wall-clock times are shown as written.
+        qputenv("TZ", "Asia/Seoul");
+        tzset();
         QVERIFY(TestDatabase::Instance().Exec(QString::fromUtf8(kFixtureSql)));
         CDatabaseSession::SetDiagnosticsHandler(
             [this](const QString& text, CDatabaseSession::Notice) { m_diagnostics << text; });
@@ -259,6 +265,49 @@ private Q_SLOTS:
         const Result refused = Movements(m_session, listProcedure, code);
         QCOMPARE(refused.rows.size(), count);
         QCOMPARE(refused.returnValue, balance);
+    }
+
+    void aCorrectionUndoesAMovementOnce_data() { BalanceRows(); }
+
+    // A mistaken credit is corrected by a movement of the opposite amount
+    // that names it, with its reason; once only, never a correction itself,
+    // never without a reason; nothing is deleted.
+    void aCorrectionUndoesAMovementOnce()
+    {
+        QFETCH(QString, setProcedure);
+        QFETCH(QString, listProcedure);
+        QFETCH(int, code);
+        const QString correct =
+            QString(setProcedure).replace(QLatin1String("Set"), QLatin1String("Correct"));
+        const int before = Movements(m_session, listProcedure, code).returnValue;
+        const int mistaken = m_session.ExecuteProcedureReturn(
+            ProcedureCall(setProcedure, {code, 50000, QStringLiteral("5,000원을 잘못 입력")}));
+        QVERIFY(mistaken > 0);
+        QCOMPARE(m_session.ExecuteProcedureReturn(
+                     ProcedureCall(correct, {mistaken, QStringLiteral(" ")})),
+                 -2);
+        const int correction = m_session.ExecuteProcedureReturn(
+            ProcedureCall(correct, {mistaken, QStringLiteral("금액 오입력 정정")}));
+        QVERIFY(correction > mistaken);
+        QCOMPARE(m_session.ExecuteProcedureReturn(
+                     ProcedureCall(correct, {mistaken, QStringLiteral("두 번째")})),
+                 -1);
+        QCOMPARE(m_session.ExecuteProcedureReturn(
+                     ProcedureCall(correct, {correction, QStringLiteral("정정의 정정")})),
+                 -3);
+        QCOMPARE(m_session.ExecuteProcedureReturn(
+                     ProcedureCall(correct, {999999, QStringLiteral("없는 것")})),
+                 0);
+        // Both stay, the balance is as before, and the list names them.
+        const Result after =
+            Call(m_session, ProcedureCall(listProcedure, {code}), {L, L, T, D, L, L, L}, true);
+        QCOMPARE(after.returnValue, before);
+        QVERIFY(after.rows.size() >= 2);
+        QCOMPARE(after.rows.at(0).at(0), QStringLiteral("-50000"));
+        QCOMPARE(after.rows.at(0).at(2), QStringLiteral("금액 오입력 정정"));
+        QCOMPARE(after.rows.at(0).mid(4),
+                 (QStringList{QString::number(correction), QString::number(mistaken), "0"}));
+        QCOMPARE(after.rows.at(1).mid(4), (QStringList{QString::number(mistaken), "0", "1"}));
     }
 
     // An operator's credit that arrives while another one's is still being

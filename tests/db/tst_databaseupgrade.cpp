@@ -71,6 +71,7 @@ const char* const kProcedureCalls[] = {
     "bp_SelectCustomerChangeHistory(10002, 2)",
     "SELECT bp_RecordExport('customers', 2, 'name', 'c.xlsx', '확인', 0) > 0",
     "SELECT count(*) FROM bp_SelectAccessLog('', '', 'nobody', '', 0, 10)",
+    "SELECT bp_CorrectCompanyCash(999999, '정정'), bp_CorrectCustomerCash(999999, '정정')",
     "SELECT bp_TouchLogin()",
     "SELECT * FROM bp_GetLoginInfo()",
     "SELECT bp_ChangePassword('kim', 'first1234', 'short')",
@@ -98,6 +99,21 @@ private:
     QMap<QString, QString> m_firstColumns;
     QMap<QString, QString> m_firstDigests;
     QString m_strFirstSequences;
+    QString m_strFirstSettings;
+    static inline const QString kSettingsRead = QStringLiteral(
+        "SELECT string_agg(key || '=' || value, ',' ORDER BY key) FROM console_settings "
+        "WHERE key <> 'wall_clock_time_zone'");
+    // The business times' moments, beside their wall-clock times.
+    static inline const QStringList kMoments{
+        QStringLiteral("point_movements moved_at moved_moment"),
+        QStringLiteral("cash_movements moved_at moved_moment"),
+        QStringLiteral("calls called_at called_moment"),
+        QStringLiteral("payments paid_at paid_moment"),
+        QStringLiteral("bad_customers registered_at registered_moment"),
+        QStringLiteral("bad_customers released_at released_moment"),
+        QStringLiteral("customers registered_at registered_moment"),
+        QStringLiteral("customers last_used_at last_used_moment"),
+    };
 
     ToolRun Run(const QString& program, const QStringList& arguments,
                 const QString& files = QString()) const
@@ -237,6 +253,9 @@ private Q_SLOTS:
         QVERIFY(LoadRows(m_strUpgraded));
         m_firstColumns = Columns(m_strUpgraded);
         m_firstColumns.remove(QStringLiteral("schema_migrations")); // grows, of course
+        // Gains the zone the wall-clock times were written in; compared by key.
+        m_firstColumns.remove(QStringLiteral("console_settings"));
+        m_strFirstSettings = Query(m_strUpgraded, kSettingsRead);
         QVERIFY(m_firstColumns.contains(QStringLiteral("shops")));
         m_firstDigests = Digests(m_strUpgraded, m_firstColumns);
         QCOMPARE(m_firstDigests.size(), m_firstColumns.size());
@@ -298,6 +317,20 @@ private Q_SLOTS:
     void everyRowOfTheFirstReleaseIsKept()
     {
         QCOMPARE(Digests(m_strUpgraded, m_firstColumns), m_firstDigests);
+        QCOMPARE(Query(m_strUpgraded, kSettingsRead), m_strFirstSettings);
+        // The zone the first release's sessions wrote their times in: the
+        // server's (the test cluster's is Seoul).
+        QCOMPARE(Query(m_strUpgraded, QStringLiteral("SELECT value FROM console_settings "
+                                                     "WHERE key = 'wall_clock_time_zone'")),
+                 QStringLiteral("Asia/Seoul"));
+        // The rows written before keep their wall-clock times, and no moment.
+        for (const QString& twin : kMoments) {
+            const QStringList names = twin.split(QLatin1Char(' '));
+            QCOMPARE(Query(m_strUpgraded, QStringLiteral("SELECT count(*) FROM %1 WHERE %2 IS NOT "
+                                                         "NULL")
+                                              .arg(names.at(0), names.at(2))),
+                     QStringLiteral("0"));
+        }
         // New rows go on from the numbers the old ones reached.
         const QStringList sequences = Sequences(m_strUpgraded).split(QLatin1Char('\n'));
         for (const QString& line : m_strFirstSequences.split(QLatin1Char('\n')))
@@ -326,6 +359,19 @@ private Q_SLOTS:
         columns.remove(QStringLiteral("change_history"));
         columns.remove(QStringLiteral("change_history_seals"));
         columns.remove(QStringLiteral("change_history_unsealed"));
+        // Nor the moments: the fresh database's rows were given theirs (from
+        // their wall-clock times), the upgraded one's were written before.
+        for (const QString& twin : kMoments) {
+            const QStringList names = twin.split(QLatin1Char(' '));
+            QStringList list = columns.value(names.at(0)).split(QStringLiteral(", "));
+            list.removeAll(names.at(2));
+            columns.insert(names.at(0), list.join(QStringLiteral(", ")));
+            QCOMPARE(Query(m_strFresh,
+                           QStringLiteral("SELECT count(*) FROM %1 WHERE %3 IS DISTINCT FROM "
+                                          "%2 AT TIME ZONE 'Asia/Seoul'")
+                               .arg(names.at(0), names.at(1), names.at(2))),
+                     QStringLiteral("0"));
+        }
         const QMap<QString, QString> upgraded = Digests(m_strUpgraded, columns);
         const QMap<QString, QString> fresh = Digests(m_strFresh, columns);
         QCOMPARE(upgraded.size(), columns.size());

@@ -6,6 +6,7 @@
 #include "dialogs/DlgCompanyInfo.h"
 #include "dialogs/DlgFindAddr.h"
 #include "support/AppFixture.h"
+#include "support/DialogItem.h"
 #include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
 #include "widgets/FileDialog.h"
@@ -273,12 +274,45 @@ private Q_SLOTS:
                  QStringLiteral("선택"));
         QCOMPARE(Item<QComboBox>(editor, CDlgCompanyInfo::IDC_FEE_UNIT)->currentIndex(), -1);
         Item<QPushButton>(editor, CDlgCompanyInfo::IDC_FIND_ADDRESS)->click();
+        // No customer app lists a category that is not one: the editor asks
+        // for one and stores nothing before.
+        boxes.Clear();
+        Item<QPushButton>(editor, CDlgCompanyInfo::IDC_SAVE)->click();
+        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("카테고리를 선택하십시오.")});
+        QCOMPARE(StoredShop(3).value(4), QStringLiteral("999"));
+        QVERIFY(editor.isVisible());
+        Item<QComboBox>(editor, CDlgCompanyInfo::IDC_CATEGORY)->setCurrentIndex(1); // 치킨, 12
+        WaitPastDoubleClick();
         Item<QPushButton>(editor, CDlgCompanyInfo::IDC_SAVE)->click();
         const QStringList stored = StoredShop(3);
-        QCOMPARE(stored.value(4), QStringLiteral("0"));  // category "선택"
+        QCOMPARE(stored.value(4), QStringLiteral("12"));
         QCOMPARE(stored.value(6), QStringLiteral("-1")); // no fee unit chosen
         QCOMPARE(stored.value(10), QStringLiteral("경기도 성남시 분당구 정자동 10 "));
         QCOMPARE(stored.value(14), QStringLiteral("0"));
+    }
+
+    // The address field is read-only: an address longer than the database
+    // takes is refused whole when the search returns it, not cut.
+    void tooLongAnAddressIsRefusedWhole()
+    {
+        MessageBoxRecorder boxes;
+        ModalDriver driver;
+        driver.handlers["CDlgFindAddr"] = [](QDialog* d) {
+            auto* search = static_cast<CDlgFindAddr*>(d);
+            search->m_strAddress = QStringLiteral("서울특별시 강남구 역삼동 123-4");
+            search->m_strDetail = QString(290, QChar(0xAC00));
+            search->accept();
+        };
+        CDlgCompanyInfo editor;
+        editor.show();
+        Type(editor, CDlgCompanyInfo::IDC_SHOP_NAME, QStringLiteral("긴 주소 가게"));
+        Item<QPushButton>(editor, CDlgCompanyInfo::IDC_FIND_ADDRESS)->click();
+        QCOMPARE(boxes.Texts(),
+                 QStringList{QStringLiteral(
+                     "주소는 300자까지 입력할 수 있습니다. 상세주소를 줄여 주십시오.")});
+        QCOMPARE(Item<QLineEdit>(editor, CDlgCompanyInfo::IDC_ADDRESS)->text(), QString());
+        QCOMPARE(Item<QLineEdit>(editor, CDlgCompanyInfo::IDC_SHOP_NAME)->text(),
+                 QStringLiteral("긴 주소 가게"));
     }
 
     void enterMovesOnEvenInTheMemo()

@@ -1,6 +1,7 @@
 // The advertisement editor against the reference database and a real file
 // server.
 #include "app/TolvaneApp.h"
+#include "core/PictureLoader.h"
 #include "db/Statement.h"
 #include "dialogs/DlgEvent.h"
 #include "support/AppFixture.h"
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -143,12 +145,65 @@ private Q_SLOTS:
         QCOMPARE(editor.m_cboRegion->currentText(), QStringLiteral("전체"));
         Item<QLineEdit>(editor, CDlgEvent::IDC_TITLE)
             ->setText(QStringLiteral("제주 'O'Neil' 맛집"));
-        editor.m_dtpEnd->setDate(QDate(2020, 1, 1)); // before the start: sent as chosen
+        // An end before the start is refused, the dates as chosen.
+        editor.m_dtpStart->setDate(QDate(2020, 1, 2));
+        editor.m_dtpEnd->setDate(QDate(2020, 1, 1));
+        const QString before = Events()[507];
+        boxes.Clear();
+        Item<QPushButton>(editor, CDlgEvent::IDC_SAVE)->click();
+        QCOMPARE(boxes.Texts(),
+                 QStringList{QStringLiteral("종료일은 시작일보다 앞설 수 없습니다.")});
+        QCOMPARE(Events()[507], before);
+        QCOMPARE(editor.m_dtpEnd->date(), QDate(2020, 1, 1));
+        // The same day is a period of one day.
+        editor.m_dtpStart->setDate(QDate(2020, 1, 1));
+        WaitPastDoubleClick();
         Item<QPushButton>(editor, CDlgEvent::IDC_SAVE)->click();
         const QStringList saved = Events()[507].split('|');
         QCOMPARE(saved[6], QStringLiteral("전체"));
         QCOMPARE(saved[5], QStringLiteral("제주 'O'Neil' 맛집"));
         QCOMPARE(saved[4], QStringLiteral("2020-01-01"));
+    }
+
+    // An advertisement's banner shows, read from its address on the file
+    // server, until a file chosen replaces it; a new one has none to read.
+    void storedBannerIsShownUntilReplaced()
+    {
+        FileTestServer files;
+        QString error;
+        QVERIFY2(files.Start(&error), qPrintable(error));
+        QVERIFY(QDir().mkpath(files.PictureFolder()));
+        QImage banner(120, 40, QImage::Format_RGB32);
+        banner.fill(Qt::darkCyan);
+        QVERIFY(banner.save(files.PictureFolder() + QStringLiteral("/Event_0_501.jpg"), "PNG"));
+
+        MessageBoxRecorder boxes;
+        CDlgEvent editor;
+        LoadInto(editor, 501);
+        editor.m_strImageUrl = files.HttpBase() + QStringLiteral("RavuROV/Event_0_501.jpg");
+        editor.show();
+        const CPictureLoader* stored = editor.StoredPicture();
+        QVERIFY(stored);
+        QCOMPARE(stored->GetState(), CPictureLoader::State::Loading);
+        QTRY_COMPARE(stored->GetState(), CPictureLoader::State::Shown);
+        QCOMPARE(stored->GetPicture().size(), QSize(120, 40));
+        const QPoint inside = editor.PreviewBox().topLeft() + QPoint(4, 4);
+        QCOMPARE(editor.grab().toImage().pixelColor(inside), QColor(Qt::darkCyan));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("banner.png"));
+        banner.fill(Qt::magenta);
+        QVERIFY(banner.save(path, "PNG"));
+        FileDialogRecorder chooser;
+        chooser.SetNextAnswer(path);
+        Item<QPushButton>(editor, CDlgEvent::IDC_FIND_FILE)->click();
+        QCOMPARE(stored->GetState(), CPictureLoader::State::Empty);
+        QCOMPARE(editor.grab().toImage().pixelColor(inside), QColor(Qt::magenta));
+
+        CDlgEvent added;
+        added.m_strImageUrl = editor.m_strImageUrl; // a new advertisement reads none
+        added.show();
+        QVERIFY(!added.StoredPicture());
     }
 
     // The banner goes up under the name of the kind chosen when saving.

@@ -1,6 +1,7 @@
 // The menu group editor and the menu item editor against the reference
 // database.
 #include "app/TolvaneApp.h"
+#include "core/PictureLoader.h"
 #include "core/report/ReportRecordItem.h"
 #include "db/Statement.h"
 #include "dialogs/DlgGroupName.h"
@@ -15,6 +16,7 @@
 #include "widgets/ReportGrid.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -518,6 +520,78 @@ private Q_SLOTS:
         }
         QVERIFY(TestDatabase::Instance().Exec(
             "DELETE FROM console_settings WHERE key = 'image_base_url'"));
+    }
+
+    // An item that has a picture shows it, read from its address on the file
+    // server while the editor already takes input, until a file chosen
+    // replaces it; one that cannot be read says why in the preview.
+    void storedPictureIsShownUntilReplaced()
+    {
+        FileTestServer files;
+        QString error;
+        QVERIFY2(files.Start(&error), qPrintable(error));
+        QVERIFY(QDir().mkpath(files.PictureFolder()));
+        QImage stored(64, 48, QImage::Format_RGB32);
+        stored.fill(Qt::blue);
+        QVERIFY(stored.save(files.PictureFolder() + QStringLiteral("/Menu_11_900.jpg"), "PNG"));
+        QFile text(files.PictureFolder() + QStringLiteral("/Menu_11_901.jpg"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("not a picture\n");
+        text.close();
+        const QString base = files.HttpBase() + QStringLiteral("RavuROV/");
+
+        const struct
+        {
+            const char* name;
+            CPictureLoader::State state;
+            const char* text;
+        } cases[] = {
+            {"Menu_11_900.jpg", CPictureLoader::State::Shown, ""},
+            {"Menu_11_999.jpg", CPictureLoader::State::Failed,
+             "이미지를 불러오지 못했습니다. (HTTP 404)"},
+            {"Menu_11_901.jpg", CPictureLoader::State::Failed, "이미지를 표시할 수 없습니다."},
+        };
+        for (const auto& c : cases) {
+            MessageBoxRecorder boxes;
+            CDlgMenu editor;
+            editor.m_nShopCode = 11;
+            editor.m_nMenuCode = 900;
+            editor.m_strMenuName = QStringLiteral("사진 있는 메뉴");
+            editor.m_strImageUrl = base + QLatin1String(c.name);
+            editor.show();
+            // Shown at once: the picture comes later.
+            const CPictureLoader* picture = editor.StoredPicture();
+            QVERIFY(picture);
+            QCOMPARE(picture->GetState(), CPictureLoader::State::Loading);
+            QCOMPARE(picture->GetText(), QStringLiteral("이미지를 불러오는 중입니다…"));
+            QVERIFY(QTest::qWaitForWindowExposed(&editor));
+            QTRY_COMPARE(picture->GetState(), c.state);
+            QCOMPARE(picture->GetText(), QString::fromUtf8(c.text));
+            QVERIFY(!editor.m_bImageLoaded);
+            if (c.state != CPictureLoader::State::Shown)
+                continue;
+            QCOMPARE(picture->GetPicture().size(), QSize(64, 48));
+            const QPoint inside = editor.PreviewBox().topLeft() + QPoint(4, 4);
+            QCOMPARE(editor.grab().toImage().pixelColor(inside), QColor(Qt::blue));
+
+            // A file chosen replaces it.
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("새 사진.png"));
+            QImage chosen(64, 48, QImage::Format_RGB32);
+            chosen.fill(Qt::red);
+            QVERIFY(chosen.save(path, "PNG"));
+            FileDialogRecorder chooser;
+            chooser.SetNextAnswer(path);
+            Item<QPushButton>(editor, CDlgMenu::IDC_PHOTO)->click();
+            QVERIFY(editor.m_bImageLoaded);
+            QCOMPARE(picture->GetState(), CPictureLoader::State::Empty);
+            QCOMPARE(editor.grab().toImage().pixelColor(inside), QColor(Qt::red));
+        }
+        // No address, no picture and no load.
+        CDlgMenu editor;
+        editor.m_nShopCode = 11;
+        editor.show();
+        QVERIFY(!editor.StoredPicture());
     }
 
     // A save the database refuses (here: the group went away meanwhile) is

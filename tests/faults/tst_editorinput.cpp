@@ -1,13 +1,17 @@
 // What an operator may type into the editors, against the reference
 // database: every text an editor saves comes back from the database byte
-// for byte, and an integer field that does not hold one refuses the save
-// with the data exchange's message, keeps the dialog open and stores
-// nothing.
+// for byte; an integer field that does not hold one, and a record that
+// should not exist (a shop without a name or a category, a menu item
+// without a name, an advertisement that ends before it starts), refuse the
+// save with a message, keep the dialog open with everything typed and store
+// nothing, and the database refuses such records too; a text field stops at
+// the length the database takes.
 #include "app/TolvaneApp.h"
 #include "core/records/RecordFindBadCustomer.h"
 #include "db/Statement.h"
 #include "dialogs/DlgBadCustomerList.h"
 #include "dialogs/DlgCompanyCashList.h"
+#include "dialogs/DlgCompanyInfo.h"
 #include "dialogs/DlgCustomerCashList.h"
 #include "dialogs/DlgEvent.h"
 #include "dialogs/DlgGroupName.h"
@@ -18,8 +22,10 @@
 #include "support/TestDatabase.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ReportGrid.h"
+#include "widgets/TextLimit.h"
 
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -128,6 +134,23 @@ QString Type(const QWidget& dialog, int id, const QString& text)
     auto* edit = Item<QPlainTextEdit>(dialog, id);
     edit->setPlainText(text);
     return edit->toPlainText();
+}
+
+// One row's first column, as another client reads it.
+QString Scalar(const QString& sql)
+{
+    QString rows;
+    if (!TestDatabase::Instance().Query(sql, &rows))
+        return QStringLiteral("error: ") + rows;
+    return rows.section(QLatin1Char('\n'), 0, 0);
+}
+
+// One of kShop's menu groups.
+int ShopGroup()
+{
+    return Scalar(QStringLiteral("SELECT min(group_code) FROM menu_groups WHERE shop_code = %1")
+                      .arg(kShop))
+        .toInt();
 }
 
 QString TypedText(const QWidget& dialog, int id)
@@ -315,8 +338,10 @@ private Q_SLOTS:
                     text = QString(longest[editor], QChar(0xAC00));
                 else if (qstrcmp(input.name, "longest mixed") == 0)
                     text = longMixed;
-                // A group needs a name: the group editor refuses these itself.
-                if (Editor(editor) == Editor::GroupName && text.trimmed().isEmpty())
+                // A group and a menu item need a name: their editors refuse
+                // these themselves.
+                if ((Editor(editor) == Editor::GroupName || Editor(editor) == Editor::MenuName) &&
+                    text.trimmed().isEmpty())
                     continue;
                 QTest::addRow("%s: %s", kEditorNames[editor], input.name) << editor << text;
             }
@@ -418,6 +443,253 @@ private Q_SLOTS:
         if (textField)
             QCOMPARE(TypedText(*dialog, textField), text);
         QCOMPARE(Latest(which), before);
+    }
+
+    // The records no customer would ever find or see are refused by the
+    // editor with the field named, the focus on it and everything typed
+    // kept; nothing is stored.
+    void editorsRefuseRecordsThatShouldNotExist_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<int>("shopCode"); // the shop edited; 0: a new one
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("category"); // the chooser's index; 0: "선택"
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("message");
+        const QString noName = QStringLiteral("상호를 입력하십시오.");
+        const int name = CDlgCompanyInfo::IDC_SHOP_NAME;
+        QTest::newRow("new shop, no name") << "shop" << 0 << QString() << 1 << name << noName;
+        QTest::newRow("new shop, blanks")
+            << "shop" << 0 << QStringLiteral(" \u3000\t ") << 1 << name << noName;
+        QTest::newRow("new shop, 선택")
+            << "shop" << 0 << QStringLiteral("새 가게") << 0 << int(CDlgCompanyInfo::IDC_CATEGORY)
+            << QStringLiteral("카테고리를 선택하십시오.");
+        QTest::newRow("shop's name cleared") << "shop" << kShop << QString() << 1 << name << noName;
+        const QString noMenuName = QStringLiteral("메뉴명을 입력하십시오.");
+        QTest::newRow("menu, no name")
+            << "menu" << 0 << QString() << 0 << int(CDlgMenu::IDC_MENU_NAME) << noMenuName;
+        QTest::newRow("menu, blanks") << "menu" << 0 << QStringLiteral("   ") << 0
+                                      << int(CDlgMenu::IDC_MENU_NAME) << noMenuName;
+        QTest::newRow("event ends before it starts")
+            << "event" << 0 << QString() << 0 << int(CDlgEvent::IDC_END)
+            << QStringLiteral("종료일은 시작일보다 앞설 수 없습니다.");
+    }
+
+    void editorsRefuseRecordsThatShouldNotExist()
+    {
+        QFETCH(QString, editor);
+        QFETCH(int, shopCode);
+        QFETCH(QString, name);
+        QFETCH(int, category);
+        QFETCH(int, field);
+        QFETCH(QString, message);
+        const QString stored =
+            QStringLiteral(
+                "SELECT (SELECT count(*) FROM shops) || '/' || (SELECT count(*) FROM menus) || '/' "
+                "|| "
+                "(SELECT string_agg(shop_name || category_code, ',' ORDER BY shop_code) FROM "
+                "shops) || "
+                "'/' || (SELECT start_at || ' ' || end_at FROM events WHERE event_code = %1)")
+                .arg(kEvent);
+        const QString before = Scalar(stored);
+
+        MessageBoxRecorder boxes;
+        std::unique_ptr<QDialog> dialog;
+        // Beside the refused field, a text that must survive the refusal.
+        int otherField = 0;
+        const QString other = QStringLiteral("그대로 O'Neil \\ 🍗");
+        if (editor == QLatin1String("shop")) {
+            auto shop = std::make_unique<CDlgCompanyInfo>();
+            shop->m_nShopCode = shopCode;
+            shop->show();
+            Type(*shop, CDlgCompanyInfo::IDC_SHOP_NAME, name);
+            otherField = CDlgCompanyInfo::IDC_MEMO;
+            Item<QComboBox>(*shop, CDlgCompanyInfo::IDC_CATEGORY)->setCurrentIndex(category);
+            dialog = std::move(shop);
+        } else if (editor == QLatin1String("menu")) {
+            dialog = OpenEditor(Editor::MenuName);
+            Type(*dialog, CDlgMenu::IDC_MENU_NAME, name);
+            otherField = CDlgMenu::IDC_PRICE;
+        } else {
+            dialog = OpenEditor(Editor::EventTitle);
+            Item<QDateTimeEdit>(*dialog, CDlgEvent::IDC_START)->setDate(QDate(2027, 1, 1));
+            Item<QDateTimeEdit>(*dialog, CDlgEvent::IDC_END)->setDate(QDate(2026, 3, 1));
+            otherField = CDlgEvent::IDC_TITLE;
+        }
+        QVERIFY(ShowActive(dialog.get()));
+        const QString otherText =
+            otherField == CDlgMenu::IDC_PRICE && editor == "menu" ? QStringLiteral("1500") : other;
+        Type(*dialog, otherField, otherText);
+        boxes.Clear();
+        Click(*dialog, editor == QLatin1String("shop")   ? int(CDlgCompanyInfo::IDC_SAVE)
+                       : editor == QLatin1String("menu") ? int(CDlgMenu::IDC_SAVE)
+                                                         : int(CDlgEvent::IDC_SAVE));
+
+        QCOMPARE(boxes.Texts(), QStringList{message});
+        QCOMPARE(boxes.Boxes().front().owner, dialog.get());
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(QApplication::focusWidget(), dialog->findChild<QWidget*>(QString::number(field)));
+        QCOMPARE(TypedText(*dialog, otherField), otherText);
+        if (editor == QLatin1String("shop"))
+            QCOMPARE(TypedText(*dialog, CDlgCompanyInfo::IDC_SHOP_NAME), name);
+        if (editor == QLatin1String("event")) {
+            QCOMPARE(Item<QDateTimeEdit>(*dialog, CDlgEvent::IDC_START)->date(), QDate(2027, 1, 1));
+            QCOMPARE(Item<QDateTimeEdit>(*dialog, CDlgEvent::IDC_END)->date(), QDate(2026, 3, 1));
+        }
+        QCOMPARE(Scalar(stored), before);
+    }
+
+    // The same records sent by any client: the procedures refuse them after
+    // the gate and the length checks; the rest of what was never checked (an
+    // empty address, memo or title, a one-day period) is still taken.
+    void databaseRefusesThemToo_data()
+    {
+        QTest::addColumn<QString>("procedure");
+        QTest::addColumn<QVariantList>("arguments");
+        QTest::addColumn<int>("result"); // 1: a new record's code (above 0)
+        const auto shop = [](int code, const QString& name, int category) {
+            return QVariantList{code,
+                                name,
+                                QStringLiteral("한사장"),
+                                QStringLiteral("0212345678"),
+                                QString(),
+                                category,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                QString(),
+                                QString(),
+                                QString(),
+                                QString(),
+                                0,
+                                0};
+        };
+        const QString save = QStringLiteral("bp_SaveShopInfo");
+        const QString named = QStringLiteral("새 가게");
+        QTest::newRow("shop, no name") << save << shop(0, QString(), 12) << -2;
+        QTest::newRow("shop, blanks") << save << shop(0, QStringLiteral(" \u3000\t "), 12) << -2;
+        QTest::newRow("shop, 선택") << save << shop(0, named, 0) << -3;
+        QTest::newRow("shop, no such category") << save << shop(0, named, 99) << -3;
+        QTest::newRow("shop's name cleared") << save << shop(kShop, QString(), 12) << -2;
+        QTest::newRow("shop's category 선택") << save << shop(kShop, named, 0) << -3;
+        // The length checks come first: the call is refused outright.
+        QTest::newRow("too long a name, 선택") << save << shop(0, QString(101, u'가'), 0) << 0;
+        QTest::newRow("shop, empty address and memo")
+            << save << shop(0, QStringLiteral("주소 없는 가게"), 12) << 1;
+        const auto menu = [](const QString& name) {
+            return QVariantList{0, kShop, 1, name, 1000, ShopGroup()};
+        };
+        const QString reg = QStringLiteral("bp_RegMenu");
+        QTest::newRow("menu, no name") << reg << menu(QString()) << -2;
+        QTest::newRow("menu, blanks") << reg << menu(QStringLiteral("  ")) << -2;
+        QTest::newRow("menu, named") << reg << menu(QStringLiteral("새 메뉴")) << 1;
+        const auto event = [](int code, const char* start, const char* end) {
+            return QVariantList{code,
+                                2,
+                                12,
+                                1,
+                                QString::fromLatin1(start),
+                                QString::fromLatin1(end),
+                                QString(),
+                                QStringLiteral("전체")};
+        };
+        const QString set = QStringLiteral("bp_SetEvent");
+        QTest::newRow("event ends before it starts")
+            << set << event(0, "2027-01-01", "2026-03-01") << -2;
+        QTest::newRow("event's end moved before its start")
+            << set << event(kEvent, "2027-01-01", "2026-12-31") << -2;
+        QTest::newRow("event of one day, no title")
+            << set << event(0, "2027-01-01", "2027-01-01") << 1;
+    }
+
+    void databaseRefusesThemToo()
+    {
+        QFETCH(QString, procedure);
+        QFETCH(QVariantList, arguments);
+        QFETCH(int, result);
+        const int code = theApp.ExecuteProcedureReturn(
+            ProcedureCall(procedure, std::vector<QVariant>(arguments.begin(), arguments.end())));
+        if (result == 1)
+            QVERIFY2(code > 0, qPrintable(QString::number(code)));
+        else
+            QCOMPARE(code, result);
+    }
+
+    // Each text field stops at the length its procedure takes: typing and
+    // pasting stop there, and a record stored longer (by another client,
+    // before the limit) is shown whole.
+    void fieldsStopAtTheDatabasesLengths()
+    {
+        MessageBoxRecorder boxes;
+        CDlgCompanyInfo shop;
+        shop.show();
+        std::unique_ptr<QDialog> menu = OpenEditor(Editor::MenuName);
+        std::unique_ptr<QDialog> event = OpenEditor(Editor::EventTitle);
+        std::unique_ptr<QDialog> group = OpenEditor(Editor::GroupName);
+        std::unique_ptr<QDialog> cash = OpenEditor(Editor::ShopCashMemo);
+        std::unique_ptr<QDialog> points = OpenEditor(Editor::PointsMemo);
+        std::unique_ptr<QDialog> bad = OpenEditor(Editor::BadCustomer);
+        const struct
+        {
+            const QWidget* dialog;
+            int id;
+            int length;
+        } fields[] = {
+            {&shop, CDlgCompanyInfo::IDC_SHOP_NAME, 100},
+            {&shop, CDlgCompanyInfo::IDC_OWNER, 50},
+            {&shop, CDlgCompanyInfo::IDC_PHONE, 40},
+            {&shop, CDlgCompanyInfo::IDC_MOBILE, 40},
+            {&shop, CDlgCompanyInfo::IDC_MEMO, 2000},
+            {&shop, CDlgCompanyInfo::IDC_AD_TEXT, 500},
+            {&shop, CDlgCompanyInfo::IDC_HOMEPAGE, 500},
+            {menu.get(), CDlgMenu::IDC_MENU_NAME, 100},
+            {group.get(), CDlgGroupName::IDC_GROUP_NAME, 100},
+            {event.get(), CDlgEvent::IDC_TITLE, 200},
+            {cash.get(), CCashListDialog::IDC_MEMO, 500},
+            {points.get(), CCashListDialog::IDC_MEMO, 500},
+            {bad.get(), CDlgBadCustomerList::IDC_REASON, 500},
+        };
+        for (const auto& f : fields) {
+            QWidget* edit = f.dialog->findChild<QWidget*>(QString::number(f.id));
+            QVERIFY(edit);
+            QCOMPARE(LengthLimit(edit), f.length);
+            // Typed and pasted where the operator's cursor is.
+            const QString longer(f.length + 7, QChar(0xAC00));
+            if (auto* line = qobject_cast<QLineEdit*>(edit)) {
+                line->clear();
+                line->insert(longer);
+                QCOMPARE(line->text().size(), f.length);
+            } else {
+                auto* text = qobject_cast<QPlainTextEdit*>(edit);
+                text->clear();
+                text->insertPlainText(QStringLiteral("끝"));
+                text->moveCursor(QTextCursor::Start);
+                text->insertPlainText(longer);
+                // The paste is cut, not what was there after it.
+                QCOMPARE(text->toPlainText().size(), f.length);
+                QVERIFY(text->toPlainText().endsWith(QStringLiteral("가끝")));
+            }
+        }
+        // A name stored longer than the field takes is shown whole.
+        QVERIFY(TestDatabase::Instance().Exec(
+            QStringLiteral(
+                "CREATE TABLE test_kept_shop AS SELECT shop_name, memo FROM shops WHERE shop_code "
+                "= %1;"
+                "UPDATE shops SET shop_name = repeat('긴', 120), memo = repeat('m', 2100) "
+                "WHERE shop_code = %1")
+                .arg(kShop)));
+        CDlgCompanyInfo stored;
+        stored.m_nShopCode = kShop;
+        stored.show();
+        QCOMPARE(TypedText(stored, CDlgCompanyInfo::IDC_SHOP_NAME), QString(120, QChar(0xAE34)));
+        QCOMPARE(TypedText(stored, CDlgCompanyInfo::IDC_MEMO).size(), 2100);
+        QVERIFY(TestDatabase::Instance().Exec(
+            QStringLiteral(
+                "UPDATE shops s SET shop_name = k.shop_name, memo = k.memo FROM test_kept_shop k "
+                "WHERE s.shop_code = %1; DROP TABLE test_kept_shop")
+                .arg(kShop)));
     }
 
     // The bad-customer registry's search words are taken literally: no

@@ -73,9 +73,10 @@ private Q_SLOTS:
         for (const char* tool : {"cpack", "dpkg-deb", "dpkg-shlibdeps", "dpkg-query", "ldd",
                                  "desktop-file-validate", "lintian", "man"}) {
             if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-                QSKIP(qPrintable(QStringLiteral("%1 is not installed (scripts/install-deps.sh "
-                                                "installs what the package needs)")
-                                     .arg(QLatin1String(tool))));
+                QSKIP(qPrintable(
+                    QStringLiteral("%1 is not installed (scripts/install-deps.sh package "
+                                   "installs what the package needs)")
+                        .arg(QLatin1String(tool))));
         }
         QVERIFY(m_dir.isValid());
         // Packs the program and files already built; nothing is compiled.
@@ -174,10 +175,11 @@ private Q_SLOTS:
         const QStringList depends = PackageNames(Field(QStringLiteral("Depends")));
         const QStringList recommends = PackageNames(Field(QStringLiteral("Recommends")));
         // Linked libraries, the plugins Qt loads (SVG icons, picture formats),
-        // the Korean font and Qt's Korean texts.
-        for (const char* needed : {"libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6network6",
-                                   "libqt6svg6", "qt6-image-formats-plugins", "libodbc2",
-                                   "libcurl4", "libssl3", "fonts-nanum", "qt6-translations-l10n"})
+        // the Korean font, the emoji font and Qt's Korean texts.
+        for (const char* needed :
+             {"libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6network6", "libqt6svg6",
+              "qt6-image-formats-plugins", "libodbc2", "libcurl4", "libssl3", "fonts-noto-cjk",
+              "fonts-noto-color-emoji", "qt6-translations-l10n"})
             QVERIFY2(depends.contains(QLatin1String(needed)),
                      qPrintable(QStringLiteral("%1 missing from %2")
                                     .arg(QLatin1String(needed), depends.join(", "))));

@@ -4,6 +4,7 @@
 //   tolvane_screenshots SETTINGS_FILE OUTPUT_FOLDER
 #include "app/Appearance.h"
 #include "app/CommandIds.h"
+#include "app/IdleLock.h"
 #include "app/KoreanLanguage.h"
 #include "app/MainFrame.h"
 #include "app/TolvaneApp.h"
@@ -13,6 +14,7 @@
 #include "dialogs/AboutDlg.h"
 #include "dialogs/DlgBadCustomerList.h"
 #include "dialogs/DlgChangeHistory.h"
+#include "dialogs/DlgChangePassword.h"
 #include "dialogs/DlgCompanyCallList.h"
 #include "dialogs/DlgCompanyCashList.h"
 #include "dialogs/DlgCompanyInfo.h"
@@ -24,6 +26,7 @@
 #include "dialogs/DlgLogin.h"
 #include "dialogs/DlgMenu.h"
 #include "dialogs/DlgSetPowerLink.h"
+#include "dialogs/DlgUnlock.h"
 #include "dialogs/DlgUpdate.h"
 #include "views/ViewAdbertising.h"
 #include "views/ViewShop.h"
@@ -35,6 +38,8 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
 #include <QTextStream>
 #include <QTimer>
 
@@ -48,6 +53,73 @@ bool Save(QWidget* widget, const QString& name)
     QApplication::processEvents();
     const QString path = QDir(g_folder).filePath(name + QStringLiteral(".png"));
     const bool saved = widget->grab().save(path);
+    QTextStream(stdout) << (saved ? "wrote " : "FAILED ") << path << '\n';
+    return saved;
+}
+
+// The frame as a screen of that size shows it, maximised, with the dialog
+// over it in the middle as it opens there: what an operator sees on an
+// office laptop and on a full-HD monitor.
+bool SaveOnScreen(CMainFrame& frame, QWidget* dialog, QSize screen, const QString& name)
+{
+    frame.resize(screen);
+    QApplication::processEvents();
+    QPixmap shot = frame.grab();
+    if (dialog) {
+        dialog->show();
+        QApplication::processEvents();
+        const QPixmap over = dialog->grab();
+        QPainter painter(&shot);
+        painter.drawPixmap((shot.width() - over.width()) / 2, (shot.height() - over.height()) / 2,
+                           over);
+        painter.setPen(Qt::darkGray);
+        painter.drawRect(QRect((shot.width() - over.width()) / 2 - 1,
+                               (shot.height() - over.height()) / 2 - 1, over.width() + 1,
+                               over.height() + 1));
+        dialog->hide();
+    }
+    const QString path = QDir(g_folder).filePath(
+        QStringLiteral("%1-%2x%3.png").arg(name).arg(screen.width()).arg(screen.height()));
+    const bool saved = shot.save(path);
+    QTextStream(stdout) << (saved ? "wrote " : "FAILED ") << path << '\n';
+    return saved;
+}
+
+// A phone number, a fee, a name and an emoji in NanumGothic and in the
+// console's font at 9 points, as drawn and three times enlarged (pixel for
+// pixel): where NanumGothic's 8 closes its upper loop.
+bool SaveFontComparison(const QString& name)
+{
+    const QString sample = QStringLiteral("010-8888-3338  1,500원  황금올리브치킨 역삼점  😀");
+    QFont nanum(QStringLiteral("NanumGothic"));
+    nanum.setPointSize(9);
+    QImage shot(1100, 215, QImage::Format_RGB32);
+    shot.fill(Qt::white);
+    QPainter painter(&shot);
+    int y = 8;
+    for (const QFont& font : {nanum, QApplication::font()}) {
+        QFont caption = QApplication::font();
+        painter.setFont(caption);
+        painter.setPen(Qt::darkGray);
+        painter.drawText(8, y + QFontMetrics(caption).ascent(),
+                         QStringLiteral("%1, 9 pt").arg(QFontInfo(font).family()));
+        y += QFontMetrics(caption).height() + 4;
+        QImage line(360, QFontMetrics(font).height() + 4, QImage::Format_RGB32);
+        line.fill(Qt::white);
+        {
+            QPainter text(&line);
+            text.setFont(font);
+            text.setPen(Qt::black);
+            text.drawText(2, 2 + QFontMetrics(font).ascent(), sample);
+        }
+        painter.drawImage(8, y, line);
+        const QImage start = line.copy(0, 0, 235, line.height());
+        painter.drawImage(QRect(380, y - 20, start.width() * 3, start.height() * 3), start);
+        y += line.height() * 3 + 20;
+    }
+    painter.end();
+    const QString path = QDir(g_folder).filePath(name + QStringLiteral(".png"));
+    const bool saved = shot.save(path);
     QTextStream(stdout) << (saved ? "wrote " : "FAILED ") << path << '\n';
     return saved;
 }
@@ -108,6 +180,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     bool ok = true;
+    ok &= SaveFontComparison(QStringLiteral("font-comparison"));
 
     CDlgLogin login;
     ok &= Save(&login, QStringLiteral("dialog-login"));
@@ -137,10 +210,31 @@ int main(int argc, char* argv[])
                 ShowFirstBanner(static_cast<CViewAdbertising*>(frame.FindView(tab)));
             ok &= Save(&frame, QString::fromLatin1(name));
         }
-        frame.SwitchView(ID_TAB_SHOP);
+        // The lists the operator reads first, at the two common screen sizes.
+        CDlgBadCustomerList registry(&frame);
+        registry.m_nShopCode = 1;
+        registry.m_strShopName = QStringLiteral("황금올리브치킨 역삼점");
+        CDlgChangeHistory history(CDlgChangeHistory::Subject::Shop, &frame);
+        history.m_nCode = 1;
+        history.m_strName = QStringLiteral("황금올리브치킨 역삼점");
+        for (const QSize screen : {QSize(1366, 768), QSize(1920, 1080)}) {
+            frame.SwitchView(ID_TAB_CUSTOMER);
+            ok &= SaveOnScreen(frame, nullptr, screen, QStringLiteral("screen-customer"));
+            frame.SwitchView(ID_TAB_SHOP);
+            ok &= SaveOnScreen(frame, nullptr, screen, QStringLiteral("screen-shop"));
+            ok &= SaveOnScreen(frame, &registry, screen, QStringLiteral("screen-bad-customers"));
+            ok &= SaveOnScreen(frame, &history, screen, QStringLiteral("screen-shop-changes"));
+        }
+        frame.resize(1600, 900);
 
         CAboutDlg about(&frame);
         ok &= Save(&about, QStringLiteral("dialog-about"));
+        CDlgChangePassword changePassword(&frame);
+        changePassword.m_strId = theApp.Operator();
+        changePassword.m_bFixedId = true;
+        ok &= Save(&changePassword, QStringLiteral("dialog-change-password"));
+        CDlgUnlock unlock(theApp.Operator(), CIdleLock::IdleReason(30 * 60 * 1000), &frame);
+        ok &= Save(&unlock, QStringLiteral("dialog-idle-lock"));
         CDlgCompanyInfo newShop(&frame);
         ok &= Save(&newShop, QStringLiteral("dialog-shop-new"));
         CDlgCompanyInfo editShop(&frame);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <functional>
@@ -37,5 +38,7 @@ public:
 
 private:
     QTimer m_timer;
-    QDialog* m_pLast = nullptr;
+    // Goes null with the dialog, so that a later one made at the same
+    // address is answered too.
+    QPointer<QDialog> m_pLast;
 };

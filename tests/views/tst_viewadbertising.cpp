@@ -169,7 +169,8 @@ private Q_SLOTS:
                                  editor->m_strTitle,
                                  editor->m_dtStart.toString(Qt::ISODate),
                                  editor->m_dtEnd.toString(Qt::ISODate),
-                                 editor->m_strRegion};
+                                 editor->m_strRegion,
+                                 editor->m_strImageUrl};
             editor->findChild<QLineEdit*>("1024")->setText(QStringLiteral("중식 세트 (수정)"));
             QMetaObject::invokeMethod(editor->findChild<QWidget*>("1"), "click");
         };
@@ -180,7 +181,8 @@ private Q_SLOTS:
                                    event->m_strTitle,
                                    event->m_dtStart.toString(Qt::ISODate),
                                    event->m_dtEnd.toString(Qt::ISODate),
-                                   event->m_strRegion};
+                                   event->m_strRegion,
+                                   event->m_strUrl};
         ClickRow(Grid(), row, true);
         QCOMPARE(driver.seen, QStringList{"CDlgEvent"});
         QCOMPARE(passed, expected);

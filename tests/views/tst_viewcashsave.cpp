@@ -56,8 +56,8 @@ qreal Figure(const QString& caption)
 
 // The labels the chart draws, as the operator reads them (zero-width
 // characters draw as nothing): below the plot, above the legend, from left
-// to right; or left of the plot, from bottom to top.
-QStringList DrawnLabels(const CCategoryChart& chart, Qt::Orientation axis)
+// to right; or left (right) of the plot, from bottom to top.
+QStringList DrawnLabels(const CCategoryChart& chart, Qt::Orientation axis, bool bRight = false)
 {
     // The items of replaced axes go at the next deferred deletion.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -74,7 +74,7 @@ QStringList DrawnLabels(const CCategoryChart& chart, Qt::Orientation axis)
         const QPointF at = text->sceneBoundingRect().center();
         if (axis == Qt::Horizontal && at.y() > plot.bottom() && at.y() < legendTop)
             labels.append({at.x(), text->toPlainText().remove(QChar(0x200B))});
-        else if (axis == Qt::Vertical && at.x() < plot.left())
+        else if (axis == Qt::Vertical && (bRight ? at.x() > plot.right() : at.x() < plot.left()))
             labels.append({-at.y(), text->toPlainText()});
     }
     std::sort(labels.begin(), labels.end(),
@@ -249,6 +249,13 @@ private Q_SLOTS:
             QTest::keyClick(picker, Qt::Key_Enter);
             QCOMPARE(RowOf(Grid(), QStringLiteral("치킨")), (QStringList{"치킨", "0"}));
         }
+        // A date typed as on the desktop, its day's one digit and Enter.
+        Period(QDate(2020, 3, 6), QDate(2020, 3, 5));
+        m_view->m_dtpStart->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(m_view->m_dtpStart, QStringLiteral("2020033"));
+        QTest::keyClick(m_view->m_dtpStart, Qt::Key_Return);
+        QCOMPARE(m_view->m_dtpStart->date(), QDate(2020, 3, 3));
+        QCOMPARE(RowOf(Grid(), QStringLiteral("치킨")), (QStringList{"치킨", "1000"}));
     }
 
     void presets_data()
@@ -387,15 +394,43 @@ private Q_SLOTS:
         }
     }
 
-    // A start after the end is told; nothing is listed or drawn for it.
+    // A start after the end is told; nothing is listed for it, and the
+    // chart is empty with its axes in order, as for a period without rows.
     void startAfterEndIsTold()
     {
         MessageBoxRecorder boxes;
+        m_view->resize(1400, 700);
+        Period(QDate(2020, 3, 5), QDate(2020, 3, 5));
+        m_view->OnCommand(ID_STATS_PAYMENTS);
+        QVERIFY(!m_view->m_wndChart->Categories().isEmpty());
+        const QStringList whole{"0", "1", "2", "3", "4", "5"};
+        // The figures an axis draws, without its title.
+        const auto ticks = [this](bool bRight) {
+            QStringList figures = DrawnLabels(*m_view->m_wndChart, Qt::Vertical, bRight)
+                                      .filter(QRegularExpression(QStringLiteral("^[-\\d,]+$")));
+            return figures;
+        };
         Period(QDate(2020, 3, 5), QDate(2020, 3, 4));
-        m_view->OnCommand(ID_STATS_CALLS);
+        DialogControl<QPushButton>(m_view, CViewCashSave::IDC_SEARCH)->click();
         QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("시작일이 종료일보다 늦습니다.")});
         QCOMPARE(Grid()->GetRowCount(), 0);
         QVERIFY(m_view->m_wndChart->Categories().isEmpty());
+        QCOMPARE(DrawnLabels(*m_view->m_wndChart, Qt::Horizontal), QStringList());
+        QCOMPARE(ticks(false), whole);
+        QCOMPARE(ticks(true), whole);
+        // A period without a call, and one with a single call: whole ticks.
+        Period(QDate(1990, 1, 1), QDate(1990, 1, 1));
+        m_view->OnCommand(ID_STATS_CALLS);
+        QCOMPARE(boxes.Texts().size(), 1);
+        QCOMPARE(ticks(false), whole);
+        m_view->m_wndChart->Show({QStringLiteral("치킨")}, {QStringLiteral("건수"), {1}},
+                                 CCategoryChart::Series{QStringLiteral("금액"), {12}, true});
+        QCOMPARE(ticks(false), whole);
+        const QStringList right = ticks(true);
+        QCOMPARE(right.first(), QStringLiteral("0"));
+        for (qsizetype i = 1; i < right.size(); ++i)
+            QVERIFY2(Figure(right[i]) > Figure(right[i - 1]), qPrintable(right.join('|')));
+        QVERIFY(Figure(right.last()) >= 12);
         // The same day at both ends is a period.
         Period(QDate(2020, 3, 5), QDate(2020, 3, 5));
         DialogControl<QPushButton>(m_view, CViewCashSave::IDC_SEARCH)->click();
@@ -425,6 +460,19 @@ private Q_SLOTS:
         QCOMPARE(files.Count(), 3);
         QCOMPARE(files.LastInitialName(),
                  QDir(dir.path()).filePath(QStringLiteral("전화통계_2026-01-01_2026-01-31.png")));
+
+        // A chart that cannot be saved there says why and asks again.
+        MessageBoxRecorder boxes;
+        const QString missing = dir.filePath(QStringLiteral("없는 폴더/차트.png"));
+        files.SetNextAnswer(missing);
+        ChooseFromContextMenu(m_view->m_wndChart->viewport(), QStringLiteral("PNG로 저장"));
+        QCOMPARE(
+            boxes.Texts(),
+            QStringList{QStringLiteral("차트를 저장하지 못했습니다.\n%1\n저장할 폴더가 없습니다. "
+                                       "있는 폴더를 고르십시오.")
+                            .arg(missing)});
+        QCOMPARE(files.Count(), 5);
+        QCOMPARE(files.LastInitialName(), dir.filePath(QStringLiteral("차트.png")));
     }
 
     // Two categories of one name: one bar each, each under its name.

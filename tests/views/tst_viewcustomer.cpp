@@ -22,6 +22,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <ctime>
+
 namespace {
 
 QStringList Cells(const CReportRecord* record)
@@ -97,6 +99,10 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        // A console in the service's zone (the test cluster's): the fixture's
+        // wall-clock times are shown as written.
+        qputenv("TZ", "Asia/Seoul");
+        tzset();
         QVERIFY(ConnectApplication());
         QVERIFY(TestDatabase::Instance().Exec(QString::fromUtf8(kSetUp)));
         m_doc = std::make_unique<LoadedDocument>();
@@ -230,7 +236,10 @@ private Q_SLOTS:
     void composingFiltersAsTheEditShowsIt()
     {
         Erase(SearchEdit());
-        SearchEdit()->setFocus();
+        // Ctrl+F, wherever the focus is, puts it in the search edit.
+        Grid()->setFocus();
+        QTest::keyClick(m_frame.get(), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(SearchEdit()->hasFocus());
         const auto compose = [this](const QString& commit, const QString& composing) {
             QInputMethodEvent event(composing, {});
             event.setCommitString(commit);

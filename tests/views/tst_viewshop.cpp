@@ -4,6 +4,7 @@
 #include "app/MainFrame.h"
 #include "app/TolvaneApp.h"
 #include "app/TolvaneDoc.h"
+#include "core/PictureLoader.h"
 #include "core/records/RecordMenu.h"
 #include "core/records/RecordPowerLink.h"
 #include "core/records/RecordShopInfo.h"
@@ -15,13 +16,16 @@
 #include "dialogs/DlgCompanyInfo.h"
 #include "dialogs/DlgGroupName.h"
 #include "dialogs/DlgMenu.h"
+#include "dialogs/DlgPicture.h"
 #include "dialogs/DlgSetPowerLink.h"
 #include "support/AppFixture.h"
+#include "support/FileServer.h"
 #include "support/ModalDriver.h"
 #include "support/RecordingPlatform.h"
 #include "support/TestDatabase.h"
 #include "views/ViewShop.h"
 #include "widgets/MessageBox.h"
+#include "widgets/PicturePane.h"
 #include "widgets/ReportGrid.h"
 
 #include <QComboBox>
@@ -417,7 +421,8 @@ private Q_SLOTS:
         QCOMPARE(m_view->m_wndMenuList->GetRowCount(), 0);
     }
 
-    // A double-click in "No" opens the picture's address, if it is a web one.
+    // A double-click in "No" opens the picture's window, if its address is a
+    // web one; the window's "브라우저로 열기" hands it to the desktop.
     void menuPictureOpensOnlyWebAddresses()
     {
         const struct
@@ -449,12 +454,86 @@ private Q_SLOTS:
                 static_cast<CRecordMenu*>(menu->GetRowRecord(row))->m_strImageUrl;
 
             RecordingPlatform platform;
+            ModalDriver driver;
+            QString shown;
+            driver.handlers["CDlgPicture"] = [&](QDialog* d) {
+                auto* picture = static_cast<CDlgPicture*>(d);
+                shown = picture->m_strUrl;
+                picture->findChild<QPushButton*>(QString::number(CDlgPicture::IDC_OPEN))->click();
+                picture->reject();
+            };
             ShowRow(menu, row);
-            ClickRow(menu, row, true);
+            // On the number, right of the camera.
+            const QRect cell = menu->visualRect(menu->model()->index(row, 0));
+            QTest::mouseDClick(menu->viewport(), Qt::LeftButton, {},
+                               QPoint(cell.right() - 3, cell.center().y()));
+            QVERIFY2(driver.seen.size() == (c.opens ? 1 : 0), c.base);
             QVERIFY2(platform.opened.size() == (c.opens ? 1 : 0), c.base);
-            if (c.opens)
+            if (c.opens) {
+                QCOMPARE(shown, address);
                 QCOMPARE(platform.opened.front(), QUrl(address));
+            }
         }
+        QVERIFY(TestDatabase::Instance().Exec(
+            "DELETE FROM console_settings WHERE key = 'image_base_url'"));
+    }
+
+    // A click on the camera of an item with a picture shows it in a window,
+    // read from the file server; a click beside the camera, or on a faded
+    // one, opens nothing.
+    void cameraOpensThePicture()
+    {
+        FileTestServer files;
+        QString error;
+        QVERIFY2(files.Start(&error), qPrintable(error));
+        QVERIFY(TestDatabase::Instance().Exec(
+            QStringLiteral("INSERT INTO console_settings VALUES ('image_base_url', '%1RavuROV/') "
+                           "ON CONFLICT (key) DO UPDATE SET value = excluded.value")
+                .arg(files.HttpBase())));
+        m_view->LoadMenuList(2);
+        CReportGrid* menu = m_view->m_wndMenuList;
+        int withPicture = -1, without = -1;
+        for (int row = 0; row < menu->GetRowCount(); ++row) {
+            const auto* item = static_cast<CRecordMenu*>(menu->GetRowRecord(row));
+            (item->m_strImageUrl.isEmpty() ? without : withPicture) = row;
+        }
+        QVERIFY(withPicture >= 0 && without >= 0);
+        const QString address =
+            static_cast<CRecordMenu*>(menu->GetRowRecord(withPicture))->m_strImageUrl;
+        QVERIFY(QDir().mkpath(files.PictureFolder()));
+        QImage picture(80, 60, QImage::Format_RGB32);
+        picture.fill(Qt::darkYellow);
+        QVERIFY(picture.save(files.PictureFolder() + '/' + address.section('/', -1), "PNG"));
+
+        ModalDriver driver;
+        CPictureLoader::State state = CPictureLoader::State::Empty;
+        QSize size;
+        driver.handlers["CDlgPicture"] = [&](QDialog* d) {
+            auto* window = static_cast<CDlgPicture*>(d);
+            const bool ended = QTest::qWaitFor(
+                [window] {
+                    return window->m_wndPicture->GetState() != CPictureLoader::State::Loading;
+                },
+                5000);
+            state = ended ? window->m_wndPicture->GetState() : CPictureLoader::State::Loading;
+            size = window->m_wndPicture->GetPicture().size();
+            window->reject();
+        };
+        const auto click = [menu](int row, bool onCamera) {
+            ShowRow(menu, row);
+            const QRect cell = menu->visualRect(menu->model()->index(row, 0));
+            QTest::mouseClick(
+                menu->viewport(), Qt::LeftButton, {},
+                QPoint(onCamera ? cell.left() + 8 : cell.right() - 3, cell.center().y()));
+        };
+        click(withPicture, true);
+        QCOMPARE(driver.seen, QStringList{"CDlgPicture"});
+        QCOMPARE(state, CPictureLoader::State::Shown);
+        QCOMPARE(size, QSize(80, 60));
+        click(withPicture, false);
+        click(without, true);
+        QTest::qWait(50);
+        QCOMPARE(driver.seen, QStringList{"CDlgPicture"});
         QVERIFY(TestDatabase::Instance().Exec(
             "DELETE FROM console_settings WHERE key = 'image_base_url'"));
     }
@@ -465,14 +544,16 @@ private Q_SLOTS:
         QVERIFY(!menu->IsAutoColumnSizing());
         QVERIFY(m_view->m_wndShopList->IsAutoColumnSizing());
         const int numberWidth = menu->columnWidth(0);
-        QVERIFY(numberWidth >= 40);
+        QVERIFY(numberWidth >= menu->ScaledWidth(40));
         for (int width : {245, 600, 120}) {
             menu->resize(width, 300);
             QCoreApplication::processEvents();
             QList<int> widths;
             for (int column = 1; column < menu->GetColumnCount(); ++column)
                 widths << menu->columnWidth(column);
-            QCOMPARE(widths, (QList<int>{60, 100, 100}));
+            // The widths given, in this font.
+            QCOMPARE(widths, (QList<int>{menu->ScaledWidth(60), menu->ScaledWidth(100),
+                                         menu->ScaledWidth(100)}));
             // "No" starts at 40 and grows with the numbers listed, not the list.
             QCOMPARE(menu->columnWidth(0), numberWidth);
         }
@@ -810,6 +891,98 @@ private Q_SLOTS:
         m_view->RestoreShopListState(); // no message, layout kept
         QCOMPARE(shops->horizontalHeader()->visualIndex(1), 3);
         profile.remove(QStringLiteral("TabViewShop"));
+    }
+
+    // The ribbon's find (검색조건, Ctrl+F) shows the shops whose name,
+    // representative or telephones hold every word typed, following the
+    // syllable being composed; a list read again keeps it; Enter goes on to
+    // the first shop found.
+    void findShowsTheShopsTyped()
+    {
+        QVERIFY(ShowActive(m_frame.get()));
+        CReportGrid* shops = m_view->m_wndShopList;
+        QLineEdit* find = m_frame->m_pEditShop;
+        QVERIFY(find && find->isVisible());
+        QCOMPARE(find->objectName(), QString::number(ID_SHOP_FIND_EDIT));
+        const auto* group = find->parentWidget();
+        while (group && group->objectName() != QStringLiteral("106"))
+            group = group->parentWidget();
+        QVERIFY2(group, "the find is in the 검색조건 group");
+        QCOMPARE(find->accessibleName(), QStringLiteral("업체 찾기"));
+        QCOMPARE(shops->GetRowCount(), shops->GetRecordCount());
+
+        shops->setFocus();
+        QTest::keyClick(m_frame.get(), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(find->hasFocus());
+
+        // The codes of the shops whose searched columns hold every word.
+        const auto expected = [shops](const QStringList& words) {
+            QList<int> codes;
+            for (int i = 0; i < shops->GetRecordCount(); ++i) {
+                const CReportRecord* record = shops->GetRecord(i);
+                QString searched;
+                for (int item : {1, 2, 3, 4})
+                    searched += record->GetItem(item)->GetCaption() + QLatin1Char('\n');
+                if (std::all_of(words.begin(), words.end(),
+                                [&](const QString& word) { return searched.contains(word); }))
+                    codes << static_cast<const CRecordShopInfo*>(record)->m_nShopCode;
+            }
+            std::sort(codes.begin(), codes.end());
+            return codes;
+        };
+        const auto shown = [shops] {
+            QList<int> codes;
+            for (int row = 0; row < shops->GetRowCount(); ++row)
+                codes << static_cast<CRecordShopInfo*>(shops->GetRowRecord(row))->m_nShopCode;
+            std::sort(codes.begin(), codes.end());
+            return codes;
+        };
+        const auto compose = [find](const QString& commit, const QString& composing) {
+            QInputMethodEvent event(composing, {});
+            event.setCommitString(commit);
+            QApplication::sendEvent(find, &event);
+        };
+
+        compose(QString(), QStringLiteral("치"));
+        QCOMPARE(shown(), expected({QStringLiteral("치")}));
+        QVERIFY(shown().size() > 1);
+        compose(QStringLiteral("치"), QStringLiteral("킨"));
+        QCOMPARE(find->text(), QStringLiteral("치"));
+        QCOMPARE(shown(), expected({QStringLiteral("치킨")}));
+        compose(QStringLiteral("킨 역삼"), QString());
+        QCOMPARE(shown(), QList<int>{1});
+
+        const struct
+        {
+            const char* typed;
+            QList<int> codes;
+        } cases[] = {
+            {"김민수", {1}},          // the representative
+            {"1234-5678", {1}},       // a telephone
+            {"9876", {2}},            // part of a mobile number
+            {"강남구", {}},           // the address is not searched
+            {"후라이드 이영희", {2}}, // every word, in any searched column
+        };
+        for (const auto& c : cases) {
+            find->selectAll();
+            compose(QString::fromUtf8(c.typed), QString());
+            QVERIFY2(shown() == c.codes, c.typed);
+        }
+
+        // Read again, the list still shows what the find names.
+        m_view->OnCommand(ID_SHOP_SEARCH);
+        QCOMPARE(shown(), QList<int>{2});
+        // Enter: on to the shop found, its menu shown.
+        shops->clearSelection();
+        QTest::keyClick(find, Qt::Key_Return);
+        QVERIFY(shops->hasFocus());
+        auto* chosen = shops->GetFirstSelected<CRecordShopInfo>();
+        QVERIFY(chosen);
+        QCOMPARE(chosen->m_nShopCode, 2);
+        QCOMPARE(m_view->m_nMenuShopCode, 2);
+
+        find->clear();
+        QCOMPARE(shops->GetRowCount(), shops->GetRecordCount());
     }
 };
 

@@ -2,6 +2,7 @@
 // that button; in an edit it presses the dialog's default button, except in
 // the editors whose own rule turns it into Tab. And every field is named by
 // the text the operator reads beside it.
+#include "dialogs/DlgAccessLog.h"
 #include "dialogs/DlgBadCustomerList.h"
 #include "dialogs/DlgChangeHistory.h"
 #include "dialogs/DlgCompanyCallList.h"
@@ -17,6 +18,7 @@
 #include "support/AppFixture.h"
 #include "support/DialogItem.h"
 #include "support/ModalDriver.h"
+#include "widgets/ExportReasonDialog.h"
 #include "widgets/MessageBox.h"
 
 #include <QComboBox>
@@ -75,6 +77,10 @@ std::unique_ptr<CDialogBase> MakeDialog(const QString& name)
         dialog->m_nShopCode = kShopWithGroups;
         return dialog;
     }
+    if (name == QLatin1String("reason"))
+        return std::make_unique<CExportReasonDialog>();
+    if (name == QLatin1String("accesslog"))
+        return std::make_unique<CDlgAccessLog>();
     return std::make_unique<CDlgEvent>();
 }
 
@@ -115,6 +121,12 @@ private Q_SLOTS:
             << "shop" << int(CDlgCompanyInfo::IDC_SHOP_NAME) << 0;
         QTest::newRow("shop editor, on the save button")
             << "shop" << int(CDlgCompanyInfo::IDC_SAVE) << int(CDlgCompanyInfo::IDC_SAVE);
+        QTest::newRow("export reason, in the words")
+            << "reason" << int(CExportReasonDialog::IDC_DETAIL) << int(CExportReasonDialog::IDOK);
+        QTest::newRow("export reason, on 취소")
+            << "reason" << int(CExportReasonDialog::IDCANCEL) << int(CExportReasonDialog::IDCANCEL);
+        QTest::newRow("access records, in the operator")
+            << "accesslog" << int(CDlgAccessLog::IDC_OPERATOR) << int(CDlgAccessLog::IDC_SEARCH);
     }
 
     void enter()
@@ -152,7 +164,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("dialog");
         for (const char* dialog :
              {"group", "menu", "powerlink", "shop", "event", "login", "address", "balance",
-              "points", "calls", "badcustomers", "changes"})
+              "points", "calls", "badcustomers", "changes", "reason", "accesslog"})
             QTest::newRow(dialog) << QString::fromLatin1(dialog);
     }
 
@@ -192,6 +204,12 @@ private Q_SLOTS:
         for (const QLabel* label : groups->findChildren<QLabel*>())
             buddy |= label->text() == QStringLiteral("그룹명") && label->buddy() == name;
         QVERIFY(buddy);
+        const std::unique_ptr<CDialogBase> reason = MakeDialog(QStringLiteral("reason"));
+        QCOMPARE(Item<QWidget>(*reason, CExportReasonDialog::IDC_REASON)->accessibleName(), "사유");
+        QCOMPARE(Item<QWidget>(*reason, CExportReasonDialog::IDC_DETAIL)->accessibleName(),
+                 "상세 내용");
+        const std::unique_ptr<CDialogBase> log = MakeDialog(QStringLiteral("accesslog"));
+        QCOMPARE(Item<QWidget>(*log, CDlgAccessLog::IDC_OPERATOR)->accessibleName(), "작업자");
     }
 };
 

@@ -1,7 +1,10 @@
 // Taking a grid's content away: saved as CSV and XLSX and read back by other
 // readers (Python's csv module and openpyxl), copied to the clipboard, the
-// context menu's commands, and a file that cannot be written.
+// context menu's commands and keys, the folder a save starts in, and a file
+// that cannot be written.
 #include "core/TableExport.h"
+#include "core/records/RecordCashList.h"
+#include "core/records/RecordShopInfo.h"
 #include "core/report/ReportRecordItemDateTime.h"
 #include "widgets/FileDialog.h"
 #include "widgets/MessageBox.h"
@@ -15,6 +18,7 @@
 #include <QJsonDocument>
 #include <QMenu>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -150,6 +154,13 @@ const char kReadXlsxNumbers[] = R"(
 import json, sys, openpyxl
 sheet = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
 print(json.dumps([[c.value, c.number_format] for c in sheet["A"][1:]]))
+)";
+
+// Every cell below the header as [value, number format].
+const char kReadXlsxCells[] = R"(
+import json, sys, openpyxl
+sheet = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+print(json.dumps([[[c.value, c.number_format] for c in row] for row in sheet.iter_rows(min_row=2)]))
 )";
 
 QStringList JsonRow(const QJsonValue& value)
@@ -300,14 +311,94 @@ private Q_SLOTS:
         CReportTable table;
         table.header << QStringLiteral("금액");
         table.columnWidths = {60};
-        table.rows.push_back({{QStringLiteral("6,000,000,000"), true, 6e9, true}});
-        table.rows.push_back({{QStringLiteral("1500"), true, 1500, false}});
+        table.rows.push_back(
+            {{QStringLiteral("6,000,000,000"), true, 6e9, CReportTableCell::Figure::Grouped}});
+        table.rows.push_back({{QStringLiteral("1500"), true, 1500}});
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("금액.xlsx"));
         QString error;
         QVERIFY2(WriteXlsxFile(table, path, &error), qPrintable(error));
         const QJsonArray read = ReadWithPython(kReadXlsxNumbers, path);
         QCOMPARE(read, QJsonDocument::fromJson("[[6000000000, \"#,##0\"], [1500, \"0\"]]").array());
+    }
+
+    // Fees, points and balance movements are texts in the grid ("5%",
+    // "1,500원", "-1,500"), sorted as texts; the sheet gets numbers it can
+    // add up, with a number format that shows them as the grid does. A
+    // percent is the sheet's own: 5% is 0.05. The CSV keeps the grid's
+    // texts, having no formats.
+    void xlsxFiguresAreNumbers()
+    {
+        CReportGrid grid;
+        grid.AddColumns({{"수수료", 50}, {"고객적립", 50}, {"금액", 60}, {"잔액", 60}});
+        const char* const won = "#,##0\"원\"";
+        const struct Row
+        {
+            int fee, feeUnit, point, pointUnit, amount, balance;
+            const char* shown[4];
+            double values[4]; // in the sheet
+            const char* formats[4];
+        } rows[] = {
+            {5,
+             0,
+             1500,
+             1,
+             -1500,
+             1234567,
+             {"5%", "1,500원", "-1,500", "1,234,567"},
+             {0.05, 1500, -1500, 1234567},
+             {"#,##0%", won, "#,##0", "#,##0"}},
+            {1500,
+             0,
+             0,
+             7,
+             0,
+             -20,
+             {"1,500%", "0원", "0", "-20"},
+             {15, 0, 0, -20},
+             {"#,##0%", won, "#,##0", "#,##0"}},
+        };
+        for (const Row& row : rows) {
+            // The shop's rates and a movement's figures, from their own rows.
+            const CRecordShopInfo shop(1, u"가게", u"", u"", u"", 0, row.fee, row.feeUnit,
+                                       row.point, row.pointUnit, u"", u"", u"", u"");
+            const CRecordCashList cash(QDateTime({2026, 1, 2}, {3, 4}), row.amount, row.balance,
+                                       QString());
+            auto record = std::make_unique<CReportRecord>();
+            record->AddItem(*shop.GetItem(6));
+            record->AddItem(*shop.GetItem(7));
+            record->AddItem(*cash.GetItem(1));
+            record->AddItem(*cash.GetItem(2));
+            grid.AddRecord(std::move(record));
+        }
+        grid.Populate();
+        QTemporaryDir dir;
+        const QString xlsx = dir.filePath(QStringLiteral("요율.xlsx"));
+        const QString csv = dir.filePath(QStringLiteral("요율.csv"));
+        QString error;
+        QVERIFY2(WriteXlsxFile(grid.GetShownTable(), xlsx, &error), qPrintable(error));
+        QVERIFY2(WriteCsvFile(grid.GetShownTable(), csv, &error), qPrintable(error));
+        const QJsonArray sheet = ReadWithPython(kReadXlsxCells, xlsx);
+        const QJsonArray texts = ReadWithPython(kReadCsv, csv);
+        QCOMPARE(sheet.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            QStringList shown;
+            for (const char* text : rows[i].shown)
+                shown << QString::fromUtf8(text);
+            QCOMPARE(ReadShown(grid, {i}).rows.first(), shown);
+            QCOMPARE(JsonRow(texts.at(i + 1)), shown);
+            const QJsonArray cells = sheet.at(i).toArray();
+            QCOMPARE(cells.size(), 4);
+            for (int column = 0; column < 4; ++column) {
+                const QJsonArray cell = cells.at(column).toArray();
+                QCOMPARE(cell.at(1).toString(), QString::fromUtf8(rows[i].formats[column]));
+                QVERIFY(cell.at(0).isDouble());
+                QCOMPARE(cell.at(0).toDouble(), rows[i].values[column]);
+            }
+        }
+        // Still sorted as the texts they are.
+        grid.horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
+        QCOMPARE(ReadShown(grid).rows.first().first(), QStringLiteral("1,500%"));
     }
 
     void xlsxKeepsWhatASheetCanHold()
@@ -415,36 +506,156 @@ private Q_SLOTS:
         QVERIFY(boxes.Boxes().empty());
     }
 
-    void failedWriteIsTold()
+    // A save that fails says why, in Korean, and the dialog comes back with
+    // the name, in its folder when that is there; a save from there works.
+    void failedWriteIsToldAndAskedAgain()
     {
         auto grid = MakeGrid();
         QTemporaryDir dir;
-        // A folder that is not there fails for root too.
-        const QString folder = dir.filePath(QStringLiteral("없는 폴더"));
+        QFile plain(dir.filePath(QStringLiteral("파일")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("폴더.csv")));
+        // Causes that fail for root too.
+        const struct
+        {
+            QString path;
+            QString cause;
+            bool folderThere;
+        } cases[] = {
+            {dir.filePath(QStringLiteral("없는 폴더/목록")),
+             QStringLiteral("저장할 폴더가 없습니다. 있는 폴더를 고르십시오."), false},
+            {dir.filePath(QStringLiteral("파일/목록")),
+             QStringLiteral("저장할 곳이 폴더가 아니라 파일입니다. 있는 폴더를 고르십시오."),
+             false},
+            {dir.filePath(QStringLiteral("폴더")),
+             QStringLiteral("같은 이름의 폴더가 있습니다. 다른 이름을 입력하십시오."), true},
+        };
+        for (const auto& c : cases) {
+            for (const bool excel : {false, true}) {
+                const QString suffix = excel ? QStringLiteral(".xlsx") : QStringLiteral(".csv");
+                if (excel && c.folderThere)
+                    continue; // the folder is named for the CSV
+                FileDialogRecorder files;
+                MessageBoxRecorder boxes;
+                const QString path = c.path + suffix;
+                files.SetNextAnswer(path);
+                QVERIFY(!(excel ? grid->SaveShownAsExcel() : grid->SaveShownAsCsv()));
+                QCOMPARE(boxes.Boxes().size(), size_t(1));
+                QCOMPARE(boxes.Boxes().front().text,
+                         QStringLiteral("파일을 저장하지 못했습니다.\n%1\n%2").arg(path, c.cause));
+                QCOMPARE(files.Count(), 2);
+                const QString offered =
+                    c.folderThere
+                        ? path
+                        : QDir(CReportGrid::ExportFolder()).filePath(QFileInfo(path).fileName());
+                QCOMPARE(files.LastInitialName(), offered);
+            }
+        }
+
+        // Asked again, the operator picks a folder that is there.
         FileDialogRecorder files;
         MessageBoxRecorder boxes;
-        files.SetNextAnswer(folder + QStringLiteral("/목록.csv"));
-        QVERIFY(!grid->SaveShownAsCsv());
-        files.SetNextAnswer(folder + QStringLiteral("/목록.xlsx"));
-        QVERIFY(!grid->SaveShownAsExcel());
-        QCOMPARE(boxes.Boxes().size(), size_t(2));
-        for (const MessageBoxRecorder::Box& box : boxes.Boxes()) {
-            QVERIFY2(box.text.startsWith(QStringLiteral("파일을 저장하지 못했습니다.")),
-                     qPrintable(box.text));
-            QVERIFY(box.text.contains(folder));
-        }
-        QVERIFY(!QFileInfo::exists(folder));
+        const QString good = dir.filePath(QStringLiteral("목록.csv"));
+        files.SetNextAnswer(dir.filePath(QStringLiteral("없는 폴더/목록.csv")));
+        files.SetNextAnswer(good);
+        QVERIFY(grid->SaveShownAsCsv());
+        QCOMPARE(boxes.Boxes().size(), size_t(1));
+        QCOMPARE(ReadWithPython(kReadCsv, good).size(), 1 + grid->GetRowCount());
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("없는 폴더"))));
 
         // A file that is there is replaced whole by a save that succeeds.
-        const QString existing = dir.filePath(QStringLiteral("목록.csv"));
-        QFile old(existing);
+        QFile old(good);
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write(QByteArray(100000, 'x'));
         old.close();
-        files.SetNextAnswer(existing);
+        files.SetNextAnswer(good);
         QVERIFY(grid->SaveShownAsCsv());
-        QCOMPARE(ReadWithPython(kReadCsv, existing).size(), 1 + grid->GetRowCount());
-        QCOMPARE(boxes.Boxes().size(), size_t(2));
+        QCOMPARE(ReadWithPython(kReadCsv, good).size(), 1 + grid->GetRowCount());
+        QCOMPARE(boxes.Boxes().size(), size_t(1));
+    }
+
+    // A save starts in a folder that is there: the last one saved to while
+    // it is, else the desktop's documents folder (its user-dirs), else home.
+    void savesStartInAFolderThatIsThere()
+    {
+        QTemporaryDir dir;
+        const QString documents = dir.filePath(QStringLiteral("문서"));
+        const QString last = dir.filePath(QStringLiteral("지난번"));
+        QFile userDirs(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/user-dirs.dirs"));
+        QVERIFY(userDirs.open(QIODevice::WriteOnly));
+        userDirs.write(QStringLiteral("XDG_DOCUMENTS_DIR=\"%1\"\n").arg(documents).toUtf8());
+        userDirs.close();
+        QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), documents);
+
+        auto grid = MakeGrid();
+        FileDialogRecorder files;
+        const auto offeredFolder = [&] {
+            grid->SaveShownAsCsv(); // cancelled
+            return QFileInfo(files.LastInitialName()).absolutePath();
+        };
+        QVERIFY(QDir().mkpath(last));
+        CReportGrid::RememberExportFolder(last + QStringLiteral("/목록.csv"));
+        QCOMPARE(offeredFolder(), last);
+        QVERIFY(QDir(last).removeRecursively());
+        QCOMPARE(offeredFolder(), QDir::homePath());
+        QVERIFY(QDir().mkpath(documents));
+        QCOMPARE(offeredFolder(), documents);
+        QVERIFY(userDirs.remove());
+    }
+
+    // From the keyboard: Ctrl+S saves as Excel, Shift+F10 and the menu key
+    // open the menu at the current row, whose entries name their keys.
+    void keyboardReachesTheSaves()
+    {
+        auto grid = MakeGrid();
+        grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(2, Name));
+        QTemporaryDir dir;
+        FileDialogRecorder files;
+        const QString xlsx = dir.filePath(QStringLiteral("목록.xlsx"));
+        files.SetNextAnswer(xlsx);
+        QTest::keyClick(grid.get(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(files.Count(), 1);
+        QCOMPARE(files.LastFilters(), QStringList{QStringLiteral("Excel (*.xlsx)")});
+        QCOMPARE(ReadWithPython(kReadXlsx, xlsx).size(), 1 + grid->GetRowCount());
+
+        const QRect row = grid->visualRect(grid->currentIndex());
+        for (const bool menuKey : {false, true}) {
+            QStringList entries;
+            QPoint at;
+            QTimer::singleShot(0, grid.get(), [&] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!menu)
+                    return;
+                at = grid->viewport()->mapFromGlobal(menu->pos());
+                for (QAction* action : menu->actions()) {
+                    entries << action->text() + QLatin1Char(' ') +
+                                   action->shortcut().toString(QKeySequence::PortableText);
+                    if (action->text() == QStringLiteral("CSV로 저장"))
+                        menu->setActiveAction(action);
+                }
+                QTest::keyClick(menu, Qt::Key_Return);
+            });
+            files.SetNextAnswer(QString()); // the CSV's dialog, cancelled
+            if (menuKey) {
+                // What the desktop's menu key reaches a widget as.
+                QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(1, 1),
+                                        grid->viewport()->mapToGlobal(QPoint(1, 1)));
+                QApplication::sendEvent(grid->viewport(), &event);
+            } else {
+                QTest::keyClick(grid.get(), Qt::Key_F10, Qt::ShiftModifier);
+            }
+            QCOMPARE(entries,
+                     (QStringList{QStringLiteral("엑셀로 저장 Ctrl+S"),
+                                  QStringLiteral("CSV로 저장 "), QStringLiteral("복사 Ctrl+C")}));
+            QVERIFY2(row.adjusted(0, 0, 0, 2).contains(at),
+                     qPrintable(QStringLiteral("%1,%2").arg(at.x()).arg(at.y())));
+            QCOMPARE(files.LastFilters(), QStringList{QStringLiteral("CSV (*.csv)")});
+        }
+        QCOMPARE(files.Count(), 3);
     }
 };
 

@@ -10,7 +10,9 @@
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QtTest>
 #include <memory>
 
@@ -532,11 +534,89 @@ private Q_SLOTS:
         grid.resize(600, 200);
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
-        const int room = grid.viewport()->width() - 50;
+        // Widths in this font; the headers and texts need less than them.
+        const int a = grid.ScaledWidth(100), b = grid.ScaledWidth(300),
+                  fixed = grid.ScaledWidth(50);
+        const int room = grid.viewport()->width() - fixed;
         QHeaderView* header = grid.horizontalHeader();
-        QCOMPARE(header->sectionSize(2), 50);
-        QCOMPARE(header->sectionSize(0), room * 100 / 400);
+        QCOMPARE(header->sectionSize(2), fixed);
+        QCOMPARE(header->sectionSize(0), a + (room - a - b) * a / (a + b));
         QCOMPARE(header->sectionSize(0) + header->sectionSize(1), room);
+    }
+
+    // Narrower than its columns, a grid cuts its longest texts first, all
+    // to one width, and keeps the short ones and every header whole; where
+    // even the headers do not fit it scrolls sideways. Cut cells tell their
+    // text whole.
+    void narrowGridsCutTheLongestTextsFirst()
+    {
+        class CTextRecord : public CReportRecord
+        {
+        public:
+            explicit CTextRecord(const QStringList& texts)
+            {
+                for (const QString& text : texts)
+                    AddText(text);
+            }
+        };
+        CReportGrid grid;
+        const char* const captions[] = {"코드", "업체명", "대표전화", "메모", "홈페이지"};
+        const int widths[] = {40, 70, 110, 200, 200};
+        for (int column = 0; column < 5; ++column)
+            grid.AddColumn(column, QString::fromUtf8(captions[column]), widths[column]);
+        const QString memo =
+            QStringLiteral("배달 반경 3km, 점심 영업 안 함, 주차 가능 ").repeated(4);
+        grid.AddRecord<CTextRecord>(QStringList{"1", "황금올리브치킨 역삼점", "010-1234-5678", memo,
+                                                "http://goldchicken.example/" + QString(60, 'a')});
+        grid.AddRecord<CTextRecord>(QStringList{"2", "북경", "02-123-4567", "", ""});
+        grid.Populate();
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const auto cut = [&grid](int row, int column) {
+            return grid.IsCellCut(grid.model()->index(row, column));
+        };
+        const QHeaderView* header = grid.horizontalHeader();
+        const auto headersWhole = [header] {
+            for (int column = 0; column < header->count(); ++column)
+                if (header->sectionSizeHint(column) > header->sectionSize(column))
+                    return false;
+            return true;
+        };
+
+        grid.resize(3000, 200);
+        QCoreApplication::processEvents();
+        for (int column = 0; column < 5; ++column)
+            QVERIFY(!cut(0, column));
+        // Wider than every text: the columns keep the proportions of their
+        // widths beyond what they need.
+        QVERIFY(grid.columnWidth(3) > grid.ScaledWidth(200));
+
+        grid.resize(600, 200);
+        QCoreApplication::processEvents();
+        QVERIFY(headersWhole());
+        for (int column : {0, 1, 2})
+            QVERIFY2(!cut(0, column), captions[column]);
+        QVERIFY(cut(0, 3) && cut(0, 4));
+        QVERIFY(qAbs(grid.columnWidth(3) - grid.columnWidth(4)) <= 1);
+        QCOMPARE(grid.horizontalScrollBar()->maximum(), 0);
+        // The whole memo as the cell's tooltip; a whole cell has none.
+        const auto toolTip = [&grid](int row, int column) {
+            QToolTip::hideText(); // it fades out
+            if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000))
+                return QStringLiteral("(the tooltip before stayed)");
+            const QRect cell = grid.visualRect(grid.model()->index(row, column));
+            QHelpEvent event(QEvent::ToolTip, cell.center(),
+                             grid.viewport()->mapToGlobal(cell.center()));
+            QApplication::sendEvent(grid.viewport(), &event);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        QVERIFY(toolTip(0, 3).contains(memo));
+        QCOMPARE(toolTip(0, 1), QString());
+
+        grid.resize(150, 200);
+        QCoreApplication::processEvents();
+        QVERIFY(headersWhole());
+        QVERIFY(grid.horizontalScrollBar()->maximum() > 0);
     }
 
     void columnLayoutRestores()

@@ -130,6 +130,11 @@ BEGIN
         RAISE EXCEPTION 'no operator has logged in on this connection'
             USING ERRCODE = 'insufficient_privilege';
     END IF;
+    -- A read's record may have let the commit go without waiting for the
+    -- disk; a change waits as the session would have it.
+    IF coalesce(current_setting('tolvane.commit_mode', true), '') <> '' THEN
+        PERFORM set_config('synchronous_commit', current_setting('tolvane.commit_mode'), true);
+    END IF;
     IF TG_OP = 'INSERT' THEN
         v_after := to_jsonb(NEW) - v_secret;
         v_row := v_after;

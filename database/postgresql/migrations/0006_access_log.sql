@@ -83,20 +83,21 @@ $$;
 -- The sealer of both chains (change_history, access_log): seals every
 -- committed record still waiting, in the order of their codes, unless
 -- another transaction holds the chain (it will seal them, or the next one
--- will; p_wait: wait for it instead). Returns how many it sealed.
+-- will; p_wait: wait for it instead). Returns how many it sealed. (Static
+-- SQL for each chain, whose plans the session keeps: it runs at the commit
+-- of every change and every read of personal data.)
 CREATE FUNCTION chain_seal_waiting(p_chain text, p_wait boolean DEFAULT false)
 RETURNS integer
 LANGUAGE plpgsql AS $$
 DECLARE
-    v_key text := CASE p_chain WHEN 'change_history' THEN 'change_code'
-                               WHEN 'access_log' THEN 'access_code' END;
+    v_history boolean := p_chain = 'change_history';
     v_position bigint;
     v_hash bytea;
     v_count integer := 0;
     v_code bigint;
-    v_content bytea;
+    v_codes bigint[];
 BEGIN
-    IF v_key IS NULL THEN
+    IF p_chain NOT IN ('change_history', 'access_log') THEN
         RAISE EXCEPTION 'no chain %', p_chain;
     END IF;
     -- A snapshot older than the last seal would seal records twice.
@@ -111,29 +112,38 @@ BEGIN
             RETURN 0;
         END IF;
     END IF;
-    EXECUTE format('SELECT s.position, s.record_hash FROM %I s ORDER BY s.position DESC LIMIT 1',
-                   p_chain || '_seals')
-       INTO v_position, v_hash;
-    IF v_position IS NULL AND p_chain = 'access_log' THEN
-        SELECT c.position, c.record_hash INTO v_position, v_hash
-          FROM access_log_cuts c ORDER BY c.position DESC LIMIT 1;
+    IF v_history THEN
+        SELECT s.position, s.record_hash INTO v_position, v_hash
+          FROM change_history_seals s ORDER BY s.position DESC LIMIT 1;
+        WITH taken AS (DELETE FROM change_history_unsealed RETURNING change_code)
+        SELECT array_agg(change_code ORDER BY change_code) INTO v_codes FROM taken;
+    ELSE
+        SELECT s.position, s.record_hash INTO v_position, v_hash
+          FROM access_log_seals s ORDER BY s.position DESC LIMIT 1;
+        IF v_position IS NULL THEN
+            SELECT c.position, c.record_hash INTO v_position, v_hash
+              FROM access_log_cuts c ORDER BY c.position DESC LIMIT 1;
+        END IF;
+        WITH taken AS (DELETE FROM access_log_unsealed RETURNING access_code)
+        SELECT array_agg(access_code ORDER BY access_code) INTO v_codes FROM taken;
     END IF;
     v_position := coalesce(v_position, 0);
     v_hash := coalesce(v_hash, '\x'::bytea);
     -- Record by record through the key: a join would plan for as many as
     -- ever waited at once, and read the whole table.
-    FOR v_code IN EXECUTE format(
-        'WITH taken AS (DELETE FROM %I RETURNING %I AS code) SELECT code FROM taken ORDER BY code',
-        p_chain || '_unsealed', v_key)
-    LOOP
-        EXECUTE format('SELECT %I(t) FROM %I t WHERE t.%I = $1', p_chain || '_content', p_chain,
-                       v_key)
-           INTO v_content USING v_code;
+    FOREACH v_code IN ARRAY coalesce(v_codes, '{}') LOOP
         v_position := v_position + 1;
-        v_hash := sha256(v_hash || v_content);
-        EXECUTE format('INSERT INTO %I (position, %I, record_hash) VALUES ($1, $2, $3)',
-                       p_chain || '_seals', v_key)
-          USING v_position, v_code, v_hash;
+        IF v_history THEN
+            v_hash := sha256(v_hash || (SELECT change_history_content(h) FROM change_history h
+                                         WHERE h.change_code = v_code));
+            INSERT INTO change_history_seals (position, change_code, record_hash)
+            VALUES (v_position, v_code, v_hash);
+        ELSE
+            v_hash := sha256(v_hash || (SELECT access_log_content(a) FROM access_log a
+                                         WHERE a.access_code = v_code));
+            INSERT INTO access_log_seals (position, access_code, record_hash)
+            VALUES (v_position, v_code, v_hash);
+        END IF;
         v_count := v_count + 1;
     END LOOP;
     RETURN v_count;

@@ -16,6 +16,7 @@
 DROP FUNCTION IF EXISTS console_bind_operator(text);
 DROP FUNCTION IF EXISTS console_bind_operator(text, timestamptz);
 DROP FUNCTION IF EXISTS bp_Login(text, text);
+DROP FUNCTION IF EXISTS bp_ChangePassword(text, text, text);
 DROP FUNCTION IF EXISTS console_login_token_lifetime();
 
 DROP FUNCTION IF EXISTS console_setting(text, integer);
@@ -348,11 +349,13 @@ END $$;
 -- theirs has ended), 0 a wrong identifier or current password (a failed
 -- login), -1 a locked identifier, -2 a new password the rule refuses, -3 the
 -- new password is the current one.
-CREATE OR REPLACE FUNCTION bp_ChangePassword(p_id text, p_current text, p_new text)
+CREATE OR REPLACE FUNCTION bp_ChangePassword(p_id text, p_current text, p_new text,
+                                             p_workstation text DEFAULT '')
 RETURNS integer
 LANGUAGE plpgsql AS $$
 DECLARE
     v_bound text := console_operator();
+    v_workstation text := left(coalesce(p_workstation, ''), 100);
 BEGIN
     PERFORM console_slow_failing_workstation();
     IF length(p_id) > 64 OR length(p_current) > 128 OR (v_bound IS NOT NULL AND v_bound <> p_id) THEN
@@ -364,10 +367,10 @@ BEGIN
     END IF;
     IF NOT console_password_fits(p_id, p_current) THEN
         PERFORM console_record_access('로그인 실패', NULL, 0, 'bp_ChangePassword',
-                                      left(p_id, 64));
+                                      left(p_id, 64), v_workstation);
         IF console_count_failure(p_id) THEN
             PERFORM console_record_access('잠금', NULL, 0, 'bp_ChangePassword: locked now',
-                                          left(p_id, 64));
+                                          left(p_id, 64), v_workstation);
             RETURN -1;
         END IF;
         RETURN 0;
@@ -378,13 +381,15 @@ BEGIN
     IF p_new = p_current THEN
         RETURN -3;
     END IF;
+    -- Bound first, so that the history records the change as the operator's
+    -- own also from the login box (where no one is bound yet); the change
+    -- ends every login of theirs, this one's too, which is bound again after.
+    PERFORM console_bind_operator(p_id, now(), v_workstation);
     UPDATE operators o SET password_hash = crypt(p_new, gen_salt('bf', 12))
      WHERE o.operator_id = p_id;
     UPDATE login_failures f SET failures = 0, locked_until = NULL
      WHERE f.identifier = p_id AND (f.failures <> 0 OR f.locked_until IS NOT NULL);
-    PERFORM console_bind_operator(p_id, now(),
-                                  (SELECT l.workstation_name FROM console_logins l
-                                    WHERE l.backend_pid = pg_backend_pid()));
+    PERFORM console_bind_operator(p_id, now(), v_workstation);
     PERFORM console_record_access('변경', NULL, 0, 'bp_ChangePassword: own password');
     RETURN 1;
 END $$;

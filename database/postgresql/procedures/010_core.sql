@@ -12,6 +12,18 @@ LANGUAGE sql AS $$
     SELECT c.code, c.name FROM categories c ORDER BY c.display_order, c.code;
 $$;
 
+-- A business time as the consoles are given it: its moment, or for a row
+-- written before the moments were kept its wall-clock time read in the zone
+-- it was written in (p_zone, wall_clock_time_zone()); in the session's zone,
+-- which a console sets to its own when it connects, to the second.
+CREATE OR REPLACE FUNCTION console_time(p_moment timestamptz, p_wall timestamp, p_zone text)
+RETURNS timestamp(0)
+LANGUAGE sql STABLE AS $$
+    SELECT date_trunc('second', coalesce(p_moment, p_wall AT TIME ZONE p_zone))::timestamp(0);
+$$;
+
+-- The required console version and the server's clock in the session's zone
+-- (the console's own once it has set it): the time a console sets its clock to.
 CREATE OR REPLACE FUNCTION bp_GetVersion()
 RETURNS TABLE (version smallint, server_time timestamp(0))
 LANGUAGE sql STABLE AS $$

@@ -73,7 +73,7 @@ RETURNS integer
 LANGUAGE plpgsql AS $$
 BEGIN
     PERFORM console_require('delete');
-    UPDATE shops s SET deleted_at = localtimestamp(0)
+    UPDATE shops s SET deleted_at = wall_clock_now()
      WHERE s.shop_code = p_shop_code AND s.deleted_at IS NULL;
     IF NOT FOUND THEN
         RETURN 0;
@@ -126,7 +126,9 @@ LANGUAGE sql AS $$
 $$;
 
 -- Registers a shop (p_shop_code 0) or updates one; returns the shop's code,
--- 0 when the shop to update does not exist or was deleted.
+-- 0 when the shop to update does not exist or was deleted, -2 for an empty
+-- (or blank) name and -3 for a category that is not one of the categories
+-- (code 0 is the chooser's "선택"): no customer app would find such a shop.
 CREATE OR REPLACE FUNCTION bp_SaveShopInfo(
     p_shop_code integer, p_shop_name text, p_owner text, p_phone text, p_mobile text,
     p_category_code integer, p_fee integer, p_fee_unit integer, p_points integer,
@@ -146,6 +148,12 @@ BEGIN
             console_check_length(p_memo, 2000, '메모'),
             console_check_length(p_ad_text, 500, '광고문구'),
             console_check_length(p_homepage, 500, '홈페이지');
+    IF NOT coalesce(has_text(p_shop_name), false) THEN
+        RETURN -2;
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM categories c WHERE c.code = p_category_code) THEN
+        RETURN -3;
+    END IF;
     IF p_shop_code = 0 THEN
         INSERT INTO shops (shop_name, owner, phone, mobile, category_code, fee, fee_unit,
                            points, points_unit, content_fee, address, memo, ad_text,
@@ -161,7 +169,7 @@ BEGIN
            category_code = p_category_code, fee = p_fee, fee_unit = p_fee_unit,
            points = p_points, points_unit = p_points_unit, content_fee = p_content_fee,
            address = p_address, memo = p_memo, ad_text = p_ad_text, homepage = p_homepage,
-           map_y = p_map_y, map_x = p_map_x, updated_at = localtimestamp(0)
+           map_y = p_map_y, map_x = p_map_x, updated_at = wall_clock_now()
      WHERE shop_code = p_shop_code AND deleted_at IS NULL
     RETURNING shop_code INTO code;
     RETURN coalesce(code, 0);
@@ -186,7 +194,7 @@ BEGIN
         SELECT max(shop_code) INTO code FROM shops
          WHERE shop_name = p_shop_name AND phone = p_phone AND deleted_at IS NULL;
     END IF;
-    UPDATE shops SET updated_at = localtimestamp(0)
+    UPDATE shops SET updated_at = wall_clock_now()
      WHERE shop_code = code AND deleted_at IS NULL;
     RETURN CASE WHEN FOUND THEN code ELSE 0 END;
 END $$;

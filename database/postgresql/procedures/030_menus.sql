@@ -71,7 +71,8 @@ END $$;
 
 -- Registers (p_menu_code 0) or changes a menu item of a shop. Returns the
 -- item's code; 0 when the item to change is not the shop's, the group is
--- not one of the shop's groups, or the shop is not a live one.
+-- not one of the shop's groups, or the shop is not a live one; -2 for an
+-- empty (or blank) name.
 CREATE OR REPLACE FUNCTION bp_RegMenu(
     p_menu_code integer, p_shop_code integer, p_order integer, p_name text, p_price integer,
     p_group_code integer)
@@ -82,6 +83,9 @@ DECLARE
 BEGIN
     PERFORM console_require('shops');
     PERFORM console_check_length(p_name, 100, '메뉴명');
+    IF NOT coalesce(has_text(p_name), false) THEN
+        RETURN -2;
+    END IF;
     IF NOT lock_live_shop(p_shop_code)
        OR NOT EXISTS (SELECT 1 FROM menu_groups g
                        WHERE g.group_code = p_group_code AND g.shop_code = p_shop_code) THEN

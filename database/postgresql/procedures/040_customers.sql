@@ -16,11 +16,15 @@ LANGUAGE plpgsql AS $$
 #variable_conflict use_column
 DECLARE
     v_found integer;
+    v_zone text;
 BEGIN
     PERFORM console_require('customers');
+    v_zone := wall_clock_time_zone();
     RETURN QUERY
         SELECT c.customer_code, c.customer_name, c.mobile, c.use_count,
-               coalesce(n.calls, 0)::integer, c.point_balance, c.registered_at, c.last_used_at,
+               coalesce(n.calls, 0)::integer, c.point_balance,
+               console_time(c.registered_moment, c.registered_at, v_zone),
+               console_time(c.last_used_moment, c.last_used_at, v_zone),
                c.address, c.memo, c.email
           FROM customers c
           LEFT JOIN (SELECT k.customer_code, count(*) AS calls FROM calls k
@@ -30,15 +34,25 @@ BEGIN
     PERFORM console_record_access('조회', NULL, v_found, 'bp_SelectCustomer');
 END $$;
 
--- A customer's point movements, newest first. Publishes the current point
+-- A customer's point movements, newest first: after the amount, balance,
+-- memo and time, the movement's code, the code of the movement it corrects
+-- (0: none) and 1 when a correction names it. Publishes the current point
 -- balance (0 for an unknown customer), with or without movements.
-CREATE OR REPLACE FUNCTION bp_SelectCustomerCashList(p_customer_code integer)
-RETURNS TABLE (amount integer, balance integer, memo text, moved_at timestamp(0))
+DROP FUNCTION IF EXISTS bp_SelectCustomerCashList(integer);
+CREATE FUNCTION bp_SelectCustomerCashList(p_customer_code integer)
+RETURNS TABLE (amount integer, balance integer, memo text, moved_at timestamp(0),
+               movement_code integer, corrects integer, corrected integer)
 LANGUAGE plpgsql AS $$
+DECLARE
+    v_zone text;
 BEGIN
     PERFORM console_require('customers');
+    v_zone := wall_clock_time_zone();
     RETURN QUERY
-        SELECT m.amount, m.balance, m.memo, m.moved_at
+        SELECT m.amount, m.balance, m.memo, console_time(m.moved_moment, m.moved_at, v_zone),
+               m.movement_code,
+               coalesce(m.corrects, 0),
+               EXISTS (SELECT 1 FROM point_movements c WHERE c.corrects = m.movement_code)::integer
           FROM point_movements m
          WHERE m.customer_code = p_customer_code
          ORDER BY m.movement_code DESC;
@@ -49,15 +63,24 @@ BEGIN
                        false);
 END $$;
 
--- A shop's balance movements, newest first. Publishes the shop's current
--- balance (0 for an unknown or deleted shop), with or without movements.
-CREATE OR REPLACE FUNCTION bp_SelectCashList(p_shop_code integer)
-RETURNS TABLE (amount integer, balance integer, memo text, moved_at timestamp(0))
+-- A shop's balance movements, newest first, with the same columns as a
+-- customer's. Publishes the shop's current balance (0 for an unknown or
+-- deleted shop), with or without movements.
+DROP FUNCTION IF EXISTS bp_SelectCashList(integer);
+CREATE FUNCTION bp_SelectCashList(p_shop_code integer)
+RETURNS TABLE (amount integer, balance integer, memo text, moved_at timestamp(0),
+               movement_code integer, corrects integer, corrected integer)
 LANGUAGE plpgsql AS $$
+DECLARE
+    v_zone text;
 BEGIN
     PERFORM console_require();
+    v_zone := wall_clock_time_zone();
     RETURN QUERY
-        SELECT m.amount, m.balance, m.memo, m.moved_at
+        SELECT m.amount, m.balance, m.memo, console_time(m.moved_moment, m.moved_at, v_zone),
+               m.movement_code,
+               coalesce(m.corrects, 0),
+               EXISTS (SELECT 1 FROM cash_movements c WHERE c.corrects = m.movement_code)::integer
           FROM cash_movements m JOIN shops s USING (shop_code)
          WHERE m.shop_code = p_shop_code AND s.deleted_at IS NULL
          ORDER BY m.movement_code DESC;
@@ -131,6 +154,95 @@ BEGIN
     RETURN code;
 END $$;
 
+-- Corrects a movement of a customer's points (bp_CorrectCustomerCash) or of
+-- a shop's balance (bp_CorrectCompanyCash): a movement of the opposite
+-- amount that names it, with the reason as its memo, the balance moved as
+-- by a credit. Returns the new movement's code; 0 when there is no such
+-- movement (or its shop was deleted) or the balance would leave the integer
+-- range, -1 when it was corrected already (also a moment ago, on another
+-- console), -2 without a reason, -3 for a movement that is a correction
+-- itself.
+CREATE OR REPLACE FUNCTION bp_CorrectCustomerCash(p_movement_code integer, p_reason text)
+RETURNS integer
+LANGUAGE plpgsql AS $$
+DECLARE
+    v_movement point_movements;
+    v_balance bigint;
+    code integer;
+BEGIN
+    PERFORM console_require('money');
+    PERFORM console_check_length(p_reason, 500, '사유');
+    IF NOT coalesce(has_text(p_reason), false) THEN
+        RETURN -2;
+    END IF;
+    SELECT m.* INTO v_movement FROM point_movements m WHERE m.movement_code = p_movement_code;
+    IF v_movement.movement_code IS NULL THEN
+        RETURN 0;
+    ELSIF v_movement.corrects IS NOT NULL THEN
+        RETURN -3;
+    END IF;
+    SELECT c.point_balance::bigint - v_movement.amount INTO v_balance
+      FROM customers c WHERE c.customer_code = v_movement.customer_code
+       FOR UPDATE;
+    IF EXISTS (SELECT 1 FROM point_movements m WHERE m.corrects = p_movement_code) THEN
+        RETURN -1;
+    END IF;
+    IF v_balance IS NULL OR v_balance NOT BETWEEN -2147483648 AND 2147483647 THEN
+        RETURN 0;
+    END IF;
+    UPDATE customers c SET point_balance = v_balance
+     WHERE c.customer_code = v_movement.customer_code;
+    INSERT INTO point_movements (customer_code, amount, balance, memo, corrects)
+    VALUES (v_movement.customer_code, -v_movement.amount, v_balance, btrim(p_reason),
+            p_movement_code)
+    RETURNING movement_code INTO code;
+    PERFORM console_record_access('변경', ARRAY[v_movement.customer_code], 1,
+                                  format('bp_CorrectCustomerCash %s', p_movement_code));
+    RETURN code;
+EXCEPTION
+    WHEN unique_violation THEN
+        RETURN -1;
+END $$;
+
+CREATE OR REPLACE FUNCTION bp_CorrectCompanyCash(p_movement_code integer, p_reason text)
+RETURNS integer
+LANGUAGE plpgsql AS $$
+DECLARE
+    v_movement cash_movements;
+    v_balance bigint;
+    code integer;
+BEGIN
+    PERFORM console_require('money');
+    PERFORM console_check_length(p_reason, 500, '사유');
+    IF NOT coalesce(has_text(p_reason), false) THEN
+        RETURN -2;
+    END IF;
+    SELECT m.* INTO v_movement FROM cash_movements m WHERE m.movement_code = p_movement_code;
+    IF v_movement.movement_code IS NULL THEN
+        RETURN 0;
+    ELSIF v_movement.corrects IS NOT NULL THEN
+        RETURN -3;
+    END IF;
+    SELECT s.cash_balance::bigint - v_movement.amount INTO v_balance
+      FROM shops s WHERE s.shop_code = v_movement.shop_code AND s.deleted_at IS NULL
+       FOR UPDATE;
+    IF EXISTS (SELECT 1 FROM cash_movements m WHERE m.corrects = p_movement_code) THEN
+        RETURN -1;
+    END IF;
+    IF v_balance IS NULL OR v_balance NOT BETWEEN -2147483648 AND 2147483647 THEN
+        RETURN 0;
+    END IF;
+    UPDATE shops s SET cash_balance = v_balance WHERE s.shop_code = v_movement.shop_code;
+    INSERT INTO cash_movements (shop_code, amount, balance, memo, corrects)
+    VALUES (v_movement.shop_code, -v_movement.amount, v_balance, btrim(p_reason),
+            p_movement_code)
+    RETURNING movement_code INTO code;
+    RETURN code;
+EXCEPTION
+    WHEN unique_violation THEN
+        RETURN -1;
+END $$;
+
 -- The calls to a live shop, newest first, with the caller's current name.
 -- The access record counts the callers.
 CREATE OR REPLACE FUNCTION bp_SelectCallList(p_shop_code integer)
@@ -138,10 +250,14 @@ RETURNS TABLE (customer_code integer, customer_name text, customer_phone text,
                shop_phone text, called_at timestamp(0))
 LANGUAGE plpgsql AS $$
 #variable_conflict use_column
+DECLARE
+    v_zone text;
 BEGIN
     PERFORM console_require('customers');
+    v_zone := wall_clock_time_zone();
     RETURN QUERY
-        SELECT k.customer_code, c.customer_name, k.customer_phone, k.shop_phone, k.called_at
+        SELECT k.customer_code, c.customer_name, k.customer_phone, k.shop_phone,
+               console_time(k.called_moment, k.called_at, v_zone)
           FROM calls k JOIN customers c ON c.customer_code = k.customer_code
           JOIN shops s ON s.shop_code = k.shop_code AND s.deleted_at IS NULL
          WHERE k.shop_code = p_shop_code
@@ -162,10 +278,14 @@ RETURNS TABLE (shop_code integer, shop_name text, customer_phone text, shop_phon
                called_at timestamp(0))
 LANGUAGE plpgsql AS $$
 #variable_conflict use_column
+DECLARE
+    v_zone text;
 BEGIN
     PERFORM console_require('customers');
+    v_zone := wall_clock_time_zone();
     RETURN QUERY
-        SELECT k.shop_code, s.shop_name, k.customer_phone, k.shop_phone, k.called_at
+        SELECT k.shop_code, s.shop_name, k.customer_phone, k.shop_phone,
+               console_time(k.called_moment, k.called_at, v_zone)
           FROM calls k JOIN shops s ON s.shop_code = k.shop_code
          WHERE k.customer_code = p_customer_code
          ORDER BY k.called_at DESC, k.call_code DESC;
@@ -185,18 +305,22 @@ LANGUAGE plpgsql AS $$
 DECLARE
     v_digits text := translate(coalesce(p_keyword, ''), '- ', '');
     found_count integer := 0;
+    v_zone text;
 BEGIN
     PERFORM console_require('customers');
+    v_zone := wall_clock_time_zone();
     IF p_kind = 0 AND length(v_digits) >= 2 THEN
         RETURN QUERY
-            SELECT c.customer_code, c.customer_name, c.mobile, c.memo, c.registered_at
+            SELECT c.customer_code, c.customer_name, c.mobile, c.memo,
+                   console_time(c.registered_moment, c.registered_at, v_zone)
               FROM customers c
              WHERE strpos(translate(c.mobile, '- ', ''), v_digits) > 0
              ORDER BY c.customer_name, c.customer_code;
         GET DIAGNOSTICS found_count = ROW_COUNT;
     ELSIF p_kind = 1 AND length(coalesce(p_keyword, '')) >= 2 THEN
         RETURN QUERY
-            SELECT c.customer_code, c.customer_name, c.mobile, c.memo, c.registered_at
+            SELECT c.customer_code, c.customer_name, c.mobile, c.memo,
+                   console_time(c.registered_moment, c.registered_at, v_zone)
               FROM customers c
              WHERE strpos(c.customer_name, p_keyword) > 0
              ORDER BY c.customer_name, c.customer_code;
@@ -217,10 +341,13 @@ RETURNS TABLE (customer_code integer, customer_name text, mobile text, reason te
 LANGUAGE plpgsql AS $$
 DECLARE
     found_count integer;
+    v_zone text;
 BEGIN
     PERFORM console_require('customers');
+    v_zone := wall_clock_time_zone();
     RETURN QUERY
-        SELECT b.customer_code, c.customer_name, c.mobile, b.reason, b.registered_at
+        SELECT b.customer_code, c.customer_name, c.mobile, b.reason,
+               console_time(b.registered_moment, b.registered_at, v_zone)
           FROM bad_customers b JOIN customers c ON c.customer_code = b.customer_code
           JOIN shops s ON s.shop_code = b.shop_code AND s.deleted_at IS NULL
          WHERE b.shop_code = p_shop_code AND b.released_at IS NULL
@@ -272,7 +399,7 @@ BEGIN
                     WHERE s.shop_code = p_shop_code AND s.deleted_at IS NULL) THEN
         RETURN -1;
     END IF;
-    UPDATE bad_customers b SET released_at = localtimestamp(0)
+    UPDATE bad_customers b SET released_at = wall_clock_now()
      WHERE b.shop_code = p_shop_code AND b.customer_code = p_customer_code
        AND b.released_at IS NULL;
     IF FOUND THEN

@@ -34,7 +34,8 @@ $$;
 -- as "YYYY-MM-DD"; the period runs from the start of the first day to the
 -- end of the last. Returns the advertisement's code, 0 when the one to
 -- change does not exist, -1 for a kind other than the three (nothing is
--- stored: its banner would have no name the customer app looks for).
+-- stored: its banner would have no name the customer app looks for), -2
+-- for an end before the start (a period no customer would ever see).
 CREATE OR REPLACE FUNCTION bp_SetEvent(
     p_event_code integer, p_kind integer, p_category_code integer, p_advertise integer,
     p_start text, p_end text, p_title text, p_region text)
@@ -50,6 +51,9 @@ BEGIN
             console_check_length(p_region, 100, '지역');
     IF p_kind IS NULL OR p_kind NOT BETWEEN 0 AND 2 THEN
         RETURN -1;
+    END IF;
+    IF v_end < v_start THEN
+        RETURN -2;
     END IF;
     IF p_event_code = 0 THEN
         INSERT INTO events (title, start_at, end_at, advertise, category_code, kind, region)

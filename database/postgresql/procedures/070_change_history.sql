@@ -5,10 +5,13 @@
 -- and order by come last: the console reads the first eight.
 --
 -- Records written before the history kept the server's time hold only the
--- local time of their writing, read here in the session's time zone.
+-- wall-clock time of their writing, read here in the zone it was written in
+-- (wall_clock_time_zone), not the reading session's.
 DROP VIEW IF EXISTS change_history_read CASCADE;
 CREATE VIEW change_history_read AS
-    SELECT date_trunc('second', coalesce(h.recorded_at, h.changed_at::timestamptz) AT TIME ZONE 'UTC')
+    SELECT date_trunc('second', coalesce(h.recorded_at,
+                                         h.changed_at AT TIME ZONE wall_clock_time_zone())
+                                AT TIME ZONE 'UTC')
                AS changed_at,
            coalesce(h.operator_id, '') AS operator_id, h.database_user,
            h.table_name, h.row_code, h.action,

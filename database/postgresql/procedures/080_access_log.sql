@@ -17,6 +17,15 @@ DECLARE
     v_login console_logins := console_login();
     v_code bigint;
 BEGIN
+    -- A read that wrote nothing else commits without waiting for the
+    -- disk (or a synchronous standby) for its record alone: at most the
+    -- last moments' read records are lost with a crashed server, never a
+    -- change. A change later in the same transaction waits again (the
+    -- history's trigger puts the commit back as it was).
+    IF p_task = '조회' AND txid_current_if_assigned() IS NULL THEN
+        PERFORM set_config('tolvane.commit_mode', current_setting('synchronous_commit'), true),
+                set_config('synchronous_commit', 'off', true);
+    END IF;
     INSERT INTO access_log (operator_id, client_address, workstation, task, subjects,
                             subject_count, detail, reason)
     VALUES (coalesce(p_identifier, v_login.operator_id),

@@ -25,8 +25,10 @@ CRecordShopInfo::CRecordShopInfo(int nShopCode, QStringView strShopName, QString
     AddText(phone);
     AddText(mobile);
     AddText(category);
-    AddText(fee);
-    AddText(point);
+    // Texts, sorted as texts; a spreadsheet gets the figures.
+    using Figure = CReportRecordItem::Figure;
+    AddFigureText(fee, nFee, nFeeUnit != 0 ? Figure::Won : Figure::Percent);
+    AddFigureText(point, nPoint, nPointUnit != 0 ? Figure::Won : Figure::Percent);
     AddText(strAddress);
     AddText(strMemo);
     AddText(strAdText);

@@ -113,6 +113,15 @@ CReportRecordItem* CReportRecord::AddGroupedNumber(double dValue)
     return Append(CReportRecordItemNumber(dValue, true));
 }
 
+CReportRecordItem* CReportRecord::AddFigureText(QStringView text, double dValue,
+                                                CReportRecordItem::Figure figure)
+{
+    CReportRecordItem* added = AddText(text);
+    added->m_value.dNumber = dValue;
+    added->m_figure = figure;
+    return added;
+}
+
 CReportRecordItem* CReportRecord::AddDateTime(const QDateTime& dtValue)
 {
     return AddItem(CReportRecordItemDateTime(dtValue));

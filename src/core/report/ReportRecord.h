@@ -45,6 +45,11 @@ public:
     CReportRecordItem* AddNumber(double dValue);
     // A number shown with its digits grouped by three ("9,000").
     CReportRecordItem* AddGroupedNumber(double dValue);
+    // A text that writes a figure ("1,500원", "5%"): shown, sorted and
+    // filtered as the text, and saved to a spreadsheet as dValue with the
+    // figure's number format.
+    CReportRecordItem* AddFigureText(QStringView text, double dValue,
+                                     CReportRecordItem::Figure figure);
     // Shown as "yyyy-MM-dd HH:mm:ss" unless another format is given.
     CReportRecordItem* AddDateTime(const QDateTime& dtValue);
 

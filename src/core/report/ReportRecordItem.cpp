@@ -28,7 +28,7 @@ QString CReportRecordItem::GetCaption() const
 {
     if (m_kind != Kind::Number)
         return GetText().toString();
-    return m_bGrouped ? FormatGroupedNumber(m_value.dNumber) : FormatNumber(m_value.dNumber);
+    return IsGrouped() ? FormatGroupedNumber(m_value.dNumber) : FormatNumber(m_value.dNumber);
 }
 
 QDateTime CReportRecordItem::GetDateTime() const

@@ -23,6 +23,17 @@ public:
         DateTime,
     };
 
+    // How a figure is shown, and so written where a spreadsheet gets it
+    // as a number: plain ("1500"), digits grouped by three ("1,500"), won
+    // ("1,500원") or percent ("5%").
+    enum class Figure : quint8
+    {
+        None,
+        Grouped,
+        Won,
+        Percent,
+    };
+
     // An empty text.
     CReportRecordItem() = default;
 
@@ -53,7 +64,19 @@ public:
 
     // A number item shown with its digits grouped by three ("1,234,567"),
     // as the console writes money; it still sorts and exports as a number.
-    bool IsGrouped() const { return m_bGrouped; }
+    bool IsGrouped() const { return m_kind == Kind::Number && m_figure == Figure::Grouped; }
+
+    // The figure a number item shows (None: plain, or Grouped), or the one
+    // a text item's text writes (None for an ordinary text). A text item
+    // with a figure still shows, sorts and filters as its text; its value
+    // is for a spreadsheet.
+    Figure GetFigure() const { return m_figure; }
+    double GetFigureValue() const
+    {
+        return m_kind == Kind::Number || (m_kind == Kind::Text && m_figure != Figure::None)
+                   ? m_value.dNumber
+                   : 0.0;
+    }
 
     // The shown text of a number, as "%0.f" writes it.
     static QString FormatNumber(double dValue);
@@ -87,5 +110,5 @@ private:
     Kind m_kind = Kind::Text;
 
 protected:
-    bool m_bGrouped = false; // within the padding: items stay 24 bytes
+    Figure m_figure = Figure::None; // within the padding: items stay 24 bytes
 };

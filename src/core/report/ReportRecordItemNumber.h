@@ -11,7 +11,7 @@ public:
         : CReportRecordItem(Kind::Number)
     {
         m_value.dNumber = dValue;
-        m_bGrouped = bGrouped;
+        m_figure = bGrouped ? Figure::Grouped : Figure::None;
     }
     CReportRecordItemNumber(const CReportRecordItemNumber&) = default;
     CReportRecordItemNumber& operator=(const CReportRecordItemNumber&) = default;

@@ -25,8 +25,14 @@ CReportTableCell MakeCell(const CReportRecordItem* item)
         if (bParsed && std::isfinite(value)) {
             cell.bNumber = true;
             cell.dValue = value;
-            cell.bGrouped = item->IsGrouped();
+            cell.figure = item->GetFigure();
         }
+    } else if (item->GetKind() == CReportRecordItem::Kind::Text &&
+               item->GetFigure() != CReportRecordItem::Figure::None &&
+               std::isfinite(item->GetFigureValue())) {
+        cell.bNumber = true;
+        cell.dValue = item->GetFigureValue();
+        cell.figure = item->GetFigure();
     }
     return cell;
 }

@@ -1,19 +1,25 @@
 #pragma once
 
+#include "core/report/ReportRecordItem.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
 
 class CReportModel;
 
-// One cell as a grid shows it. A number item keeps its value as well, so
-// that a spreadsheet gets a number it can add up rather than a text.
+// One cell as a grid shows it. A number item, and a text that writes a
+// figure ("1,500원", "5%"), keep the value as well, so that a spreadsheet
+// gets a number it can add up rather than a text, shown as the grid shows
+// it.
 struct CReportTableCell
 {
+    using Figure = CReportRecordItem::Figure;
+
     QString strText;
     bool bNumber = false;
     double dValue = 0.0;
-    bool bGrouped = false; // a number shown with its digits grouped by three
+    Figure figure = Figure::None; // how the grid writes the number
 };
 
 // A grid's content as the operator sees it, apart from any widget: the
