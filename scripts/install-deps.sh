@@ -2,7 +2,7 @@
 # Installs with apt-get what this machine lacks of the given sets (default:
 # console). Runs as root or through sudo.
 #
-#   scripts/install-deps.sh [console] [tests] [package] [fuzz] [bench]
+#   scripts/install-deps.sh [console] [tests] [package] [fuzz] [bench] [windows]
 #
 #   console  build the console and run it: Qt, libraries, fonts, the
 #            reference database, the pictures' file server, Xvfb
@@ -11,6 +11,8 @@
 #   package  scripts/package.sh: the Debian tools, the manual pages
 #   fuzz     scripts/fuzz.sh: clang's libFuzzer, its runtime, readable stacks
 #   bench    bench/run.sh: Google Benchmark
+#   windows  scripts/build-windows.sh and test-windows.sh: the cross
+#            toolchain, NSIS, Wine and what drives the console under it
 #
 # Each set is a plain list, one package a line.
 set -euo pipefail
@@ -63,6 +65,21 @@ fuzz=(
 bench=(
     libbenchmark-dev
 )
+windows=(
+    g++-mingw-w64-x86-64-posix
+    mingw-w64-tools
+    binutils-mingw-w64-x86-64
+    libz-mingw-w64-dev # zlib for Qt, OpenSSL and curl
+    dpkg-dev           # apt-get source unpacks with dpkg-source
+    librsvg2-bin       # the icons drawn into PNG for the Windows build
+    icoutils           # and the program's icon
+    nsis               # the installer
+    zip
+    wine # the tests and the installer run under it
+    wine64
+    xdotool     # the end-to-end run types the login
+    imagemagick # and takes the picture
+)
 
 sets=("$@")
 [[ ${#sets[@]} -gt 0 ]] || sets=(console)
@@ -74,8 +91,9 @@ for set in "${sets[@]}"; do
     package) packages+=("${package[@]}") ;;
     fuzz) packages+=("${fuzz[@]}") ;;
     bench) packages+=("${bench[@]}") ;;
+    windows) packages+=("${windows[@]}") ;;
     *)
-        echo "unknown set: $set (known: console tests package fuzz bench)" >&2
+        echo "unknown set: $set (known: console tests package fuzz bench windows)" >&2
         exit 2
         ;;
     esac

@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/TolvaneApp.h"
+#include "platform/Console.h"
 
 #include <QApplication>
 
@@ -13,6 +14,7 @@ int main(int argc, char* argv[])
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     // --help and --version need neither a display nor a database.
+    UseStartingConsole();
     if (const std::optional<int> exitCode =
             commandLine.AnswerInformationOptions(arguments, theApp.m_nVersion))
         return *exitCode;

@@ -16,11 +16,11 @@ void ApplyConsoleAppearance()
     QString family;
     // The Korean desktop's interface font first: its digits stay apart at
     // 9 points (NanumGothic's 8 loses its upper loop there, and operators
-    // read phone numbers aloud).
+    // read phone numbers aloud). On Windows that is Malgun Gothic.
     for (const QString& preferred :
          {QStringLiteral("Noto Sans CJK KR"), QStringLiteral("Noto Sans KR"),
-          QStringLiteral("NanumGothic"), QStringLiteral("나눔고딕"),
-          QStringLiteral("NanumBarunGothic")}) {
+          QStringLiteral("Malgun Gothic"), QStringLiteral("NanumGothic"),
+          QStringLiteral("나눔고딕"), QStringLiteral("NanumBarunGothic")}) {
         if (korean.contains(preferred)) {
             family = preferred;
             break;

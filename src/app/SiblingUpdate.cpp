@@ -1,12 +1,12 @@
 #include "app/SiblingUpdate.h"
 
 #include "log/Log.h"
+#include "platform/FileAccess.h"
 #include "platform/Platform.h"
 #include "widgets/MessageBox.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QThread>
 
 namespace {
@@ -51,21 +51,30 @@ bool CheckSiblingUpdate(const QString& siblingFolder, const QString& publisherKe
     // Give a sibling that is just ending the time to let go of its executable.
     QThread::msleep(1000);
 
+    // The new program is written beside the old one and put in its place in
+    // one step, so the sibling is always one whole program or the other.
     const QString executable = folder.filePath(kExecutable);
-    QSaveFile target(executable);
-    if (!target.open(QIODevice::WriteOnly) || target.write(program) != program.size()) {
+    const QString partPath = executable + QStringLiteral(".part");
+    QFile part(partPath);
+    if (!part.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        part.write(program) != program.size() || !part.flush()) {
         qCWarning(lcUpdate).noquote()
             << QStringLiteral("cannot write %1: %2")
-                   .arg(QDir::toNativeSeparators(executable), target.errorString());
+                   .arg(QDir::toNativeSeparators(partPath), part.errorString());
+        part.close();
+        QFile::remove(partPath);
         return true;
     }
-    target.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                          QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                          QFileDevice::ExeOther);
-    if (!target.commit()) { // renames over the old executable in one step
+    part.close();
+    part.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                        QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                        QFileDevice::ExeOther);
+    QString replaceError;
+    if (!ReplaceFileAtomically(partPath, executable, &replaceError)) {
         qCWarning(lcUpdate).noquote()
             << QStringLiteral("cannot replace %1: %2")
-                   .arg(QDir::toNativeSeparators(executable), target.errorString());
+                   .arg(QDir::toNativeSeparators(executable), replaceError);
+        QFile::remove(partPath);
         return true;
     }
     QFile::remove(waitingPath);

@@ -1,5 +1,7 @@
 #include "core/DeploymentSettings.h"
 
+#include "platform/FileAccess.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -133,12 +135,16 @@ bool DeploymentSettings::Load(const QString& path, DeploymentSettings* out, QStr
 
     const QString filePassword = ini.value(QStringLiteral("database/password")).toString();
     if (!filePassword.isEmpty()) {
-        const QFileInfo info(path);
-        const auto othersMayRead = QFileDevice::ReadGroup | QFileDevice::ReadOther;
-        if (info.permissions() & othersMayRead) {
+        if (OthersMayReadFile(path)) {
+#ifdef Q_OS_WIN
+            const QString fix = QStringLiteral("파일의 보안 설정에서 본인 외 사용자의 읽기 권한을 "
+                                               "없애십시오.");
+#else
+            const QString fix = QStringLiteral("파일 권한을 0600으로 바꾸십시오.");
+#endif
             *error = QStringLiteral("설정 파일 %1에 데이터베이스 비밀번호가 있는데 다른 사용자도 "
-                                    "읽을 수 있습니다. 파일 권한을 0600으로 바꾸십시오.")
-                         .arg(QDir::toNativeSeparators(path));
+                                    "읽을 수 있습니다. %2")
+                         .arg(QDir::toNativeSeparators(path), fix);
             return false;
         }
     }

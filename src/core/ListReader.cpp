@@ -360,6 +360,9 @@ void CListReader::Run(Job& job)
     if (job.cancelled)
         qCInfo(lcDb).noquote() << job.request.call.Procedure() << "read ended after"
                                << job.rows.load() << "rows";
+    else if (result.outcome == ListReadOutcome::Done)
+        qCDebug(lcDb).noquote() << job.request.call.Procedure() << "read" << job.rows.load()
+                                << "rows";
 }
 
 CListReader& ApplicationListReader()

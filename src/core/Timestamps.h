@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QDateTime>
+#include "platform/Odbc.h"
 
-#include <sql.h>
-#include <sqlext.h>
+#include <QDateTime>
 
 // ODBC timestamps as the console's local date-times. Every field is first
 // kept within a sane range (year 1971–2099, month 1–12, day 1–31, hour 0–23,

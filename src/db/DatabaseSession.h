@@ -3,6 +3,7 @@
 #include "db/ConnectionSettings.h"
 #include "db/OperatorRights.h"
 #include "db/ProcedureCall.h"
+#include "platform/Odbc.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,9 +13,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <sql.h>
-#include <sqlext.h>
 
 class CStatement;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Odbc.h"
+
 #include <QString>
 #include <QStringView>
 #include <atomic>
@@ -8,9 +10,6 @@
 #include <memory>
 #include <mutex>
 #include <vector>
-
-#include <sql.h>
-#include <sqlext.h>
 
 class CDatabaseSession;
 class ProcedureCall;

@@ -41,7 +41,9 @@ private Q_SLOTS:
             environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         QProcess program;
         program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(TOLVANE_BINARY_DIR "/tolvane"), arguments);
+        // Text: Windows ends the lines with CR LF.
+        program.start(QStringLiteral(TOLVANE_BINARY_DIR "/tolvane"), arguments,
+                      QIODevice::ReadWrite | QIODevice::Text);
         QVERIFY(program.waitForFinished(-1));
         const QString standardOutput = QString::fromUtf8(program.readAllStandardOutput());
         const QString standardError = QString::fromUtf8(program.readAllStandardError());

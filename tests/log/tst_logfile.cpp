@@ -138,12 +138,16 @@ private Q_SLOTS:
         // A message's further lines are indented: every entry starts with its time.
         QCOMPARE(lines[1], QStringLiteral("    둘째 줄"));
         QVERIFY(entry.match(lines[2]).captured(3) == QStringLiteral("passed"));
-        // Readable by its owner only.
+        // Readable by its owner only. (On Windows the permission bits say
+        // nothing: the log is its user's through the access list of the
+        // application data folder it lives in.)
+#ifndef Q_OS_WIN
         const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                                 QFileDevice::ReadOther | QFileDevice::WriteOther;
         QVERIFY(
             QFile::permissions(path).testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         QVERIFY(!(QFile::permissions(path) & others));
+#endif
     }
 
     void rotatesKeepingTheNewestLines()
@@ -200,6 +204,9 @@ private Q_SLOTS:
     {
         QCoreApplication::setOrganizationName(QStringLiteral("Brisvale"));
         QCoreApplication::setApplicationName(QStringLiteral("Tolvane"));
+#ifdef Q_OS_WIN
+        QSKIP("Windows' application data folder is a known folder that no variable moves");
+#endif
         // The test's private XDG_DATA_HOME stands for ~/.local/share.
         QCOMPARE(DefaultLogFilePath(), qEnvironmentVariable("XDG_DATA_HOME") +
                                            QStringLiteral("/Brisvale/Tolvane/tolvane.log"));

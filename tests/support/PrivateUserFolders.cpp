@@ -5,10 +5,29 @@
 #include <QByteArray>
 #include <QDir>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
 
+#ifdef _WIN32
+// Windows keeps the profile in the registry and the known folders, which no
+// variable moves: the Windows tests run only in a Wine prefix made for them
+// and thrown away after (scripts/test-windows.sh), which says so.
+class PrivateUserFolders
+{
+public:
+    PrivateUserFolders()
+    {
+        if (qgetenv("TOLVANE_TEST_THROWAWAY_PROFILE") != "1") {
+            std::fputs("The Windows tests run in a throwaway Wine prefix only "
+                       "(scripts/test-windows.sh).\n",
+                       stderr);
+            std::abort();
+        }
+    }
+};
+#else
 class PrivateUserFolders
 {
 public:
@@ -30,6 +49,7 @@ public:
 private:
     QString m_root;
 };
+#endif
 
 const PrivateUserFolders g_privateUserFolders;
 
