@@ -440,7 +440,9 @@ FtpUploadResult CFtpUpload::Fail(FtpUploadResult::Outcome outcome, CURLcode code
 int CFtpUpload::OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent)
 {
     auto* upload = static_cast<CFtpUpload*>(self);
-    if (!upload->m_progress || upload->m_progress(qint64(sent), upload->m_file.size()))
+    // Once stopped, the temporary file is still removed.
+    if (upload->m_bStopped || !upload->m_progress ||
+        upload->m_progress(qint64(sent), upload->m_file.size()))
         return 0;
     upload->m_bStopped = true;
     return 1; // libcurl ends the transfer: CURLE_ABORTED_BY_CALLBACK

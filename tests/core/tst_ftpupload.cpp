@@ -233,12 +233,16 @@ private Q_SLOTS:
         QCOMPARE(m_server.StoredFile(name), bytes);
 
         QVERIFY(WriteFile(m_server.PictureFolder() + QLatin1Char('/') + name, old));
-        result = UploadFileByFtp(m_server.Settings(), large, name,
-                                 [](qint64 sent, qint64) { return sent == 0; });
+        // Stopped once, it says stop from then on, as an operator's stop does.
+        bool go = true;
+        result = UploadFileByFtp(m_server.Settings(), large, name, [&go](qint64 sent, qint64) {
+            go = go && sent == 0;
+            return go;
+        });
         QCOMPARE(int(result.m_outcome), int(FtpUploadResult::Outcome::TransferFailed));
         QCOMPARE(result.m_strReason, QStringLiteral("이미지 올리기를 중지했습니다."));
         QCOMPARE(m_server.StoredFile(name), old);
-        QTRY_COMPARE(m_server.PictureFiles().filter(QStringLiteral(".part")), QStringList());
+        QCOMPARE(m_server.PictureFiles().filter(QStringLiteral(".part")), QStringList());
     }
 
     // A server whose login starts below its root reports a directory the
