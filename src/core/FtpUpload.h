@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // The file server that holds the pictures of menu items and advertisements.
 // The console logs in anonymously; data connections are active (the server
 // connects back), passive with TLS.
@@ -12,8 +14,8 @@ struct FileServerSettings
     bool tls = false; // explicit FTP over TLS; commands and data both protected
     QString caFile;   // with tls: the CA bundle; empty for the system's own
 
-    // Long enough for a slow line, short enough that the window, blocked
-    // while it waits, never hangs for minutes.
+    // Long enough for a slow line, short enough that an operator waiting
+    // for a server that does not answer is told within seconds.
     int connectTimeoutMs = 10000; // includes the TLS handshake
     int acceptTimeoutMs = 15000;  // the server connecting back (active mode)
     int replyTimeoutSeconds = 20; // each reply of the server
@@ -64,6 +66,9 @@ struct FtpUploadResult
 // deleted where the server allows. A server that refuses the rename gets the
 // file under its own name directly (logged). Blocks until done; connection,
 // reply and stalled-transfer timeouts keep that to seconds when the server
-// does not answer. Every connection is closed before it returns.
+// does not answer. Every connection is closed before it returns. `progress`,
+// when given, is called on the same thread as bytes go out: false stops the
+// upload (TransferFailed, the temporary file removed).
+using FtpProgress = std::function<bool(qint64 nSent, qint64 nTotal)>;
 FtpUploadResult UploadFileByFtp(const FileServerSettings& server, const QString& strLocalPath,
-                                const QString& strRemoteFileName);
+                                const QString& strRemoteFileName, const FtpProgress& progress = {});

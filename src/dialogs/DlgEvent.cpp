@@ -187,11 +187,14 @@ void CDlgEvent::OnSave()
     }
     // The banner's name follows the kind chosen now, not the one it had.
     if (!m_strImagePath.isEmpty())
-        UploadImage(this, m_strImagePath, EventImageFileName(m_nKind, code),
-                    [code](const QString& name) {
-                        return RecordPictureName(QStringLiteral("bp_SetEventUrl"), code, name);
-                    });
-    accept();
+        UploadImage(
+            this, m_strImagePath, EventImageFileName(m_nKind, code),
+            [code](const QString& name) {
+                return RecordPictureName(QStringLiteral("bp_SetEventUrl"), code, name);
+            },
+            [this] { accept(); });
+    else
+        accept();
 }
 
 QRect CDlgEvent::PreviewBox() const

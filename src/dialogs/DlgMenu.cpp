@@ -180,11 +180,14 @@ void CDlgMenu::OnSave()
         return;
     }
     if (!m_strImagePath.isEmpty())
-        UploadImage(this, m_strImagePath, MenuImageFileName(m_nShopCode, code),
-                    [code](const QString& name) {
-                        return RecordPictureName(QStringLiteral("bp_SetMenuUrl"), code, name);
-                    });
-    accept();
+        UploadImage(
+            this, m_strImagePath, MenuImageFileName(m_nShopCode, code),
+            [code](const QString& name) {
+                return RecordPictureName(QStringLiteral("bp_SetMenuUrl"), code, name);
+            },
+            [this] { accept(); });
+    else
+        accept();
 }
 
 QRect CDlgMenu::PreviewBox() const

@@ -208,6 +208,43 @@ private Q_SLOTS:
         QCOMPARE(server.PictureFiles(), QStringList{name});
     }
 
+    // Progress counts the file's bytes as they go out; stopped from there,
+    // the upload fails as stopped (nothing to try again), and the record's
+    // old picture stays with nothing beside it.
+    void progressCountsAndStops()
+    {
+        const QString name = QStringLiteral("Menu_8_9.jpg");
+        const QByteArray old =
+            WritePicture(m_server.PictureFolder() + QLatin1Char('/') + name, {16, 16}, Qt::blue);
+        const QString large = m_local.filePath(QStringLiteral("progress.bin"));
+        const QByteArray bytes(3 << 20, 'p');
+        QVERIFY(WriteFile(large, bytes));
+
+        qint64 last = 0, total = 0;
+        FtpUploadResult result =
+            UploadFileByFtp(m_server.Settings(), large, name, [&](qint64 sent, qint64 size) {
+                last = std::max(last, sent);
+                total = size;
+                return true;
+            });
+        QCOMPARE(int(result.m_outcome), int(FtpUploadResult::Outcome::Uploaded));
+        QCOMPARE(last, qint64(bytes.size()));
+        QCOMPARE(total, qint64(bytes.size()));
+        QCOMPARE(m_server.StoredFile(name), bytes);
+
+        QVERIFY(WriteFile(m_server.PictureFolder() + QLatin1Char('/') + name, old));
+        // Stopped once, it says stop from then on, as an operator's stop does.
+        bool go = true;
+        result = UploadFileByFtp(m_server.Settings(), large, name, [&go](qint64 sent, qint64) {
+            go = go && sent == 0;
+            return go;
+        });
+        QCOMPARE(int(result.m_outcome), int(FtpUploadResult::Outcome::TransferFailed));
+        QCOMPARE(result.m_strReason, QStringLiteral("이미지 올리기를 중지했습니다."));
+        QCOMPARE(m_server.StoredFile(name), old);
+        QCOMPARE(m_server.PictureFiles().filter(QStringLiteral(".part")), QStringList());
+    }
+
     // A server whose login starts below its root reports a directory the
     // console cannot guess: Hangul, a space and quotes (doubled in the
     // reply).

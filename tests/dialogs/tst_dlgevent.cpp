@@ -9,6 +9,7 @@
 #include "support/FileServer.h"
 #include "support/TestDatabase.h"
 #include "widgets/FileDialog.h"
+#include "widgets/ImageUpload.h"
 #include "widgets/MessageBox.h"
 
 #include <QCheckBox>
@@ -236,6 +237,7 @@ private Q_SLOTS:
         Q_EMIT editor.m_cboKind->activated(1);
         editor.m_cboRegion->setCurrentIndex(6); // 부산광역시
         Item<QPushButton>(editor, CDlgEvent::IDC_SAVE)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!ImageUploadRunning(), 60000);
         QCOMPARE(boxes.Texts(), QStringList());
         QCOMPARE(editor.result(), int(QDialog::Accepted));
 

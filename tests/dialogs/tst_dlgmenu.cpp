@@ -12,6 +12,7 @@
 #include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
 #include "widgets/FileDialog.h"
+#include "widgets/ImageUpload.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ReportGrid.h"
 
@@ -444,6 +445,7 @@ private Q_SLOTS:
             QVERIFY(editor.m_bImageLoaded);
             QCOMPARE(Item<QPlainTextEdit>(editor, CDlgMenu::IDC_IMAGE_PATH)->toPlainText(), path);
             Item<QPushButton>(editor, CDlgMenu::IDC_SAVE)->click();
+            QTRY_VERIFY_WITH_TIMEOUT(!ImageUploadRunning(), 60000);
             QCOMPARE(boxes.Texts(), QStringList());
             QCOMPARE(editor.result(), int(QDialog::Accepted));
             if (code == 0)
@@ -490,6 +492,7 @@ private Q_SLOTS:
             QVERIFY(!editor.m_bImageLoaded);
             QCOMPARE(Item<QPlainTextEdit>(editor, CDlgMenu::IDC_IMAGE_PATH)->toPlainText(), text);
             Item<QPushButton>(editor, CDlgMenu::IDC_SAVE)->click();
+            QTRY_VERIFY_WITH_TIMEOUT(!ImageUploadRunning(), 60000);
             QCOMPARE(editor.result(), int(QDialog::Accepted));
             const int item = Menus(shop).lastKey();
             QCOMPARE(files.StoredFile(QStringLiteral("Menu_%1_%2.jpg").arg(shop).arg(item)),
@@ -511,6 +514,7 @@ private Q_SLOTS:
             editor.show();
             Item<QPushButton>(editor, CDlgMenu::IDC_PHOTO)->click();
             Item<QPushButton>(editor, CDlgMenu::IDC_SAVE)->click();
+            QTRY_VERIFY_WITH_TIMEOUT(!ImageUploadRunning(), 60000);
             QCOMPARE(boxes.Texts(),
                      QStringList{"이미지등록 중 오류가 발생했습니다. 다시시도 하시겠습니까?"});
             QCOMPARE(editor.result(), int(QDialog::Accepted));

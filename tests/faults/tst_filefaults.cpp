@@ -14,6 +14,7 @@
 #include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
 #include "widgets/FileDialog.h"
+#include "widgets/ImageUpload.h"
 #include "widgets/MessageBox.h"
 #include "widgets/PicturePane.h"
 
@@ -154,6 +155,9 @@ int SaveNewMenu(const QString& name, const QString& path)
     Item<QComboBox>(editor, CDlgMenu::IDC_GROUP)->setCurrentIndex(1);
     Item<QPushButton>(editor, CDlgMenu::IDC_PHOTO)->click();
     Item<QPushButton>(editor, CDlgMenu::IDC_SAVE)->click();
+    // The picture goes up while the window runs; the editor ends after it.
+    if (!QTest::qWaitFor([] { return !ImageUploadRunning(); }, 60000))
+        return -1;
     return editor.result();
 }
 
@@ -320,6 +324,7 @@ private Q_SLOTS:
         editor.show();
         Item<QPushButton>(editor, CDlgEvent::IDC_FIND_FILE)->click();
         Item<QPushButton>(editor, CDlgEvent::IDC_SAVE)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!ImageUploadRunning(), 60000);
         QCOMPARE(editor.result(), int(QDialog::Accepted));
         QCOMPARE(boxes.Texts().size(), 1);
         QVERIFY2(boxes.Texts().front().startsWith(kNotUploaded), qPrintable(boxes.Texts().front()));

@@ -10,7 +10,8 @@
 
 // Answers every modal dialog that appears while it exists, recording its
 // class name. A handler registered for the class acts on the dialog;
-// other dialogs are rejected.
+// other dialogs are rejected. A progress window asks nothing: it is left
+// to close by itself, unrecorded.
 class ModalDriver : public QObject
 {
 public:
@@ -22,7 +23,8 @@ public:
         m_timer.setInterval(10);
         connect(&m_timer, &QTimer::timeout, this, [this] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible() || dialog == m_pLast)
+            if (!dialog || !dialog->isVisible() || dialog == m_pLast ||
+                dialog->inherits("CUploadProgressDialog"))
                 return;
             m_pLast = dialog;
             const QString name = QString::fromLatin1(dialog->metaObject()->className());

@@ -11,10 +11,13 @@
 #include "support/TestDatabase.h"
 #include "widgets/ImageUpload.h"
 #include "widgets/MessageBox.h"
+#include "widgets/UploadProgressDialog.h"
 
 #include <QAbstractButton>
 #include <QImage>
 #include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
@@ -48,6 +51,54 @@ PictureNameRecorder RecordWith(const QString& procedure, int code)
     return
         [procedure, code](const QString& name) { return RecordPictureName(procedure, code, name); };
 }
+
+// Uploads as an editor does, the window's events running meanwhile, and
+// returns once the upload has run its continuation.
+void UploadAndWait(QWidget* owner, const QString& path, const QString& name,
+                   const PictureNameRecorder& record)
+{
+    bool done = false;
+    UploadImage(owner, path, name, record, [&done] { done = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(done, 60000);
+    QVERIFY(!ImageUploadRunning());
+}
+
+// A picture going up over a link that stops: the server is stopped as soon
+// as the first percent is shown and let go on after a number of ticks of a
+// timer on the window's thread, which go on while the upload runs.
+struct SlowedUpload
+{
+    explicit SlowedUpload(FileTestServer& fileServer) : server(fileServer) {}
+
+    FileTestServer& server;
+    QWidget owner;
+    QPointer<CUploadProgressDialog> progress;
+    int ticksWhilePaused = 0;
+    bool paused = false, resumed = false, done = false;
+    int resumeAfterTicks = 25;
+
+    void Start(const QString& path, const QString& name, const PictureNameRecorder& record)
+    {
+        owner.show();
+        UploadImage(&owner, path, name, record, [this] { done = true; });
+        progress = owner.findChild<CUploadProgressDialog*>();
+        if (!progress)
+            return;
+        QObject::connect(progress->findChild<QProgressBar*>(), &QProgressBar::valueChanged,
+                         [this](int percent) {
+                             if (!paused && percent > 0)
+                                 paused = server.Pause();
+                         });
+        auto* timer = new QTimer(&owner);
+        QObject::connect(timer, &QTimer::timeout, [this] {
+            if (!paused || resumed || !ImageUploadRunning())
+                return;
+            if (++ticksWhilePaused == resumeAfterTicks)
+                resumed = server.Resume();
+        });
+        timer->start(20);
+    }
+};
 
 } // namespace
 
@@ -103,8 +154,8 @@ private Q_SLOTS:
     void uploadsThenRecordsTheBareName()
     {
         MessageBoxRecorder boxes;
-        UploadImage(&m_owner, m_strPhoto, QStringLiteral("Menu_7_12.jpg"),
-                    RecordWith(kRecordProcedure, 12));
+        UploadAndWait(&m_owner, m_strPhoto, QStringLiteral("Menu_7_12.jpg"),
+                      RecordWith(kRecordProcedure, 12));
         QCOMPARE(boxes.Texts(), QStringList());
         QCOMPARE(m_server.StoredFile(QStringLiteral("Menu_7_12.jpg")), m_photo);
         QCOMPARE(Recorded().value(12), QStringLiteral("Menu_7_12.jpg"));
@@ -115,12 +166,12 @@ private Q_SLOTS:
     {
         MessageBoxRecorder boxes;
         const int before = m_server.Connections();
-        UploadImage(&m_owner, QString(), QStringLiteral("Menu_7_13.jpg"),
-                    RecordWith(kRecordProcedure, 13));
+        UploadAndWait(&m_owner, QString(), QStringLiteral("Menu_7_13.jpg"),
+                      RecordWith(kRecordProcedure, 13));
         // The server takes connections in order: one made by the call above
         // would be counted before this upload's.
-        UploadImage(&m_owner, m_strPhoto, QStringLiteral("Menu_7_14.jpg"),
-                    RecordWith(kRecordProcedure, 14));
+        UploadAndWait(&m_owner, m_strPhoto, QStringLiteral("Menu_7_14.jpg"),
+                      RecordWith(kRecordProcedure, 14));
         QCOMPARE(m_server.Connections(), before + 1);
         QVERIFY(!Recorded().contains(13));
         QCOMPARE(boxes.Texts(), QStringList());
@@ -142,8 +193,8 @@ private Q_SLOTS:
         for (int answer : answers)
             boxes.SetNextAnswer(QMessageBox::StandardButton(answer));
 
-        UploadImage(&m_owner, m_strPhoto, QStringLiteral("Menu_7_20.jpg"),
-                    RecordWith(kRecordProcedure, 20));
+        UploadAndWait(&m_owner, m_strPhoto, QStringLiteral("Menu_7_20.jpg"),
+                      RecordWith(kRecordProcedure, 20));
         QCOMPARE(int(boxes.Boxes().size()), int(answers.size()));
         for (const MessageBoxRecorder::Box& box : boxes.Boxes()) {
             QCOMPARE(box.text, kRetryQuestion);
@@ -175,8 +226,8 @@ private Q_SLOTS:
             box->button(QMessageBox::Yes)->click();
         };
 
-        UploadImage(&m_owner, m_strPhoto, QStringLiteral("Menu_7_21.jpg"),
-                    RecordWith(kRecordProcedure, 21));
+        UploadAndWait(&m_owner, m_strPhoto, QStringLiteral("Menu_7_21.jpg"),
+                      RecordWith(kRecordProcedure, 21));
         QVERIFY2(started, qPrintable(error));
         QCOMPARE(driver.seen, QStringList{QStringLiteral("QMessageBox")});
         QCOMPARE(text, kRetryQuestion);
@@ -187,13 +238,71 @@ private Q_SLOTS:
         QCOMPARE(Recorded().value(21), QStringLiteral("Menu_7_21.jpg"));
     }
 
+    // A large picture over a link that stops for a while: the window goes
+    // on answering (its timer ticks), a window over the editor shows how far
+    // the upload is, and the picture arrives whole and is named.
+    void largePictureLeavesTheWindowAnswering()
+    {
+        const QString path = m_local.filePath(QStringLiteral("large.jpg"));
+        QByteArray bytes(20 << 20, Qt::Uninitialized);
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            bytes[i] = char((i * 131) >> 5);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+
+        MessageBoxRecorder boxes;
+        SlowedUpload upload(m_server);
+        upload.Start(path, QStringLiteral("Menu_7_50.jpg"), RecordWith(kRecordProcedure, 50));
+        QVERIFY(!upload.done); // UploadImage returned with the file still going up
+        QVERIFY(upload.progress);
+        QVERIFY(upload.progress->isVisible());
+        QCOMPARE(upload.progress->windowModality(), Qt::WindowModal);
+        QTRY_VERIFY_WITH_TIMEOUT(upload.done, 120000);
+        QVERIFY(upload.paused);
+        QVERIFY(upload.resumed);
+        QCOMPARE(upload.ticksWhilePaused, upload.resumeAfterTicks);
+        QVERIFY(!upload.progress); // gone with the upload
+        QCOMPARE(boxes.Texts(), QStringList());
+        QCOMPARE(m_server.StoredFile(QStringLiteral("Menu_7_50.jpg")), bytes);
+        QCOMPARE(Recorded().value(50), QStringLiteral("Menu_7_50.jpg"));
+    }
+
+    // "중지" while the link stands still: the upload ends, the operator is
+    // told, and the record keeps the picture it had.
+    void stoppedUploadIsToldAndNotRecorded()
+    {
+        const QString path = m_local.filePath(QStringLiteral("large.jpg")); // made above
+        QVERIFY(QFile::exists(path));
+        QVERIFY(TestDatabase::Instance().Exec(
+            QStringLiteral("INSERT INTO test_image_urls VALUES (51, 'Menu_7_51_old.jpg')")));
+
+        MessageBoxRecorder boxes;
+        SlowedUpload upload(m_server);
+        upload.resumeAfterTicks = 1 << 30; // the operator stops it first
+        upload.Start(path, QStringLiteral("Menu_7_51.jpg"), RecordWith(kRecordProcedure, 51));
+        QVERIFY(upload.progress);
+        QTRY_VERIFY_WITH_TIMEOUT(upload.paused, 60000);
+        upload.progress->findChild<QPushButton*>()->click();
+        QVERIFY(upload.progress->isVisible()); // until the upload has ended
+        QVERIFY(m_server.Resume());
+        QTRY_VERIFY_WITH_TIMEOUT(upload.done, 60000);
+        QCOMPARE(boxes.Texts(),
+                 QStringList{QStringLiteral("이미지를 파일 서버에 올리지 못했습니다.\n"
+                                            "이미지 올리기를 중지했습니다.")});
+        QCOMPARE(boxes.Boxes().front().owner, &upload.owner);
+        QCOMPARE(Recorded().value(51), QStringLiteral("Menu_7_51_old.jpg"));
+        QVERIFY(m_server.StoredFile(QStringLiteral("Menu_7_51.jpg")).isEmpty());
+        QTRY_COMPARE(m_server.PictureFiles().filter(QStringLiteral("Menu_7_51")), QStringList());
+    }
+
     // The picture arrived but the record does not name it: the operator is
     // told, as for a transfer that failed.
     void failedRecordingIsTold()
     {
         MessageBoxRecorder boxes;
-        UploadImage(&m_owner, m_strPhoto, QStringLiteral("Menu_7_40.jpg"),
-                    RecordWith(QStringLiteral("test_set_url_refused"), 40));
+        UploadAndWait(&m_owner, m_strPhoto, QStringLiteral("Menu_7_40.jpg"),
+                      RecordWith(QStringLiteral("test_set_url_refused"), 40));
         QCOMPARE(m_server.StoredFile(QStringLiteral("Menu_7_40.jpg")), m_photo);
         QCOMPARE(boxes.Texts(), QStringList{kNotRecorded});
         QCOMPARE(boxes.Boxes().front().caption, ApplicationTitle());
@@ -213,8 +322,8 @@ private Q_SLOTS:
         QVERIFY2(m_server.Start(&error), qPrintable(error));
 
         MessageBoxRecorder boxes;
-        UploadImage(&m_owner, m_strPhoto, QStringLiteral("Menu_7_30.jpg"),
-                    RecordWith(kRecordProcedure, 30));
+        UploadAndWait(&m_owner, m_strPhoto, QStringLiteral("Menu_7_30.jpg"),
+                      RecordWith(kRecordProcedure, 30));
         m_server.Stop(); // init() brings the writable server back
 
         QCOMPARE(boxes.Texts(),
