@@ -15,6 +15,7 @@ private Q_SLOTS:
         QTest::newRow("empty") << QString();
         QTest::newRow("ascii lower") << QStringLiteral("apple 10");
         QTest::newRow("ascii upper") << QStringLiteral("APPLE Banana");
+        QTest::newRow("ascii edges") << QStringLiteral("@AZ[`az{ ZEBRA");
         QTest::newRow("hangul") << QStringLiteral("다람쥐 가방");
         QTest::newRow("hangul and ascii") << QStringLiteral("가게ABC점");
         QTest::newRow("jamo and cjk") << QStringLiteral("ᄀᄂ 漢字　。");
