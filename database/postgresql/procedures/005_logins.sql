@@ -473,6 +473,11 @@ LANGUAGE plpgsql AS $$
 DECLARE
     v_token console_login_tokens;
 BEGIN
+    -- A token is 64 hexadecimal characters; anything longer binds no one.
+    IF length(p_token) > 64 THEN
+        PERFORM console_bind_operator(NULL);
+        RETURN 0;
+    END IF;
     SELECT t.* INTO v_token
       FROM console_login_tokens t JOIN operators o USING (operator_id)
      WHERE t.token_hash = sha256(convert_to(coalesce(p_token, ''), 'UTF8'))

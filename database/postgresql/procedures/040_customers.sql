@@ -303,12 +303,17 @@ RETURNS TABLE (customer_code integer, customer_name text, mobile text, memo text
                registered_at timestamp(0))
 LANGUAGE plpgsql AS $$
 DECLARE
-    v_digits text := translate(coalesce(p_keyword, ''), '- ', '');
+    v_digits text;
     found_count integer := 0;
     v_zone text;
 BEGIN
     PERFORM console_require('customers');
     v_zone := wall_clock_time_zone();
+    -- No name or number is that long: such a keyword finds no one.
+    IF length(p_keyword) > 100 THEN
+        p_kind := -1;
+    END IF;
+    v_digits := translate(coalesce(p_keyword, ''), '- ', '');
     IF p_kind = 0 AND length(v_digits) >= 2 THEN
         RETURN QUERY
             SELECT c.customer_code, c.customer_name, c.mobile, c.memo,

@@ -73,12 +73,18 @@ RETURNS TABLE (access_code bigint, recorded_at timestamp(0), operator_id text,
 LANGUAGE plpgsql AS $$
 #variable_conflict use_column
 DECLARE
-    v_from timestamptz := CASE WHEN coalesce(p_from, '') <> '' THEN p_from::date END;
-    v_to timestamptz := CASE WHEN coalesce(p_to, '') <> '' THEN p_to::date + 1 END;
+    v_from timestamptz;
+    v_to timestamptz;
     v_count integer := least(greatest(coalesce(p_count, 0), 0), 10000);
     v_codes bigint[];
 BEGIN
     PERFORM console_require('audit');
+    PERFORM console_check_length(p_from, 10, '시작일'),
+            console_check_length(p_to, 10, '종료일'),
+            console_check_length(p_operator, 64, '운영자'),
+            console_check_length(p_task, 20, '작업');
+    v_from := CASE WHEN coalesce(p_from, '') <> '' THEN p_from::date END;
+    v_to := CASE WHEN coalesce(p_to, '') <> '' THEN p_to::date + 1 END;
     -- The page's codes first: what is older is asked of the same condition.
     SELECT coalesce(array_agg(x.code ORDER BY x.code DESC), '{}') INTO v_codes
       FROM (SELECT a.access_code AS code FROM access_log a
