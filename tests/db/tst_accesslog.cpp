@@ -10,7 +10,6 @@
 #include "support/PgCluster.h"
 #include "support/TestDatabase.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -20,28 +19,13 @@ const QString kLogin = QStringLiteral("SELECT bp_Login('demo', 'demo1234', 'desk
 
 QString Owner(const QString& sql)
 {
-    QString rows;
-    if (!TestDatabase::Instance().Query(sql, &rows))
-        return QStringLiteral("ERROR: ") + rows;
-    return rows;
+    return QueryRowsOrError(sql);
 }
 
-struct ToolRun
+// The database command on `database` (named last, as its commands take it).
+CommandRun DatabaseCommand(const QStringList& arguments, const QString& database = QString())
 {
-    int exitCode = -1;
-    QString output;
-};
-
-ToolRun DatabaseCommand(const QStringList& arguments, const QString& database = QString())
-{
-    QProcess tool;
-    tool.setProcessEnvironment(
-        PgClientEnvironment(TestDatabase::Instance().SocketDir(), QStringLiteral("postgres")));
-    tool.setProcessChannelMode(QProcess::MergedChannels);
-    tool.start(ProjectPath(QStringLiteral("database/tolvane-db")),
-               database.isEmpty() ? arguments : arguments + QStringList{database});
-    tool.waitForFinished(60000);
-    return {tool.exitCode(), QString::fromUtf8(tool.readAll())};
+    return RunDatabaseCommand(database.isEmpty() ? arguments : arguments + QStringList{database});
 }
 
 QString Mark()
@@ -127,7 +111,7 @@ private Q_SLOTS:
                                  "AND operator_id = 'nobody' AND workstation = 'desk-9'")
                       .arg(mark)),
             QStringLiteral("로그인 실패,로그인 실패,로그인 실패,로그인 실패,로그인 실패,잠금"));
-        const ToolRun run =
+        const CommandRun run =
             DatabaseCommand({QStringLiteral("operator"), QStringLiteral("unlock"),
                              TestDatabase::Instance().Name(), QStringLiteral("nobody")});
         QVERIFY2(run.exitCode == 0, qPrintable(run.output));
@@ -216,7 +200,7 @@ private Q_SLOTS:
             RunPgTool(TestDatabase::Instance().SocketDir(), QStringLiteral("dropdb"),
                       {QStringLiteral("--force"), copy});
         });
-        ToolRun run = DatabaseCommand({QStringLiteral("verify")}, copy);
+        CommandRun run = DatabaseCommand({QStringLiteral("verify")}, copy);
         QVERIFY2(run.exitCode == 0 && run.output.contains(QLatin1String("The access records of")),
                  qPrintable(run.output));
         QVERIFY(RunPgTool(TestDatabase::Instance().SocketDir(), QStringLiteral("psql"),
@@ -239,7 +223,7 @@ private Q_SLOTS:
         const QString month =
             Owner(QStringLiteral("SELECT to_char(now() AT TIME ZONE 'Asia/Seoul', 'YYYY-MM')"));
         const QString name = TestDatabase::Instance().Name();
-        ToolRun run = DatabaseCommand(
+        CommandRun run = DatabaseCommand(
             {QStringLiteral("access-report"), QStringLiteral("--month"), month}, name);
         QVERIFY2(run.exitCode == 0, qPrintable(run.output));
         QVERIFY2(run.output.contains(QStringLiteral("이벤트 안내 발송")), qPrintable(run.output));
@@ -276,7 +260,7 @@ private Q_SLOTS:
         QTemporaryDir folder;
         const QString file = folder.filePath(QStringLiteral("access-2024.csv"));
         const QString today = Owner(QStringLiteral("SELECT current_date"));
-        ToolRun run =
+        CommandRun run =
             DatabaseCommand({QStringLiteral("access-log"), QStringLiteral("archive"),
                              QStringLiteral("--before"), today, QStringLiteral("--to"), file},
                             copy);

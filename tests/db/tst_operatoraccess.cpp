@@ -9,7 +9,6 @@
 #include "support/TestDatabase.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QtTest>
 
 namespace {
@@ -21,37 +20,12 @@ const QString kLimitedWorkstation = QStringLiteral("tolvane_ws_access_c");
 
 QString Owner(const QString& sql)
 {
-    QString rows;
-    if (!TestDatabase::Instance().Query(sql, &rows))
-        return QStringLiteral("ERROR: ") + rows;
-    return rows;
+    return QueryRowsOrError(sql);
 }
 
 QString AsSuperuser(const QString& sql)
 {
-    QString rows;
-    if (!TestDatabase::Instance().Query(sql, &rows, QStringLiteral("postgres")))
-        return QStringLiteral("ERROR: ") + rows;
-    return rows;
-}
-
-struct ToolRun
-{
-    int exitCode = -1;
-    QString output;
-};
-
-ToolRun DatabaseCommand(const QStringList& arguments, const QByteArray& input = QByteArray())
-{
-    QProcess tool;
-    tool.setProcessEnvironment(
-        PgClientEnvironment(TestDatabase::Instance().SocketDir(), QStringLiteral("postgres")));
-    tool.setProcessChannelMode(QProcess::MergedChannels);
-    tool.start(ProjectPath(QStringLiteral("database/tolvane-db")), arguments);
-    tool.write(input);
-    tool.closeWriteChannel();
-    tool.waitForFinished(60000);
-    return {tool.exitCode(), QString::fromUtf8(tool.readAll())};
+    return QueryRowsOrError(sql, QStringLiteral("postgres"));
 }
 
 QString Name()
@@ -125,9 +99,10 @@ private Q_SLOTS:
     // grant and revoke is recorded.
     void rightsAreCheckedByTask()
     {
-        ToolRun run = DatabaseCommand({QStringLiteral("operator"), QStringLiteral("add"), Name(),
-                                       QStringLiteral("lee"), QStringLiteral("이 운영자")},
-                                      "Lee-pass1\n");
+        CommandRun run =
+            RunDatabaseCommand({QStringLiteral("operator"), QStringLiteral("add"), Name(),
+                                QStringLiteral("lee"), QStringLiteral("이 운영자")},
+                               "Lee-pass1\n");
         QVERIFY2(run.exitCode == 0, qPrintable(run.output));
         const QString login = QStringLiteral("SELECT bp_Login('lee', 'Lee-pass1');\n");
         const QString work = QStringLiteral("SELECT count(*) > 0 FROM bp_SelectShopData(0);\n"
@@ -144,17 +119,17 @@ private Q_SLOTS:
                  QStringLiteral("1"));
 
         const QString mark = Owner(QStringLiteral("SELECT max(change_code) FROM change_history"));
-        run = DatabaseCommand({QStringLiteral("operator"), QStringLiteral("grant"), Name(),
-                               QStringLiteral("lee"), QStringLiteral("customers"),
-                               QStringLiteral("money")});
+        run = RunDatabaseCommand({QStringLiteral("operator"), QStringLiteral("grant"), Name(),
+                                  QStringLiteral("lee"), QStringLiteral("customers"),
+                                  QStringLiteral("money")});
         QVERIFY2(run.exitCode == 0, qPrintable(run.output));
         output = OtherClient::RunEach(
             login + QStringLiteral("SELECT count(*) > 0 FROM bp_SelectCustomer();\n"
                                    "SELECT bp_SetCompanyCash(1, 1000, 'granted') > 0;\n"
                                    "SELECT * FROM bp_GetLoginInfo();\n"));
         QCOMPARE(output, QStringLiteral("1\nt\nt\nlee|이 운영자|customers,money|30"));
-        run = DatabaseCommand({QStringLiteral("operator"), QStringLiteral("revoke"), Name(),
-                               QStringLiteral("lee"), QStringLiteral("money")});
+        run = RunDatabaseCommand({QStringLiteral("operator"), QStringLiteral("revoke"), Name(),
+                                  QStringLiteral("lee"), QStringLiteral("money")});
         QVERIFY2(run.exitCode == 0, qPrintable(run.output));
         QCOMPARE(Owner(QStringLiteral("SELECT row_key, action, operator_id IS NULL, "
                                       "coalesce(before_values ->> 'right_code', ''), "
@@ -164,12 +139,12 @@ private Q_SLOTS:
                            .arg(mark)),
                  QStringLiteral("lee|insert|t||customers\nlee|insert|t||money\n"
                                 "lee|delete|t|money|"));
-        run = DatabaseCommand({QStringLiteral("operator"), QStringLiteral("list"), Name()});
+        run = RunDatabaseCommand({QStringLiteral("operator"), QStringLiteral("list"), Name()});
         QVERIFY2(run.output.contains(
                      QRegularExpression(QStringLiteral("\\nlee +이 운영자 +customers "))),
                  qPrintable(run.output));
-        run = DatabaseCommand({QStringLiteral("operator"), QStringLiteral("grant"), Name(),
-                               QStringLiteral("lee"), QStringLiteral("everything")});
+        run = RunDatabaseCommand({QStringLiteral("operator"), QStringLiteral("grant"), Name(),
+                                  QStringLiteral("lee"), QStringLiteral("everything")});
         QVERIFY2(run.exitCode != 0 && run.output.contains(QLatin1String("no such right")),
                  qPrintable(run.output));
     }
@@ -192,9 +167,10 @@ private Q_SLOTS:
         QFETCH(bool, accepted);
         Owner(QStringLiteral("DELETE FROM operator_rights WHERE operator_id = 'park2027!!'; "
                              "DELETE FROM operators WHERE operator_id = 'park2027!!'"));
-        const ToolRun run = DatabaseCommand({QStringLiteral("operator"), QStringLiteral("add"),
-                                             Name(), QStringLiteral("park2027!!")},
-                                            password.toUtf8() + '\n');
+        const CommandRun run =
+            RunDatabaseCommand({QStringLiteral("operator"), QStringLiteral("add"), Name(),
+                                QStringLiteral("park2027!!")},
+                               password.toUtf8() + '\n');
         QVERIFY2((run.exitCode == 0) == accepted, qPrintable(run.output));
     }
 
@@ -224,7 +200,7 @@ private Q_SLOTS:
         script += attempt.arg(password);
         QCOMPARE(OtherClient::RunEach(script), QStringLiteral("0\n0\n0\n0\n-1\n-1"));
 
-        const ToolRun run = DatabaseCommand(
+        const CommandRun run = RunDatabaseCommand(
             {QStringLiteral("operator"), QStringLiteral("unlock"), Name(), identifier});
         QVERIFY2(run.exitCode == 0, qPrintable(run.output));
         QCOMPARE(OtherClient::RunEach(attempt.arg(password)),
@@ -384,9 +360,9 @@ private Q_SLOTS:
         // A workstation made by the database command: its own password, at
         // most the connections it was given.
         AsSuperuser(QStringLiteral("DROP ROLE IF EXISTS %1").arg(kLimitedWorkstation));
-        ToolRun run = DatabaseCommand({QStringLiteral("workstation"), QStringLiteral("add"),
-                                       QStringLiteral("--connections"), QStringLiteral("1"), Name(),
-                                       kLimitedWorkstation});
+        CommandRun run = RunDatabaseCommand({QStringLiteral("workstation"), QStringLiteral("add"),
+                                             QStringLiteral("--connections"), QStringLiteral("1"),
+                                             Name(), kLimitedWorkstation});
         QVERIFY2(run.exitCode == 0 && run.output.contains(QRegularExpression(
                                           QStringLiteral("\\npassword=\"[A-Za-z0-9]{32}\"\\n"))),
                  qPrintable(run.output));
@@ -401,7 +377,7 @@ private Q_SLOTS:
                 .arg(kLimitedWorkstation)));
         QVERIFY(OtherClient::RunEach(QStringLiteral("SELECT 1;\n"), kLimitedWorkstation)
                     .contains(QLatin1String("too many connections")));
-        run = DatabaseCommand(
+        run = RunDatabaseCommand(
             {QStringLiteral("workstation"), QStringLiteral("remove"), Name(), kLimitedWorkstation});
         QVERIFY2(run.exitCode == 0, qPrintable(run.output));
         first.Output();
@@ -431,6 +407,14 @@ private Q_SLOTS:
                                    << "0";
         QTest::newRow("one letter") << "SELECT count(*) FROM bp_FindCustomer(1, '김')"
                                     << "0";
+        QTest::newRow("search key of 10,000")
+            << "SELECT count(*) FROM bp_FindCustomer(1, repeat('김', 10000))"
+            << "0";
+        QTest::newRow("token of 100,000") << "SELECT bp_ResumeLogin(repeat('a', 100000))"
+                                          << "0";
+        QTest::newRow("records' operator of 1,000")
+            << "SELECT count(*) FROM bp_SelectAccessLog('', '', repeat('x', 1000), '', 0, 10)"
+            << "운영자은(는) 64자까지";
     }
 
     void inputIsBounded()

@@ -47,10 +47,7 @@ const QString kTried = QStringLiteral("tried39");
 
 QString Owner(const QString& sql)
 {
-    QString rows;
-    if (!TestDatabase::Instance().Query(sql, &rows))
-        return QStringLiteral("ERROR: ") + rows;
-    return rows;
+    return QueryRowsOrError(sql);
 }
 
 QString Mark()

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QThread>
 
 TestDatabase& TestDatabase::Instance()
@@ -151,6 +152,27 @@ QString WriteSettingsFile(const QString& folder, const ConnectionSettings& s,
     lines += extraLines;
     file.write(lines.join(QLatin1Char('\n')).toUtf8() + '\n');
     return path;
+}
+
+QString QueryRowsOrError(const QString& sql, const QString& user)
+{
+    QString rows;
+    if (!TestDatabase::Instance().Query(sql, &rows, user))
+        return QStringLiteral("ERROR: ") + rows;
+    return rows;
+}
+
+CommandRun RunDatabaseCommand(const QStringList& arguments, const QByteArray& input)
+{
+    QProcess tool;
+    tool.setProcessEnvironment(
+        PgClientEnvironment(TestDatabase::Instance().SocketDir(), QStringLiteral("postgres")));
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(ProjectPath(QStringLiteral("database/tolvane-db")), arguments);
+    tool.write(input);
+    tool.closeWriteChannel();
+    tool.waitForFinished(60000);
+    return {tool.exitCode(), QString::fromUtf8(tool.readAll())};
 }
 
 bool WaitUntilInDatabase(const QString& condition)

@@ -71,6 +71,20 @@ bool ConnectTestSession(CDatabaseSession& session,
 QString WriteSettingsFile(const QString& folder, const ConnectionSettings& settings,
                           const QStringList& extraLines = {});
 
+// The rows `sql` gives run as `user` (the owner unless named), or "ERROR: "
+// and the server's message.
+QString QueryRowsOrError(const QString& sql, const QString& user = QString());
+
+// What the database command (database/tolvane-db) printed, and its exit code.
+struct CommandRun
+{
+    int exitCode = -1;
+    QString output;
+};
+// Runs the database command on the test cluster as the server's superuser,
+// `input` on its standard input.
+CommandRun RunDatabaseCommand(const QStringList& arguments, const QByteArray& input = QByteArray());
+
 // Waits, for up to 20 s, until `condition` (SQL) holds in the test's
 // database; the other sessions' activity is read afresh on each round, as
 // the server's superuser (the owner does not see the consoles' waits).
