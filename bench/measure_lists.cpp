@@ -278,7 +278,13 @@ int main(int argc, char** argv)
     const CReportModel* model = grid->GetReportModel();
     const int rows = grid->GetRowCount();
     Print("rows", rows);
-    application.processEvents();
+    // The operator clicks a list the window has painted: its first paint
+    // (the text of the rows in view laid out) and the view's delayed layout
+    // run before a figure starts, not inside it.
+    QElapsedTimer settling;
+    settling.start();
+    while (settling.elapsed() < 200)
+        application.processEvents(QEventLoop::AllEvents, 20);
 
     const QString action = args[2];
     QHeaderView* header = grid->horizontalHeader();
