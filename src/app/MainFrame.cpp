@@ -362,7 +362,7 @@ void CMainFrame::ApplyOperatorRights()
 void CMainFrame::OnChangePassword()
 {
     CDlgChangePassword change(this);
-    change.m_strId = theApp.Operator();
+    change.m_strId = ApplicationSession().Operator();
     change.m_bFixedId = true;
     // The session now holds a new login: its rights are read again.
     if (change.exec() == QDialog::Accepted)

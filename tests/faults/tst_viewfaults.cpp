@@ -303,8 +303,8 @@ private Q_SLOTS:
         g_server = &m_server;
         ApplyConsoleAppearance();
         EnsureUtf8CharacterLocale();
-        theApp.DisconnectDatabase();
-        QVERIFY(ConnectTestSession(theApp, m_server.Settings()));
+        ApplicationSession().DisconnectDatabase();
+        QVERIFY(ConnectTestSession(ApplicationSession(), m_server.Settings()));
         m_doc = std::make_unique<LoadedDocument>();
         m_frame = std::make_unique<CMainFrame>();
         m_frame->resize(1200, 800);
@@ -324,7 +324,7 @@ private Q_SLOTS:
         g_frame = nullptr;
         m_frame.reset();
         m_doc.reset();
-        theApp.DisconnectDatabase();
+        ApplicationSession().DisconnectDatabase();
         g_server = nullptr;
     }
 

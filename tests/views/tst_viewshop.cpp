@@ -245,7 +245,7 @@ private Q_SLOTS:
         QCOMPARE(boxes.Boxes().front().caption, QStringLiteral("진단 정보"));
         QVERIFY(boxes.Texts().front().startsWith(QStringLiteral("SQLSTATE:42883")));
         QCOMPARE(m_view->m_wndMenuList->GetRowCount(), 0);
-        QVERIFY(theApp.m_bConnected);
+        QVERIFY(ApplicationSession().IsConnected());
         m_view->LoadMenuList(2);
         QVERIFY(m_view->m_wndMenuList->GetRowCount() > 0);
     }
