@@ -5,11 +5,10 @@
 // the Delete key refused, and a refusal of the database (a right revoked
 // while the console runs) told in its own words. The demo operator, who
 // holds every right, finds everything enabled again.
-#include "app/CommandIds.h"
-#include "app/CommandRights.h"
 #include "app/MainFrame.h"
 #include "app/RibbonBar.h"
 #include "app/TolvaneApp.h"
+#include "calls/CommandRights.h"
 #include "calls/RightGuard.h"
 #include "core/records/RecordShopInfo.h"
 #include "dialogs/DlgCompanyCallList.h"
@@ -21,6 +20,7 @@
 #include "support/TestDatabase.h"
 #include "views/ViewCustomer.h"
 #include "views/ViewShop.h"
+#include "widgets/CommandIds.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ReportGrid.h"
 

@@ -4,7 +4,6 @@
 // recorded it; without the `export` right the saves and copies of several
 // rows are disabled, the right named; "접속 기록" shows the records newest
 // first, filters them and brings older ones on "더 보기".
-#include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/RibbonBar.h"
 #include "app/RibbonTab.h"
@@ -17,6 +16,7 @@
 #include "support/TestDatabase.h"
 #include "views/ViewCustomer.h"
 #include "views/ViewShop.h"
+#include "widgets/CommandIds.h"
 #include "widgets/FileDialog.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ReportGrid.h"

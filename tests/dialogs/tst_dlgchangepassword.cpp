@@ -2,7 +2,6 @@
 // in Korean with what was typed kept, the two new passwords compared before
 // any call, a change binding the operator with a new token (from the ribbon
 // and from the login box), and a locked identifier told at the login.
-#include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/RibbonBar.h"
 #include "app/TolvaneApp.h"
@@ -12,6 +11,7 @@
 #include "support/AppFixture.h"
 #include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
+#include "widgets/CommandIds.h"
 #include "widgets/MessageBox.h"
 
 #include <QLabel>

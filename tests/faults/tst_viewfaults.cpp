@@ -3,7 +3,6 @@
 // tells the operator once, a deletion that failed says so and deletes
 // nothing, and the same action works once the server is back.
 #include "app/Appearance.h"
-#include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/TolvaneApp.h"
 #include "core/records/RecordEvent.h"
@@ -18,6 +17,7 @@
 #include "views/ViewCashSave.h"
 #include "views/ViewCustomer.h"
 #include "views/ViewShop.h"
+#include "widgets/CommandIds.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ReportGrid.h"
 

@@ -3,7 +3,6 @@
 // scripts/screenshots.sh), on whatever platform Qt runs on.
 //   tolvane_screenshots SETTINGS_FILE OUTPUT_FOLDER
 #include "app/Appearance.h"
-#include "app/CommandIds.h"
 #include "app/IdleLock.h"
 #include "app/KoreanLanguage.h"
 #include "app/MainFrame.h"
@@ -30,6 +29,7 @@
 #include "dialogs/DlgUpdate.h"
 #include "views/ViewAdbertising.h"
 #include "views/ViewShop.h"
+#include "widgets/CommandIds.h"
 #include "widgets/PicturePane.h"
 #include "widgets/ReportGrid.h"
 

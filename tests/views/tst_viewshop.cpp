@@ -1,6 +1,5 @@
 // The shop view on the reference database, inside a real main frame.
 #include "app/Appearance.h"
-#include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/TolvaneApp.h"
 #include "app/TolvaneDoc.h"
@@ -24,6 +23,7 @@
 #include "support/RecordingPlatform.h"
 #include "support/TestDatabase.h"
 #include "views/ViewShop.h"
+#include "widgets/CommandIds.h"
 #include "widgets/MessageBox.h"
 #include "widgets/PicturePane.h"
 #include "widgets/ReportGrid.h"
