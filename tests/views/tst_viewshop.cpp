@@ -186,6 +186,17 @@ private Q_SLOTS:
         QCOMPARE(m_view->m_wndShopList->GetRowCount(), 36);
     }
 
+    // The operator's choice goes through the frame, which hands the view the
+    // chosen position before the choice's command reaches it.
+    void choiceInTheRibbonReadsItsCategory()
+    {
+        QTest::keyClick(Chooser(), Qt::Key_Down);
+        QCOMPARE(Chooser()->currentIndex(), 1);
+        QCOMPARE(Distinct(Column(m_view->m_wndShopList, 5)), QSet<QString>{QStringLiteral("치킨")});
+        QTest::keyClick(Chooser(), Qt::Key_Up);
+        QCOMPARE(m_view->m_wndShopList->GetRowCount(), 36);
+    }
+
     void feesFlagsAndPhones()
     {
         const QList<QStringList> shops = Rows(m_view->m_wndShopList);
