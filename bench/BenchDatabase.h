@@ -21,8 +21,8 @@ inline bool OpenBenchDatabase(CDatabaseSession& session, ConnectionSettings* con
         return false;
     }
     session.SetConnectionSettings(settings.connection);
-    session.m_bConnected = session.ConnectDatabase();
-    if (!session.m_bConnected) {
+    session.ConnectDatabase();
+    if (!session.IsConnected()) {
         std::fprintf(stderr, "no database: set TOLVANE_BENCH_SETTINGS to a settings file of a "
                              "reachable database\n");
         return false;

@@ -53,8 +53,9 @@ void BM_BareFetchHistoryPage(benchmark::State& state)
 {
     long rows = 0;
     for (auto _ : state)
-        rows = FetchAll(theApp, ProcedureCall(QStringLiteral("bp_SelectShopChangeHistory"),
-                                              {kShop, CDlgChangeHistory::kPageSize}));
+        rows = FetchAll(ApplicationSession(),
+                        ProcedureCall(QStringLiteral("bp_SelectShopChangeHistory"),
+                                      {kShop, CDlgChangeHistory::kPageSize}));
     state.counters["rows"] = rows;
 }
 BENCHMARK(BM_BareFetchHistoryPage)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -64,8 +65,9 @@ void BM_BareFetchWholeHistory(benchmark::State& state)
 {
     long rows = 0;
     for (auto _ : state)
-        rows = FetchAll(theApp, ProcedureCall(QStringLiteral("bp_SelectShopChangeHistory"),
-                                              {kShop, kRecords * 2}));
+        rows = FetchAll(
+            ApplicationSession(),
+            ProcedureCall(QStringLiteral("bp_SelectShopChangeHistory"), {kShop, kRecords * 2}));
     state.counters["rows"] = rows;
 }
 BENCHMARK(BM_BareFetchWholeHistory)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -73,8 +75,8 @@ BENCHMARK(BM_BareFetchWholeHistory)->Unit(benchmark::kMillisecond)->Iterations(3
 void BM_Credit(benchmark::State& state)
 {
     for (auto _ : state)
-        theApp.ExecuteProcedureReturn(ProcedureCall(QStringLiteral("bp_SetCompanyCash"),
-                                                    {kShop, 1, QStringLiteral("bench")}));
+        ApplicationSession().ExecuteProcedureReturn(ProcedureCall(
+            QStringLiteral("bp_SetCompanyCash"), {kShop, 1, QStringLiteral("bench")}));
 }
 BENCHMARK(BM_Credit)->Unit(benchmark::kMillisecond)->Iterations(2000);
 
@@ -85,14 +87,14 @@ int main(int argc, char** argv)
     PrepareBenchProcess();
     QApplication application(argc, argv);
     ConnectionSettings connection;
-    if (!OpenBenchDatabase(theApp, &connection))
+    if (!OpenBenchDatabase(ApplicationSession(), &connection))
         return 1;
     {
         // Synthetic records of the shop's menu, written past the procedures
         // by the administrator and sealed at their commit like any others.
         CDatabaseSession observer;
         observer.SetConnectionSettings(ObserverSettings(connection));
-        observer.m_bConnected = observer.ConnectDatabase();
+        observer.ConnectDatabase();
         CStatement statement(observer);
         std::u16string text =
             QStringLiteral(
@@ -104,7 +106,7 @@ int main(int argc, char** argv)
                 .arg(kShop)
                 .arg(kRecords)
                 .toStdU16String();
-        if (!observer.m_bConnected ||
+        if (!observer.IsConnected() ||
             !SQL_SUCCEEDED(SQLExecDirectW(statement.Handle(),
                                           reinterpret_cast<SQLWCHAR*>(text.data()), SQL_NTS))) {
             std::fprintf(stderr, "the records could not be added\n");

@@ -40,7 +40,7 @@ int main(int argc, char** argv)
 {
     PrepareBenchProcess();
     QApplication application(argc, argv);
-    if (!OpenBenchDatabase(theApp))
+    if (!OpenBenchDatabase(ApplicationSession()))
         return 1;
     CTolvaneDoc document;
     theApp.m_pDoc = &document;

@@ -493,8 +493,10 @@ public:
     std::vector<QStringList> Query(const char* sql, std::vector<SQLBIGINT> parameters = {})
     {
         std::vector<QStringList> rows;
-        SQLHSTMT hStmt = SQL_NULL_HSTMT;
-        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_session.m_hDbc, &hStmt)))
+        // The session's statement, driven by hand; it frees its handle.
+        CStatement statement(m_session);
+        SQLHSTMT hStmt = statement.Handle();
+        if (hStmt == SQL_NULL_HSTMT)
             Die(sql, hStmt);
         for (size_t i = 0; i < parameters.size(); ++i)
             SQLBindParameter(hStmt, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT,
@@ -515,7 +517,6 @@ public:
             }
             rows.push_back(row);
         }
-        SQLFreeHandle(SQL_HANDLE_STMT, hStmt);
         return rows;
     }
 
@@ -1108,13 +1109,13 @@ int main(int argc, char** argv)
     const auto connect = [](const ConnectionSettings& settings) {
         auto session = std::make_unique<CDatabaseSession>();
         session->SetConnectionSettings(settings);
-        session->m_bConnected = session->ConnectDatabase();
+        session->ConnectDatabase();
         return session;
     };
     // The checker reads the tables and the sessions' activity: the
     // administrator's, not the consoles' login.
     auto checkSession = connect(ObserverSettings(connection));
-    if (!checkSession->m_bConnected) {
+    if (!checkSession->IsConnected()) {
         std::fprintf(stderr, "the observer could not connect\n");
         return 1;
     }
@@ -1159,7 +1160,7 @@ int main(int argc, char** argv)
                   {SQLBIGINT(sessionCount)});
     for (size_t i = 0; i < sessionCount; ++i) {
         sessions.push_back(connect(connection));
-        if (!sessions.back()->m_bConnected) {
+        if (!sessions.back()->IsConnected()) {
             std::fprintf(stderr, "session %zu could not connect\n", i + 1);
             return 1;
         }

@@ -159,10 +159,10 @@ void MeasureGap(const QString& action, const std::function<void()>& work)
 // does: a one-row list procedure, read and closed. False when it failed.
 bool SmallCall()
 {
-    CStatement statement(theApp);
+    CStatement statement(ApplicationSession());
     statement.BindColumns({ColumnType::Long});
-    if (!SQL_SUCCEEDED(
-            theApp.ExecuteProcedure(statement, ProcedureCall(QStringLiteral("bp_GetVersion")))))
+    if (!SQL_SUCCEEDED(ApplicationSession().ExecuteProcedure(
+            statement, ProcedureCall(QStringLiteral("bp_GetVersion")))))
         return false;
     const bool read = statement.Fetch();
     statement.Close();
@@ -224,7 +224,7 @@ int main(int argc, char** argv)
                              "sort-text-gap|filter-gap\n");
         return 2;
     }
-    if (!OpenBenchDatabase(theApp))
+    if (!OpenBenchDatabase(ApplicationSession()))
         return 1;
     CTolvaneDoc document;
     theApp.m_pDoc = &document;

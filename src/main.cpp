@@ -30,6 +30,6 @@ int main(int argc, char* argv[])
     const int result = QApplication::exec();
     theApp.CloseMainWindow();
     // The end of the console is the end of its operator's login.
-    theApp.LogOut();
+    ApplicationSession().LogOut();
     return result;
 }

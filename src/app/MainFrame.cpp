@@ -1,11 +1,12 @@
 #include "app/MainFrame.h"
 
-#include "app/CommandRights.h"
 #include "app/RibbonBar.h"
 #include "app/RibbonGroup.h"
 #include "app/RibbonTab.h"
 #include "app/TolvaneApp.h"
+#include "calls/CommandRights.h"
 #include "calls/RightGuard.h"
+#include "core/FixedLists.h"
 #include "core/Formatting.h"
 #include "core/ListReader.h"
 #include "dialogs/AboutDlg.h"
@@ -16,6 +17,8 @@
 #include "views/ViewCustomer.h"
 #include "views/ViewNotice.h"
 #include "views/ViewShop.h"
+#include "widgets/CategoryChooser.h"
+#include "widgets/ComposingLineEdit.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ReportGrid.h"
 
@@ -74,6 +77,11 @@ CMainFrame::CMainFrame(QWidget* parent)
 
     CreateStatusBar();
     CreateRibbonBar();
+    FillRibbonChoosers();
+    // The views hold what the choosers show before a command of the choice
+    // reaches them; the edits' texts go with their change (OnRibbonEditChanged).
+    for (QComboBox* chooser : {m_pComboCategory, m_pComboAdKind})
+        connect(chooser, &QComboBox::currentIndexChanged, this, &CMainFrame::HandRibbonInputs);
     setCentralWidget(m_pViewStack);
 
     // The shop view comes with the frame and is shown first.
@@ -91,7 +99,6 @@ CMainFrame::CMainFrame(QWidget* parent)
     SetRibbonTheme(m_nRibbonStyle);
     ApplyOperatorRights();
 
-    // The ribbon inputs exist now, so the shop view can fill its chooser.
     m_pCurrentView->OnInitialUpdate();
 }
 
@@ -258,6 +265,32 @@ void CMainFrame::CreateRibbonTabs()
     AddExportGroup(tab);
 }
 
+void CMainFrame::FillRibbonChoosers()
+{
+    ::FillCategoryChooser(*m_pComboCategory, QStringLiteral("전체"));
+    m_pComboAdKind->clear();
+    m_pComboAdKind->addItem(QStringLiteral("전체"));
+    for (const QString& kind : g_strAdKind)
+        m_pComboAdKind->addItem(kind);
+    m_pComboAdKind->setCurrentIndex(0);
+}
+
+void CMainFrame::HandRibbonInputs()
+{
+    // With the syllable being composed, as the edits show it.
+    const auto composed = [](const QLineEdit* edit) {
+        const auto* composing = qobject_cast<const CComposingLineEdit*>(edit);
+        return composing ? composing->ComposedText() : edit->text();
+    };
+    RibbonInputs inputs;
+    inputs.nCategory = m_pComboCategory->currentIndex();
+    inputs.nAdKind = m_pComboAdKind->currentIndex();
+    inputs.strShopFind = composed(m_pEditShop);
+    inputs.strCustomerSearch = composed(m_pEditCustomer);
+    for (CFormViewBase* view : std::as_const(m_mapViews))
+        view->SetRibbonInputs(inputs);
+}
+
 std::unique_ptr<CFormViewBase> CMainFrame::CreateView(int nTab)
 {
     switch (nTab) {
@@ -281,6 +314,7 @@ CFormViewBase* CMainFrame::AddView(int nTab, std::unique_ptr<CFormViewBase> view
     CFormViewBase* added = view.release();
     m_pViewStack->addWidget(added); // the stack owns it from here
     m_mapViews.insert(nTab, added);
+    HandRibbonInputs();
     return added;
 }
 
@@ -362,7 +396,7 @@ void CMainFrame::ApplyOperatorRights()
 void CMainFrame::OnChangePassword()
 {
     CDlgChangePassword change(this);
-    change.m_strId = theApp.Operator();
+    change.m_strId = ApplicationSession().Operator();
     change.m_bFixedId = true;
     // The session now holds a new login: its rights are read again.
     if (change.exec() == QDialog::Accepted)
@@ -383,6 +417,7 @@ void CMainFrame::OnAccessLog()
 
 void CMainFrame::OnRibbonEditChanged(int nId)
 {
+    HandRibbonInputs();
     if (m_pCurrentView)
         m_pCurrentView->OnEditChange(nId);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CommandIds.h"
+#include "widgets/CommandIds.h"
 
 #include <QHash>
 #include <QList>
@@ -18,9 +18,9 @@ class QLineEdit;
 class QStackedWidget;
 
 // The console's main window: the ribbon, the status bar and one work view per
-// ribbon tab. Views reach the ribbon's search inputs through
-// theApp.m_pMainFrame; the ribbon's commands reach the shown view's
-// OnCommand.
+// ribbon tab. The frame fills the ribbon's choosers and hands what its search
+// inputs hold to the views (CFormViewBase::SetRibbonInputs); the ribbon's
+// commands reach the shown view's OnCommand.
 class CMainFrame : public QMainWindow
 {
     Q_OBJECT
@@ -73,6 +73,11 @@ private:
     void CreateStatusBar();
     void CreateRibbonBar();
     void CreateRibbonTabs();
+    // The category chooser from the console's table, the advertisement-kind
+    // chooser from the fixed kinds; "전체" first in both, and chosen.
+    void FillRibbonChoosers();
+    // Gives every view what the ribbon's inputs hold now.
+    void HandRibbonInputs();
     CFormViewBase* AddView(int nTab, std::unique_ptr<CFormViewBase> view);
 
     void OnRibbonTabChanged(int nTab);

@@ -30,18 +30,21 @@ CTolvaneApp theApp;
 
 CTolvaneApp::CTolvaneApp()
 {
-    SetApplicationSession(this);
+    SetApplicationSession(&m_session);
     // Category names shown anywhere come from the document's table.
     SetCategorySource(
         [this]() -> const CategoryTable* { return m_pDoc ? &m_pDoc->m_arrCategory : nullptr; });
     // What the session has to say (a failed call's diagnostics, a server
     // away) is shown to the operator.
-    SetDiagnosticsHandler(
-        [this](const QString& text, Notice kind) { OnSessionNotice(text, kind); });
+    CDatabaseSession::SetDiagnosticsHandler(
+        [this](const QString& text, CDatabaseSession::Notice kind) {
+            OnSessionNotice(text, kind);
+        });
 }
 
-void CTolvaneApp::OnSessionNotice(const QString& text, Notice kind)
+void CTolvaneApp::OnSessionNotice(const QString& text, CDatabaseSession::Notice kind)
 {
+    using Notice = CDatabaseSession::Notice;
     if (kind == Notice::LoginEnded && m_pIdleLock) {
         m_pIdleLock->OnLoginEnded(text);
         return;
@@ -52,7 +55,7 @@ void CTolvaneApp::OnSessionNotice(const QString& text, Notice kind)
     // The operator's rights changed since the login: the windows follow,
     // once the call being told has ended (and never while a list is read).
     QTimer::singleShot(0, m_pMainFrame, [this] {
-        if (m_pMainFrame && !ApplicationListReader().IsReading() && ReadLoginInfo())
+        if (m_pMainFrame && !ApplicationListReader().IsReading() && m_session.ReadLoginInfo())
             m_pMainFrame->ApplyOperatorRights();
     });
 }
@@ -81,7 +84,7 @@ bool CTolvaneApp::LoadSettings()
         ShowMessageBox(error, QString(), MsgButtons::Ok, MsgIcon::Exclamation);
         return false;
     }
-    SetConnectionSettings(m_settings.connection);
+    m_session.SetConnectionSettings(m_settings.connection);
     return true;
 }
 
@@ -111,16 +114,16 @@ bool CTolvaneApp::InitInstance()
         return false;
     SetFileServer(m_settings.fileServer);
 
-    if (!ConnectDatabase()) {
-        DisconnectDatabase();
-        ShowSessionNotice(CannotConnectText(), Notice::Unreachable);
+    if (!m_session.ConnectDatabase()) {
+        m_session.DisconnectDatabase();
+        ShowSessionNotice(CDatabaseSession::CannotConnectText(),
+                          CDatabaseSession::Notice::Unreachable);
         return false;
     }
-    m_bConnected = true;
 
     if (!CheckSiblingUpdate(m_settings.siblingFolder, m_settings.publisherKeyFile))
         return false;
-    if (!CheckVersion(*this, m_nVersion, m_settings.synchroniseClock)) {
+    if (!CheckVersion(m_session, m_nVersion, m_settings.synchroniseClock)) {
         CDlgUpdate notice(m_nVersion, LastRequiredVersion());
         notice.exec();
         return false;
@@ -153,7 +156,7 @@ bool CTolvaneApp::InitInstance()
     m_pMainFrame->showMaximized();
 
     // From here on the console locks itself after the idle limit.
-    m_idleLock = std::make_unique<CIdleLock>(*this);
+    m_idleLock = std::make_unique<CIdleLock>(m_session);
     m_pIdleLock = m_idleLock.get();
     QObject::connect(m_pIdleLock, &CIdleLock::Unlocked, m_pMainFrame,
                      [this] { m_pMainFrame->ApplyOperatorRights(); });

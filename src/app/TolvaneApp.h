@@ -11,12 +11,15 @@ class CMainFrame;
 class CTolvaneDoc;
 
 // The application object: owner of the database session for the whole run,
-// of the document and of the main frame. One exists, `theApp`.
-class CTolvaneApp : public CDatabaseSession
+// of the document and of the main frame. One exists, `theApp`; its session
+// is reached as ApplicationSession() (db/DatabaseSession.h).
+class CTolvaneApp
 {
 public:
     CTolvaneApp();
-    ~CTolvaneApp() override;
+    ~CTolvaneApp();
+    CTolvaneApp(const CTolvaneApp&) = delete;
+    CTolvaneApp& operator=(const CTolvaneApp&) = delete;
 
     // Takes the process from its start to the maximised main window. True
     // when the console runs; false when start-up ended (a failure, a
@@ -41,10 +44,14 @@ public:
 
     // What the session tells the operator: a login that ended brings the
     // idle lock, a refusal for want of a right has the rights read again.
-    void OnSessionNotice(const QString& text, Notice kind);
+    void OnSessionNotice(const QString& text, CDatabaseSession::Notice kind);
 
 private:
     bool LoadSettings();
+
+    // Made before and gone after the document, the frame and the idle lock,
+    // which use it while they exist.
+    CDatabaseSession m_session;
 
     std::unique_ptr<CTolvaneDoc> m_document;
     std::unique_ptr<CMainFrame> m_mainFrame;

@@ -1,6 +1,6 @@
 #include "app/TolvaneDoc.h"
 
-#include "app/TolvaneApp.h"
+#include "db/DatabaseSession.h"
 #include "db/ProcedureCall.h"
 #include "db/Statement.h"
 #include "widgets/MessageBox.h"
@@ -15,11 +15,11 @@ bool CTolvaneDoc::OnNewDocument()
 
 void CTolvaneDoc::LoadCategories()
 {
-    CStatement statement(theApp);
+    CStatement statement(ApplicationSession());
     statement.BindColumns({ColumnType::Short, ColumnType::Text});
-    const int rc =
-        theApp.ExecuteProcedureDirect(statement, ProcedureCall(QStringLiteral("bp_InitCategory")));
-    if (!SQL_SUCCEEDED(rc)) {
+    const int rc = ApplicationSession().ExecuteProcedureDirect(
+        statement, ProcedureCall(QStringLiteral("bp_InitCategory")));
+    if (!CDatabaseSession::RowCallSucceeded(rc)) {
         statement.Close();
         ShowMessageBox(QStringLiteral("ERROR - bp_InitCategory"));
         return;

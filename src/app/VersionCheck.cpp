@@ -52,7 +52,7 @@ bool CheckVersion(CDatabaseSession& session, int nVersion, bool synchroniseClock
     statement.BindColumns({ColumnType::Short, ColumnType::Timestamp});
     quint16 version = 0;
     QDateTime serverTime;
-    if (SQL_SUCCEEDED(
+    if (CDatabaseSession::RowCallSucceeded(
             session.ExecuteProcedure(statement, ProcedureCall(QStringLiteral("bp_GetVersion"))))) {
         if (statement.Fetch()) { // only the first row counts
             version = quint16(statement.Short(1));

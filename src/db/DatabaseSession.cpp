@@ -143,7 +143,7 @@ void CDatabaseSession::TakeFromBackground()
         m_endBackgroundUse();
 }
 
-bool CDatabaseSession::RowCallSucceeded(SQLRETURN rc)
+bool CDatabaseSession::RowCallSucceeded(int rc)
 {
     return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
 }
@@ -156,6 +156,8 @@ bool CDatabaseSession::ReturnCallSucceeded(SQLRETURN rc)
 bool CDatabaseSession::ConnectDatabase()
 {
     TakeFromBackground();
+    // Open only once the connection holds its time zone and operator.
+    m_bConnected = false;
     std::u16string connection = Wide(BuildConnectionString(m_settings));
 
     const bool prepared =
@@ -203,6 +205,7 @@ bool CDatabaseSession::ConnectDatabase()
         UseConsoleTimeZone();
     if (!m_strLoginToken.isEmpty())
         ResumeLogin();
+    m_bConnected = true;
     return true;
 }
 
@@ -354,7 +357,7 @@ void CDatabaseSession::DisconnectDatabase()
 void CDatabaseSession::Reconnect()
 {
     DisconnectDatabase();
-    m_bConnected = ConnectDatabase();
+    ConnectDatabase();
     EndAbandonedServerProcess();
 }
 

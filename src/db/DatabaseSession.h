@@ -18,7 +18,7 @@ class CStatement;
 
 // The console's single database session: the three ways of calling a
 // procedure, their diagnostics and the one reconnection after any failure.
-// States: Closed (m_bConnected false) and Open. A failed execution always
+// States: Closed and Open (IsConnected). A failed execution always
 // closes and reopens the session; a call that finds it Closed reopens it and
 // runs, or says that the server cannot be reached. A call the server does not
 // answer within the query timeout fails like any other.
@@ -33,8 +33,9 @@ public:
     void SetConnectionSettings(const ConnectionSettings& settings) { m_settings = settings; }
     const ConnectionSettings& GetConnectionSettings() const { return m_settings; }
 
-    // Opens the session; callers store the result in m_bConnected.
+    // Opens the session: Open when it connected, Closed otherwise.
     bool ConnectDatabase();
+    bool IsConnected() const { return m_bConnected; }
 
     // Logs an operator in with bp_Login (its value: 1 accepted, 0 refused;
     // a failure as in ExecuteProcedureReturn). The database binds the
@@ -165,16 +166,17 @@ public:
     };
     static bool OnBackgroundThread();
 
-    // Which execution results count as success for each operation.
-    static bool RowCallSucceeded(SQLRETURN rc);
+    // Which execution results count as success for each operation. Callers
+    // of ExecuteProcedure, ExecuteProcedureReturnRows and
+    // ExecuteProcedureDirect ask RowCallSucceeded whether the rows may be
+    // fetched, and never read the driver's codes themselves.
+    static bool RowCallSucceeded(int rc);
     static bool ReturnCallSucceeded(SQLRETURN rc);
-
-    bool m_bConnected = false;
-    SQLHENV m_hEnv = SQL_NULL_HENV;
-    SQLHDBC m_hDbc = SQL_NULL_HDBC;
 
 private:
     friend class CStatement;
+    // The test kit's reach to the connection handle (tests/support/SessionHandle.h).
+    friend struct TestSessionHandle;
 
     // Ends a background use before the calling thread uses the connection.
     void TakeFromBackground();
@@ -230,6 +232,9 @@ private:
     // the token when the database refuses it (expired, operator disabled).
     void ResumeLogin();
 
+    bool m_bConnected = false;
+    SQLHENV m_hEnv = SQL_NULL_HENV;
+    SQLHDBC m_hDbc = SQL_NULL_HDBC;
     ConnectionSettings m_settings;
     QString m_strOperator;
     QString m_strLoginToken;

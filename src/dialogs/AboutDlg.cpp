@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/TolvaneApp.h"
+#include "db/DatabaseSession.h"
 #include "log/Log.h"
 
 #include <QDir>
@@ -47,17 +48,18 @@ CAboutDlg::CAboutDlg(QWidget* parent) : CDialogBase(kTemplate, parent)
 
 QString CAboutDlg::DetailsText()
 {
-    const ConnectionSettings& db = theApp.GetConnectionSettings();
+    const ConnectionSettings& db = ApplicationSession().GetConnectionSettings();
     const QString logFile = LogFilePath();
     return QStringLiteral("버전: %1\n"
                           "작업자: %2\n"
                           "데이터베이스: %3, 서버 %4, 포트 %5, 데이터베이스 %6, 로그인 %7 (%8)\n"
                           "로그 파일: %9\n"
                           "설정 파일: %10")
-        .arg(VersionLine(theApp.m_nVersion).section(QLatin1Char(' '), 1), OrNone(theApp.Operator()),
-             ConnectionSettings::ProfileName(db.profile), OrNone(db.server),
-             QString::number(db.port), OrNone(db.database), OrNone(db.login),
-             theApp.m_bConnected ? QStringLiteral("연결됨") : QStringLiteral("연결 끊김"),
+        .arg(VersionLine(theApp.m_nVersion).section(QLatin1Char(' '), 1),
+             OrNone(ApplicationSession().Operator()), ConnectionSettings::ProfileName(db.profile),
+             OrNone(db.server), QString::number(db.port), OrNone(db.database), OrNone(db.login),
+             ApplicationSession().IsConnected() ? QStringLiteral("연결됨")
+                                                : QStringLiteral("연결 끊김"),
              logFile.isEmpty() ? QStringLiteral("(기록하지 않음)")
                                : QDir::toNativeSeparators(logFile),
              OrNone(QDir::toNativeSeparators(theApp.m_strSettingsFile)));

@@ -1,8 +1,8 @@
 #include "dialogs/DlgCompanyInfo.h"
 
-#include "app/TolvaneApp.h"
 #include "calls/CallFailure.h"
 #include "calls/RightGuard.h"
+#include "db/DatabaseSession.h"
 #include "db/Statement.h"
 #include "dialogs/DlgFindAddr.h"
 #include "widgets/CategoryChooser.h"
@@ -155,13 +155,13 @@ bool CDlgCompanyInfo::LoadShop()
 {
     bool loaded = false;
     const CWaitCursor wait;
-    CStatement statement(theApp);
+    CStatement statement(ApplicationSession());
     statement.BindColumns({ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Text,
                            ColumnType::Text, ColumnType::Long, ColumnType::Long, ColumnType::Short,
                            ColumnType::Long, ColumnType::Long, ColumnType::Long, ColumnType::Text,
                            ColumnType::Text, ColumnType::Text, ColumnType::Text, ColumnType::Text,
                            ColumnType::Long, ColumnType::Long});
-    if (SQL_SUCCEEDED(theApp.ExecuteProcedure(
+    if (CDatabaseSession::RowCallSucceeded(ApplicationSession().ExecuteProcedure(
             statement, ProcedureCall(QStringLiteral("bp_GetShopData"), {m_nShopCode})))) {
         if (statement.Fetch()) {
             loaded = true;

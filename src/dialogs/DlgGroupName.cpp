@@ -81,7 +81,7 @@ void CDlgGroupName::LoadGroups()
     m_wndGroupGrid->ResetContent();
     CStatement statement(ApplicationSession());
     statement.BindColumns({ColumnType::Long, ColumnType::Text, ColumnType::Long});
-    if (SQL_SUCCEEDED(ApplicationSession().ExecuteProcedure(
+    if (CDatabaseSession::RowCallSucceeded(ApplicationSession().ExecuteProcedure(
             statement, ProcedureCall(QStringLiteral("bp_SelectMenuGroup"), {m_nShopCode})))) {
         while (statement.Fetch())
             m_wndGroupGrid->AddRecord<CRecordGroupMenu>(statement.Long(1), statement.Text(2),

@@ -103,7 +103,7 @@ int CDlgMenu::FillGroupChooser()
     int count = 0;
     CStatement statement(ApplicationSession());
     statement.BindColumns({ColumnType::Long, ColumnType::Text});
-    if (SQL_SUCCEEDED(ApplicationSession().ExecuteProcedureReturnRows(
+    if (CDatabaseSession::RowCallSucceeded(ApplicationSession().ExecuteProcedureReturnRows(
             statement, ProcedureCall(QStringLiteral("bp_SelectMenuGroup"), {m_nShopCode})))) {
         while (statement.Fetch()) {
             chooser->addItem(statement.Text(2), statement.Long(1));

@@ -1,7 +1,7 @@
 #include "views/FormViewBase.h"
 
-#include "app/CommandRights.h"
 #include "calls/CallFailure.h"
+#include "calls/CommandRights.h"
 #include "calls/RightGuard.h"
 #include "db/DatabaseSession.h"
 #include "db/ProcedureCall.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/OperatorRights.h"
+#include "views/RibbonInputs.h"
 
 #include <QWidget>
 #include <optional>
@@ -38,8 +39,13 @@ public:
 
     // Runs a ribbon command (or a key that stands for one, as Delete in a
     // list) through OnCommand, unless the operator lacks the right it takes
-    // (app/CommandRights.h): that is then said, and nothing runs.
+    // (calls/CommandRights.h): that is then said, and nothing runs.
     bool RunCommand(int nId);
+
+    // What the ribbon's inputs hold, handed over by the frame when it makes
+    // the view and whenever an input changes, so before any command or edit
+    // change that follows reaches the view.
+    void SetRibbonInputs(const RibbonInputs& inputs) { m_ribbon = inputs; }
 
     // The right it takes to read the view, set by the frame before the
     // initial update; none for a view every operator reads.
@@ -53,6 +59,8 @@ public:
     CReportGrid* ExportedGrid() const;
 
 protected:
+    const RibbonInputs& Ribbon() const { return m_ribbon; }
+
     // True when the operator may read the view: its lists are read only then.
     bool MayRead() const;
 
@@ -67,4 +75,5 @@ protected:
 private:
     const int m_nTemplateId;
     std::optional<OperatorRight> m_readRight;
+    RibbonInputs m_ribbon;
 };

@@ -1,20 +1,16 @@
 #include "views/ViewAdbertising.h"
 
-#include "app/CommandIds.h"
-#include "app/MainFrame.h"
-#include "app/TolvaneApp.h"
 #include "calls/GridRead.h"
-#include "core/FixedLists.h"
 #include "core/Timestamps.h"
 #include "core/records/RecordEvent.h"
 #include "db/Statement.h"
 #include "dialogs/DlgEvent.h"
+#include "widgets/CommandIds.h"
 #include "widgets/MessageBox.h"
 #include "widgets/PicturePane.h"
 #include "widgets/ReportGrid.h"
 #include "widgets/WaitCursor.h"
 
-#include <QComboBox>
 #include <QItemSelectionModel>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
@@ -45,7 +41,6 @@ CViewAdbertising::CViewAdbertising(QWidget* parent)
 
 void CViewAdbertising::OnInitialUpdate()
 {
-    FillKindChooser();
     m_wndEventGrid->AddColumns({{"코드", 60},
                                 {"제목", 120},
                                 {"구분", 100},
@@ -59,24 +54,10 @@ void CViewAdbertising::OnInitialUpdate()
     LoadEventList();
 }
 
-void CViewAdbertising::FillKindChooser()
-{
-    QComboBox* chooser = theApp.m_pMainFrame ? theApp.m_pMainFrame->m_pComboAdKind : nullptr;
-    if (!chooser)
-        return;
-    const QSignalBlocker quiet(chooser); // filling is no choice of the operator's
-    chooser->clear();
-    chooser->addItem(QStringLiteral("전체"));
-    for (const QString& kind : g_strAdKind)
-        chooser->addItem(kind);
-    chooser->setCurrentIndex(0);
-}
-
 int CViewAdbertising::KindArgument() const
 {
     // The chooser's position: 0 for "전체", k for kind k - 1.
-    const QComboBox* chooser = theApp.m_pMainFrame ? theApp.m_pMainFrame->m_pComboAdKind : nullptr;
-    return chooser ? std::max(0, chooser->currentIndex()) : 0;
+    return std::max(0, Ribbon().nAdKind);
 }
 
 void CViewAdbertising::LoadEventList()

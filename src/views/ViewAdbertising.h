@@ -29,7 +29,6 @@ public:
     bool OnCommand(int nId) override;
 
     void LoadEventList();
-    void FillKindChooser();
 
     struct Layout
     {

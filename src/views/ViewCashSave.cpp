@@ -1,7 +1,5 @@
 #include "views/ViewCashSave.h"
 
-#include "app/CommandIds.h"
-#include "app/TolvaneApp.h"
 #include "calls/GridRead.h"
 #include "core/Formatting.h"
 #include "core/records/RecordReportCall.h"
@@ -10,6 +8,7 @@
 #include "core/report/ReportRecordItem.h"
 #include "db/Statement.h"
 #include "views/CategoryChart.h"
+#include "widgets/CommandIds.h"
 #include "widgets/DialogTemplate.h"
 #include "widgets/EditorBackground.h"
 #include "widgets/MessageBox.h"

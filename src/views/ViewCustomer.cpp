@@ -1,8 +1,5 @@
 #include "views/ViewCustomer.h"
 
-#include "app/CommandIds.h"
-#include "app/MainFrame.h"
-#include "app/TolvaneApp.h"
 #include "calls/GridRead.h"
 #include "calls/PersonalDataExport.h"
 #include "core/Timestamps.h"
@@ -11,11 +8,10 @@
 #include "dialogs/DlgChangeHistory.h"
 #include "dialogs/DlgCustomerCallList.h"
 #include "dialogs/DlgCustomerCashList.h"
-#include "widgets/ComposingLineEdit.h"
+#include "widgets/CommandIds.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ReportGrid.h"
 
-#include <QLineEdit>
 #include <QResizeEvent>
 
 namespace {
@@ -109,12 +105,7 @@ void CViewCustomer::OnEditChange(int nId)
 
 void CViewCustomer::ApplySearchText()
 {
-    const QLineEdit* edit = theApp.m_pMainFrame ? theApp.m_pMainFrame->m_pEditCustomer : nullptr;
-    if (!edit)
-        return;
-    // With the syllable being composed, as the edit shows it.
-    const auto* composing = qobject_cast<const CComposingLineEdit*>(edit);
-    const QString text = composing ? composing->ComposedText() : edit->text();
+    const QString& text = Ribbon().strCustomerSearch;
     if (text == kSearchPrompt)
         return;
     m_wndCustomerList->SetFilterText(text);

@@ -1,8 +1,5 @@
 #include "views/ViewShop.h"
 
-#include "app/CommandIds.h"
-#include "app/MainFrame.h"
-#include "app/TolvaneApp.h"
 #include "calls/GridRead.h"
 #include "core/Timestamps.h"
 #include "core/records/RecordMenu.h"
@@ -17,15 +14,12 @@
 #include "dialogs/DlgMenu.h"
 #include "dialogs/DlgPicture.h"
 #include "dialogs/DlgSetPowerLink.h"
-#include "widgets/CategoryChooser.h"
-#include "widgets/ComposingLineEdit.h"
+#include "widgets/CommandIds.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ReportGrid.h"
 #include "widgets/WaitCursor.h"
 
-#include <QComboBox>
 #include <QIcon>
-#include <QLineEdit>
 #include <QResizeEvent>
 #include <QSettings>
 #include <QUrl>
@@ -122,7 +116,6 @@ void CViewShop::OnInitialUpdate()
     m_wndMenuList->Populate();
 
     RestoreShopListState();
-    FillCategoryChooser();
     LoadShopList();
     LoadPowerLinkList();
 }
@@ -135,19 +128,11 @@ void CViewShop::RestoreShopListState()
         m_wndShopList->RestoreColumnLayout(state); // unreadable bytes leave the default columns
 }
 
-void CViewShop::FillCategoryChooser()
-{
-    if (theApp.m_pMainFrame && theApp.m_pMainFrame->m_pComboCategory)
-        ::FillCategoryChooser(*theApp.m_pMainFrame->m_pComboCategory, QStringLiteral("전체"));
-}
-
 int CViewShop::CategoryArgument() const
 {
     // The chooser's position, not its item data: 0 for "전체", k for the
     // k-th category of the table.
-    const QComboBox* chooser =
-        theApp.m_pMainFrame ? theApp.m_pMainFrame->m_pComboCategory : nullptr;
-    return chooser ? std::max(0, chooser->currentIndex()) : 0;
+    return std::max(0, Ribbon().nCategory);
 }
 
 void CViewShop::LoadShopList()
@@ -266,12 +251,7 @@ void CViewShop::OnEditChange(int nId)
 
 void CViewShop::ApplyFindText()
 {
-    const QLineEdit* edit = theApp.m_pMainFrame ? theApp.m_pMainFrame->m_pEditShop : nullptr;
-    if (!edit)
-        return;
-    // With the syllable being composed, as the edit shows it.
-    const auto* composing = qobject_cast<const CComposingLineEdit*>(edit);
-    m_wndShopList->SetFilterText(composing ? composing->ComposedText() : edit->text());
+    m_wndShopList->SetFilterText(Ribbon().strShopFind);
     m_wndShopList->Populate();
 }
 

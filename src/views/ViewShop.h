@@ -34,7 +34,6 @@ public:
     void LoadShopList();
     void LoadPowerLinkList();
     void LoadMenuList(int nShopCode);
-    void FillCategoryChooser();
     void RestoreShopListState();
 
     struct Layout

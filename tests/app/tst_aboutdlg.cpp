@@ -36,7 +36,7 @@ private Q_SLOTS:
             QVERIFY(InstallLogFile(logFile));
         // The operator the database accepted, on the test's database.
         if (!operatorId.isEmpty())
-            QVERIFY(ConnectTestSession(theApp));
+            QVERIFY(ConnectTestSession(ApplicationSession()));
         ConnectionSettings settings;
         settings.profile = ServerProfile::SqlServer;
         settings.server = QStringLiteral("db.example.com");
@@ -44,16 +44,16 @@ private Q_SLOTS:
         settings.login = QStringLiteral("tolvane");
         settings.password = QStringLiteral("Pw;}secret");
         settings.database = QStringLiteral("RovaZA");
-        theApp.SetConnectionSettings(settings);
-        theApp.m_bConnected = connected;
+        ApplicationSession().SetConnectionSettings(settings);
+        QCOMPARE(ApplicationSession().IsConnected(), connected);
         theApp.m_strSettingsFile = QStringLiteral("/etc/tolvane/Tolvane.ini");
 
         CAboutDlg about;
         const QString details =
             about.GetDlgItem<QPlainTextEdit>(CAboutDlg::IDC_DETAILS)->toPlainText();
         RemoveLogFile();
-        theApp.DisconnectDatabase();
-        theApp.LogOut();
+        ApplicationSession().DisconnectDatabase();
+        ApplicationSession().LogOut();
 
         const QString version =
             QStringLiteral("버전: 1.00 (version 100), Qt %1").arg(QLatin1String(qVersion()));

@@ -94,8 +94,9 @@ private Q_SLOTS:
         NewLogText();
         MessageBoxRecorder boxes;
         {
-            CStatement statement(theApp);
-            QCOMPARE(theApp.ExecuteProcedure(statement, ProcedureCall("tst_fail")), int(SQL_ERROR));
+            CStatement statement(ApplicationSession());
+            QCOMPARE(ApplicationSession().ExecuteProcedure(statement, ProcedureCall("tst_fail")),
+                     int(SQL_ERROR));
         }
         // The operator saw the diagnostics; the log has them, with the procedure.
         QCOMPARE(boxes.Boxes().size(), size_t(1));
@@ -119,7 +120,7 @@ private Q_SLOTS:
         NewLogText();
         MessageBoxRecorder boxes;
         // Like a login: nothing is shown, and the driver's text quotes the argument.
-        QCOMPARE(theApp.ExecuteProcedureReturn(
+        QCOMPARE(ApplicationSession().ExecuteProcedureReturn(
                      ProcedureCall("tst_reject", {QStringLiteral("typed-secret")})),
                  0);
         QVERIFY(boxes.Boxes().empty());
@@ -135,7 +136,7 @@ private Q_SLOTS:
         QVERIFY(ConnectApplication());
         NewLogText();
         QLoggingCategory::setFilterRules(QStringLiteral("tolvane.*.debug=true"));
-        const int result = theApp.ExecuteProcedureReturn(
+        const int result = ApplicationSession().ExecuteProcedureReturn(
             ProcedureCall("bp_Login", {QStringLiteral("demo"), QStringLiteral("demo1234")}));
         MessageBoxRecorder boxes;
         boxes.SetNextAnswer(QMessageBox::No);
@@ -189,8 +190,8 @@ private Q_SLOTS:
     {
         QVERIFY(ConnectApplication());
         NewLogText();
-        QVERIFY(CheckVersion(theApp, 100, false));
-        QVERIFY(!CheckVersion(theApp, 99, false));
+        QVERIFY(CheckVersion(ApplicationSession(), 100, false));
+        QVERIFY(!CheckVersion(ApplicationSession(), 99, false));
         // A waiting sibling program that is not signed stays where it is.
         QTemporaryDir sibling;
         QFile waiting(sibling.filePath(QStringLiteral("Zurrivo.dat")));

@@ -92,7 +92,7 @@ private Q_SLOTS:
         const QString editorTitle = editor.windowTitle();
         auto* order = editor.GetDlgItem<QLineEdit>(CDlgSetPowerLink::IDC_AD_ORDER);
 
-        CIdleLock lock(theApp);
+        CIdleLock lock(ApplicationSession());
         // The limit is the database's for this login.
         QCOMPARE(lock.IdleLimit(), 30 * kMinute);
         StartLock(lock);
@@ -147,19 +147,19 @@ private Q_SLOTS:
         QCOMPARE(frame.windowTitle(), QStringLiteral("Brisvale 관리자"));
         QVERIFY(editor.isVisible());
         QCOMPARE(order->text(), QStringLiteral("17"));
-        QCOMPARE(theApp.Operator(), QStringLiteral("demo"));
+        QCOMPARE(ApplicationSession().Operator(), QStringLiteral("demo"));
 
         // The new login's token binds the operator on a new connection.
         QVERIFY(TestDatabase::Instance().EndOtherConnections());
-        theApp.TouchLogin(); // finds the connection gone and opens another
-        QCOMPARE(theApp.TouchLogin(), 1);
+        ApplicationSession().TouchLogin(); // finds the connection gone and opens another
+        QCOMPARE(ApplicationSession().TouchLogin(), 1);
         editor.reject();
     }
 
     void endingFromTheLockAsksFirst()
     {
         MessageBoxRecorder boxes;
-        CIdleLock lock(theApp);
+        CIdleLock lock(ApplicationSession());
         StartLock(lock);
         int ended = 0;
         lock.SetEndConsole([&ended] { ++ended; });
@@ -187,7 +187,7 @@ private Q_SLOTS:
         QWidget window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        CIdleLock lock(theApp);
+        CIdleLock lock(ApplicationSession());
         lock.SetTouchInterval(5 * kMinute);
         StartLock(lock);
         auto act = [&](qint64 minutes) {
@@ -216,7 +216,7 @@ private Q_SLOTS:
         MessageBoxRecorder boxes;
         QWidget window;
         window.show();
-        CIdleLock lock(theApp);
+        CIdleLock lock(ApplicationSession());
         StartLock(lock);
         // As the console wires it: what the session tells reaches the lock.
         theApp.m_pIdleLock = &lock;
@@ -240,9 +240,9 @@ private Q_SLOTS:
         CDatabaseSession other;
         QVERIFY(ConnectTestSession(other));
         auto read = [] {
-            CStatement statement(theApp);
+            CStatement statement(ApplicationSession());
             statement.BindColumns({ColumnType::Long});
-            const bool ran = SQL_SUCCEEDED(theApp.ExecuteProcedure(
+            const bool ran = SQL_SUCCEEDED(ApplicationSession().ExecuteProcedure(
                 statement, ProcedureCall(QStringLiteral("bp_SelectShopData"), {0})));
             statement.Close();
             return ran;

@@ -156,9 +156,9 @@ private Q_SLOTS:
             [&](const QString& t, CDatabaseSession::Notice) { diagnostics << t; });
         const auto forget = qScopeGuard([] { CDatabaseSession::SetDiagnosticsHandler({}); });
         // A closed session whose server is away makes the call fail.
-        const ConnectionSettings settings = theApp.GetConnectionSettings();
-        theApp.DisconnectDatabase();
-        theApp.SetConnectionSettings(TestDatabase::UnreachableSettings());
+        const ConnectionSettings settings = ApplicationSession().GetConnectionSettings();
+        ApplicationSession().DisconnectDatabase();
+        ApplicationSession().SetConnectionSettings(TestDatabase::UnreachableSettings());
         CDlgLogin dialog;
         dialog.show();
         dialog.GetDlgItem<QLineEdit>(CDlgLogin::IDC_EDIT_ID)->setText("demo");
@@ -168,12 +168,12 @@ private Q_SLOTS:
         QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("서버에 접속할수 없습니다.")});
         QCOMPARE(boxes.Boxes().front().caption, QStringLiteral("Tolvane"));
         QCOMPARE(boxes.Boxes().front().icon, MsgIcon::Exclamation);
-        QVERIFY(!theApp.m_bConnected);
+        QVERIFY(!ApplicationSession().IsConnected());
         // Back, the server answers the next attempt at once.
-        theApp.SetConnectionSettings(settings);
+        ApplicationSession().SetConnectionSettings(settings);
         dialog.GetDlgItem<QPushButton>(CDlgLogin::IDC_LOGIN)->click();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QVERIFY(theApp.m_bConnected);
+        QVERIFY(ApplicationSession().IsConnected());
     }
 };
 

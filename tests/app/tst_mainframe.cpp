@@ -114,8 +114,8 @@ private Q_SLOTS:
         // The demo operator's rights (every one) come with a login; the
         // database then goes out of reach.
         QVERIFY(ConnectApplication());
-        theApp.DisconnectDatabase();
-        theApp.SetConnectionSettings(TestDatabase::UnreachableSettings());
+        ApplicationSession().DisconnectDatabase();
+        ApplicationSession().SetConnectionSettings(TestDatabase::UnreachableSettings());
     }
 
     void startsOnTheShopView();

@@ -5,11 +5,10 @@
 // the Delete key refused, and a refusal of the database (a right revoked
 // while the console runs) told in its own words. The demo operator, who
 // holds every right, finds everything enabled again.
-#include "app/CommandIds.h"
-#include "app/CommandRights.h"
 #include "app/MainFrame.h"
 #include "app/RibbonBar.h"
 #include "app/TolvaneApp.h"
+#include "calls/CommandRights.h"
 #include "calls/RightGuard.h"
 #include "core/records/RecordShopInfo.h"
 #include "dialogs/DlgCompanyCallList.h"
@@ -21,6 +20,7 @@
 #include "support/TestDatabase.h"
 #include "views/ViewCustomer.h"
 #include "views/ViewShop.h"
+#include "widgets/CommandIds.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ReportGrid.h"
 
@@ -59,22 +59,25 @@ private Q_SLOTS:
         QVERIFY(ConnectApplication());
     }
 
-    void init() { QCOMPARE(theApp.LogIn(kLee, kLeePassword), 1); }
+    void init() { QCOMPARE(ApplicationSession().LogIn(kLee, kLeePassword), 1); }
 
-    void cleanupTestCase() { theApp.LogIn(QStringLiteral("demo"), QStringLiteral("demo1234")); }
+    void cleanupTestCase()
+    {
+        ApplicationSession().LogIn(QStringLiteral("demo"), QStringLiteral("demo1234"));
+    }
 
     void loginReadsWhatTheDatabaseSays()
     {
-        const LoginInfo& login = theApp.Login();
+        const LoginInfo& login = ApplicationSession().Login();
         QVERIFY(login.known);
         QCOMPARE(login.operatorId, kLee);
         QCOMPARE(login.operatorName, QStringLiteral("이"));
         QCOMPARE(login.idleMinutes, 30);
-        QVERIFY(theApp.HasRight(OperatorRight::Shops));
+        QVERIFY(ApplicationSession().HasRight(OperatorRight::Shops));
         for (const OperatorRight right :
              {OperatorRight::Customers, OperatorRight::Money, OperatorRight::Delete,
               OperatorRight::Export, OperatorRight::Statistics, OperatorRight::Audit})
-            QVERIFY(!theApp.HasRight(right));
+            QVERIFY(!ApplicationSession().HasRight(right));
     }
 
     void ribbonCommandsFollowTheRights()
@@ -102,7 +105,7 @@ private Q_SLOTS:
         // With every right (the demo operator) all is enabled again, the
         // commands' own tooltips back.
         const QString ownToolTip = frame.m_pRibbonBar->FindControl<QWidget>(ID_SHOP_ADD)->toolTip();
-        QCOMPARE(theApp.LogIn(QStringLiteral("demo"), QStringLiteral("demo1234")), 1);
+        QCOMPARE(ApplicationSession().LogIn(QStringLiteral("demo"), QStringLiteral("demo1234")), 1);
         frame.ApplyOperatorRights();
         for (const CommandRightEntry* entry = CommandRightsBegin(); entry != CommandRightsEnd();
              ++entry)
@@ -149,7 +152,7 @@ private Q_SLOTS:
 
         // Granted the right, the view shows itself once the rights are
         // applied again (a new login).
-        QCOMPARE(theApp.LogIn(QStringLiteral("demo"), QStringLiteral("demo1234")), 1);
+        QCOMPARE(ApplicationSession().LogIn(QStringLiteral("demo"), QStringLiteral("demo1234")), 1);
         frame.ApplyOperatorRights();
         QVERIFY(!CoverOf(view));
     }
@@ -239,8 +242,8 @@ private Q_SLOTS:
         QVERIFY(diagnostics.isEmpty());
         QVERIFY(editor.isVisible());
         // The rights read again say the same.
-        QVERIFY(theApp.ReadLoginInfo());
-        QVERIFY(!theApp.HasRight(OperatorRight::Shops));
+        QVERIFY(ApplicationSession().ReadLoginInfo());
+        QVERIFY(!ApplicationSession().HasRight(OperatorRight::Shops));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "app/TolvaneApp.h"
 #include "dialogs/DlgLogin.h"
 #include "support/ModalDriver.h"
+#include "support/SessionHandle.h"
 #include "support/TestDatabase.h"
 #include "widgets/FileDialog.h"
 #include "widgets/MessageBox.h"
@@ -41,8 +42,8 @@ private Q_SLOTS:
     void init()
     {
         theApp.CloseMainWindow();
-        theApp.DisconnectDatabase();
-        theApp.LogOut();
+        ApplicationSession().DisconnectDatabase();
+        ApplicationSession().LogOut();
     }
 
     void loginOpensMaximisedMainWindow()
@@ -55,7 +56,7 @@ private Q_SLOTS:
         QVERIFY(theApp.InitInstance());
         QCOMPARE(driver.seen, QStringList{"CDlgLogin"});
         QVERIFY(boxes.Boxes().empty());
-        QVERIFY(theApp.m_bConnected);
+        QVERIFY(ApplicationSession().IsConnected());
         QVERIFY(theApp.m_pMainFrame && theApp.m_pDoc);
         QVERIFY(theApp.m_pMainFrame->isVisible());
         QVERIFY(theApp.m_pMainFrame->windowState() & Qt::WindowMaximized);
@@ -65,7 +66,7 @@ private Q_SLOTS:
                  theApp.m_pMainFrame->screen()->availableGeometry());
         QCOMPARE(theApp.m_pMainFrame->windowTitle(), QStringLiteral("Brisvale 관리자"));
         // The database records the operator with every change from here on.
-        QCOMPARE(theApp.Operator(), QStringLiteral("demo"));
+        QCOMPARE(ApplicationSession().Operator(), QStringLiteral("demo"));
         QVERIFY(ExecuteProcedureReturn(ProcedureCall(
                     "bp_SetCompanyCash", {1, 1000, QStringLiteral("시작 후 충전")})) > 0);
         QVERIFY(WaitUntilInDatabase(
@@ -128,7 +129,7 @@ private Q_SLOTS:
         QVERIFY(!theApp.InitInstance());
         QCOMPARE(boxes.Texts(), QStringList{"아이디나 비밀번호가 일치하지 않습니다."});
         QVERIFY(!theApp.m_pMainFrame);
-        QCOMPARE(theApp.Operator(), QString());
+        QCOMPARE(ApplicationSession().Operator(), QString());
     }
 
     void unreachableDatabaseEndsBeforeLogin()
@@ -143,8 +144,8 @@ private Q_SLOTS:
         QCOMPARE(boxes.Texts(), QStringList{"서버에 접속할수 없습니다."});
         QCOMPARE(boxes.Boxes().front().icon, MsgIcon::Exclamation);
         QCOMPARE(boxes.Boxes().front().caption, QStringLiteral("Tolvane"));
-        QVERIFY(!theApp.m_bConnected);
-        QVERIFY(theApp.m_hDbc == SQL_NULL_HDBC);
+        QVERIFY(!ApplicationSession().IsConnected());
+        QVERIFY(TestSessionHandle::Connection(ApplicationSession()) == SQL_NULL_HDBC);
         QVERIFY(!theApp.m_pMainFrame);
     }
 
@@ -162,7 +163,7 @@ private Q_SLOTS:
         QCOMPARE(boxes.Boxes().size(), size_t(1));
         QVERIFY(boxes.Texts().front().contains(QStringLiteral("다른 사용자")));
         QVERIFY(!boxes.Texts().front().contains(QStringLiteral("secret")));
-        QVERIFY(!theApp.m_bConnected);
+        QVERIFY(!ApplicationSession().IsConnected());
     }
 };
 

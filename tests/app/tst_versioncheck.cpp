@@ -100,7 +100,7 @@ private Q_SLOTS:
         QVERIFY(
             Openssl({"pkey", "-in", m_strEd25519Private, "-pubout", "-out", m_strEd25519Public}));
 
-        QVERIFY(ConnectTestSession(theApp));
+        QVERIFY(ConnectTestSession(ApplicationSession()));
     }
 
     void handOff_data()
@@ -224,7 +224,7 @@ private Q_SLOTS:
         QFETCH(int, reported);
         RecordingPlatform platform;
         SetRequiredVersion(stored);
-        QCOMPARE(CheckVersion(theApp, 100, true), passes);
+        QCOMPARE(CheckVersion(ApplicationSession(), 100, true), passes);
         QCOMPARE(LastRequiredVersion(), reported);
         // The reference database runs on this machine: its clock is ours.
         QVERIFY(platform.clockSettings.isEmpty());
@@ -239,13 +239,13 @@ private Q_SLOTS:
             [&](const QString& t, CDatabaseSession::Notice) { diagnostics << t; });
         QVERIFY(
             TestDatabase::Instance().Exec("ALTER FUNCTION bp_GetVersion() RENAME TO bp_gv_away"));
-        QVERIFY(!CheckVersion(theApp, 100, true));
+        QVERIFY(!CheckVersion(ApplicationSession(), 100, true));
         QCOMPARE(LastRequiredVersion(), 0);
         QCOMPARE(diagnostics.size(), 1);
         QVERIFY(
             TestDatabase::Instance().Exec("ALTER FUNCTION bp_gv_away() RENAME TO bp_GetVersion"));
-        QVERIFY(theApp.m_bConnected);
-        QVERIFY(CheckVersion(theApp, 100, true));
+        QVERIFY(ApplicationSession().IsConnected());
+        QVERIFY(CheckVersion(ApplicationSession(), 100, true));
         CDatabaseSession::SetDiagnosticsHandler({});
     }
 
@@ -298,7 +298,7 @@ private Q_SLOTS:
         QVERIFY(before.isValid());
         QCOMPARE(CheckVersion(session, console, synchronise), console == 100);
         const QDateTime after = serverTime();
-        QVERIFY(session.m_bConnected);
+        QVERIFY(session.IsConnected());
 
         if (!clockSet) {
             QVERIFY(platform.clockSettings.isEmpty());
@@ -338,7 +338,7 @@ private Q_SLOTS:
         RecordingPlatform platform;
         SetRequiredVersion("101");
         QTemporaryDir dir;
-        theApp.DisconnectDatabase();
+        ApplicationSession().DisconnectDatabase();
         theApp.m_strSettingsFile =
             WriteSettingsFile(dir.path(), TestDatabase::Instance().Settings());
         MessageBoxRecorder boxes;
@@ -418,7 +418,7 @@ $$;
             holder.ExecuteProcedureReturn(ProcedureCall("tst_hold_lock", {0}));
         });
 
-        theApp.DisconnectDatabase();
+        ApplicationSession().DisconnectDatabase();
         theApp.m_strSettingsFile = WriteSettingsFile(
             dir.path(), TestDatabase::Instance().Settings(),
             {"[update]", "sibling_folder=" + sibling, "publisher_key=" + m_strTrustedKey});
@@ -441,7 +441,7 @@ $$;
         QDir().mkpath(sibling);
         WriteFile(sibling + "/Zurrivo.dat", "#!/bin/sh\nexit 0\n");
         QVERIFY(Sign(m_strSigningKey, sibling + "/Zurrivo.dat"));
-        theApp.DisconnectDatabase();
+        ApplicationSession().DisconnectDatabase();
         theApp.m_strSettingsFile = WriteSettingsFile(
             dir.path(), TestDatabase::Instance().Settings(),
             {"[update]", "sibling_folder=" + sibling, "publisher_key=" + m_strTrustedKey});

@@ -73,6 +73,14 @@ private Q_SLOTS:
                                                 << "core/Formatting.h" << false;
         QTest::newRow("a dialog using db") << "dialogs/DlgMenu.cpp"
                                            << "db/Statement.h" << false;
+        QTest::newRow("a view reaching the frame") << "views/ViewShop.cpp"
+                                                   << "app/MainFrame.h" << true;
+        QTest::newRow("a view reaching the application") << "views/FormViewBase.h"
+                                                         << "app/TolvaneApp.h" << true;
+        QTest::newRow("a view using a dialog") << "views/ViewShop.cpp"
+                                               << "dialogs/DlgMenu.h" << false;
+        QTest::newRow("a dialog using the application") << "dialogs/AboutDlg.cpp"
+                                                        << "app/TolvaneApp.h" << false;
     }
 
     void includes()

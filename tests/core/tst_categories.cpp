@@ -4,6 +4,7 @@
 #include "app/TolvaneDoc.h"
 #include "core/Categories.h"
 #include "core/FixedLists.h"
+#include "support/SessionHandle.h"
 #include "support/TestDatabase.h"
 #include "widgets/CategoryChooser.h"
 #include "widgets/MessageBox.h"
@@ -30,7 +31,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(ConnectTestSession(theApp));
+        QVERIFY(ConnectTestSession(ApplicationSession()));
         theApp.m_pDoc = &m_doc;
     }
 
@@ -87,7 +88,7 @@ private Q_SLOTS:
     {
         QVERIFY(TestDatabase::Instance().Exec(
             QStringLiteral("ALTER FUNCTION bp_InitCategory() RENAME TO bp_InitCategory_gone")));
-        const uint64_t generation = theApp.Generation();
+        const uint64_t generation = ApplicationSession().Generation();
         {
             MessageBoxRecorder boxes;
             QVERIFY(m_doc.OnNewDocument()); // the console goes on without categories
@@ -96,14 +97,14 @@ private Q_SLOTS:
             QCOMPARE(boxes.Boxes()[0].buttons, MsgButtons::Ok);
             QCOMPARE(boxes.Boxes()[0].icon, MsgIcon::None);
         }
-        QCOMPARE(theApp.Generation(), generation);
+        QCOMPARE(ApplicationSession().Generation(), generation);
         QCOMPARE(int(m_doc.m_arrCategory.size()), 11);
         QVERIFY(TestDatabase::Instance().Exec(
             QStringLiteral("ALTER FUNCTION bp_InitCategory_gone() RENAME TO bp_InitCategory")));
 
         // A closed session fails the same way, and a fresh document then has
         // no categories at all.
-        theApp.DisconnectDatabase();
+        ApplicationSession().DisconnectDatabase();
         CTolvaneDoc fresh;
         {
             MessageBoxRecorder boxes;
@@ -111,9 +112,10 @@ private Q_SLOTS:
             QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("ERROR - bp_InitCategory")});
         }
         QVERIFY(fresh.m_arrCategory.empty());
-        QVERIFY(theApp.m_hDbc == SQL_NULL_HDBC); // not reopened
-        theApp.m_bConnected = theApp.ConnectDatabase();
-        QVERIFY(theApp.m_bConnected);
+        QVERIFY(TestSessionHandle::Connection(ApplicationSession()) ==
+                SQL_NULL_HDBC); // not reopened
+        ApplicationSession().ConnectDatabase();
+        QVERIFY(ApplicationSession().IsConnected());
     }
 
     void chooserFilling()

@@ -18,8 +18,10 @@ QList<QStringList> Query(CDatabaseSession& session, const QString& sql,
                          std::vector<SQLBIGINT> parameters = {})
 {
     QList<QStringList> rows;
-    SQLHSTMT hStmt = SQL_NULL_HSTMT;
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, session.m_hDbc, &hStmt)))
+    // The session's statement, driven by hand; it frees its handle.
+    CStatement statement(session);
+    SQLHSTMT hStmt = statement.Handle();
+    if (hStmt == SQL_NULL_HSTMT)
         return rows;
     for (size_t i = 0; i < parameters.size(); ++i)
         SQLBindParameter(hStmt, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0,
@@ -39,7 +41,6 @@ QList<QStringList> Query(CDatabaseSession& session, const QString& sql,
             rows << row;
         }
     }
-    SQLFreeHandle(SQL_HANDLE_STMT, hStmt);
     return rows;
 }
 

@@ -325,7 +325,7 @@ private Q_SLOTS:
         const int mark = LastChange(m_session);
         m_session.ExecuteProcedureReturn(call.Procedure());
         QCOMPARE(m_session.LastCallFailed(), fails);
-        QVERIFY(m_session.m_bConnected);
+        QVERIFY(m_session.IsConnected());
         QCOMPARE(Summary(ChangesAfter(m_session, mark)), QStringList());
     }
 
@@ -369,11 +369,11 @@ private Q_SLOTS:
         // session reopened binds the operator again, without the password.
         QVERIFY(TestDatabase::Instance().EndOtherConnections());
         QVERIFY(!credit(3));
-        QVERIFY(session.m_bConnected);
+        QVERIFY(session.IsConnected());
         QVERIFY(credit(4));
         // The test's own session ended with it.
         m_session.DisconnectDatabase();
-        m_session.m_bConnected = m_session.ConnectDatabase();
+        m_session.ConnectDatabase();
         QList<Change> changes = ChangesAfter(session, mark);
         QCOMPARE(changes.size(), 2);
         for (const Change& change : changes) {
@@ -401,7 +401,7 @@ private Q_SLOTS:
         // asks for the password again.
         QCOMPARE(told, QList{CDatabaseSession::Notice::LoginEnded});
         m_session.DisconnectDatabase();
-        m_session.m_bConnected = m_session.ConnectDatabase();
+        m_session.ConnectDatabase();
         QCOMPARE(ChangesAfter(m_session, mark).size(), 0);
         QCOMPARE(m_session.LogIn(QStringLiteral("kim"), QStringLiteral("kim1234")), 1);
     }

@@ -320,9 +320,9 @@ private Q_SLOTS:
         session.SetConnectionSettings(settings);
         QElapsedTimer clock;
         clock.start();
-        session.m_bConnected = session.ConnectDatabase();
+        session.ConnectDatabase();
         const qint64 elapsed = clock.elapsed();
-        QVERIFY(session.m_bConnected);
+        QVERIFY(session.IsConnected());
         // libpq waits up to its whole timeout on each host it tries.
         QVERIFY2(elapsed < 4000, qPrintable(QString::number(elapsed)));
         QVERIFY2(elapsed > 1000, qPrintable(QString::number(elapsed)));
@@ -357,8 +357,8 @@ private Q_SLOTS:
         settings.password = QStringLiteral("pw};Database=%1;{").arg(db.Name());
         CDatabaseSession session;
         session.SetConnectionSettings(settings);
-        session.m_bConnected = session.ConnectDatabase();
-        QVERIFY(session.m_bConnected);
+        session.ConnectDatabase();
+        QVERIFY(session.IsConnected());
         CStatement statement(session);
         statement.BindColumns({ColumnType::Text});
         QVERIFY(SQL_SUCCEEDED(session.ExecuteProcedure(

@@ -7,6 +7,7 @@
 #include "db/Statement.h"
 #include "support/OtherClient.h"
 #include "support/PgCluster.h"
+#include "support/SessionHandle.h"
 #include "support/TestDatabase.h"
 
 #include <QtTest>
@@ -324,9 +325,9 @@ private Q_SLOTS:
         // The first operator's credit, not yet committed.
         CDatabaseSession first;
         QVERIFY(ConnectTestSession(first));
-        QVERIFY(SQL_SUCCEEDED(SQLSetConnectAttr(first.m_hDbc, SQL_ATTR_AUTOCOMMIT,
-                                                reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF),
-                                                SQL_IS_UINTEGER)));
+        QVERIFY(SQL_SUCCEEDED(
+            SQLSetConnectAttr(TestSessionHandle::Connection(first), SQL_ATTR_AUTOCOMMIT,
+                              reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), SQL_IS_UINTEGER)));
         QVERIFY(first.ExecuteProcedureReturn(
                     ProcedureCall(setProcedure, {code, 100, QStringLiteral("먼저")})) >= 1);
 
@@ -335,7 +336,8 @@ private Q_SLOTS:
         second.Start(kLogInTestOperatorSql +
                      QStringLiteral("SELECT %1(%2, 200, '나중')").arg(setProcedure).arg(code));
         QVERIFY(OtherClient::WaitForLock());
-        QVERIFY(SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, first.m_hDbc, SQL_COMMIT)));
+        QVERIFY(SQL_SUCCEEDED(
+            SQLEndTran(SQL_HANDLE_DBC, TestSessionHandle::Connection(first), SQL_COMMIT)));
         bool ran = false;
         const QString output = second.Output(&ran);
         QVERIFY2(ran, qPrintable(output));

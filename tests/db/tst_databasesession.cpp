@@ -247,7 +247,7 @@ private Q_SLOTS:
         QVERIFY(statement.Handle() == SQL_NULL_HSTMT);
         QVERIFY(!statement.Fetch());
         statement.Close();
-        QVERIFY(m_session.m_bConnected);
+        QVERIFY(m_session.IsConnected());
         QCOMPARE(
             m_session.ExecuteProcedureReturn(ProcedureCall("tst_length", {QStringLiteral("abc")})),
             3);
@@ -286,7 +286,7 @@ private Q_SLOTS:
         QCOMPARE(m_session.ExecuteProcedureReturn(ProcedureCall("tst_fail_return")), 0);
         QVERIFY(m_diagnostics.isEmpty());
         QVERIFY(m_session.Generation() > generation);
-        QVERIFY(m_session.m_bConnected);
+        QVERIFY(m_session.IsConnected());
     }
 
     // A call that finds the session closed reopens it and runs: the first
@@ -294,7 +294,7 @@ private Q_SLOTS:
     void closedSessionReopensAndRuns()
     {
         m_session.DisconnectDatabase();
-        QVERIFY(!m_session.m_bConnected);
+        QVERIFY(!m_session.IsConnected());
         {
             CStatement statement(m_session);
             statement.BindColumns(
@@ -305,13 +305,13 @@ private Q_SLOTS:
             statement.Close();
             QCOMPARE(statement.ReturnValue(), 5);
         }
-        QVERIFY(m_session.m_bConnected);
+        QVERIFY(m_session.IsConnected());
 
         m_session.DisconnectDatabase();
         QCOMPARE(m_session.ExecuteProcedureReturn(ProcedureCall(
                      "bp_Login", {QStringLiteral("demo"), QStringLiteral("demo1234")})),
                  1);
-        QVERIFY(m_session.m_bConnected);
+        QVERIFY(m_session.IsConnected());
         QVERIFY(m_diagnostics.isEmpty());
     }
 
@@ -326,7 +326,7 @@ private Q_SLOTS:
         CStatement statement(session);
         QCOMPARE(session.ExecuteProcedure(statement, ProcedureCall("bp_InitCategory")),
                  int(SQL_ERROR));
-        QVERIFY(!session.m_bConnected);
+        QVERIFY(!session.IsConnected());
         QCOMPARE(m_diagnostics, QStringList{kCannotConnect});
         // A call whose value comes back leaves the telling to its caller,
         // which learns why it failed: one box for one press.
@@ -348,8 +348,8 @@ private Q_SLOTS:
         settings.database = QStringLiteral("outage");
         CDatabaseSession session;
         session.SetConnectionSettings(settings);
-        session.m_bConnected = session.ConnectDatabase();
-        QVERIFY(session.m_bConnected);
+        session.ConnectDatabase();
+        QVERIFY(session.IsConnected());
         QVERIFY(LogInTestOperator(session));
         const auto categoryRows = [&session](int* rows) {
             CStatement statement(session);
@@ -368,7 +368,7 @@ private Q_SLOTS:
         QVERIFY(!SQL_SUCCEEDED(categoryRows(&rows)));
         QVERIFY(!m_diagnostics.isEmpty());
         QVERIFY(!m_diagnostics.contains(kCannotConnect));
-        QVERIFY(!session.m_bConnected);
+        QVERIFY(!session.IsConnected());
 
         m_diagnostics.clear();
         QVERIFY(!SQL_SUCCEEDED(categoryRows(&rows)));
@@ -379,7 +379,7 @@ private Q_SLOTS:
         m_diagnostics.clear();
         QVERIFY(SQL_SUCCEEDED(categoryRows(&rows)));
         QCOMPARE(rows, 11);
-        QVERIFY(session.m_bConnected);
+        QVERIFY(session.IsConnected());
         QVERIFY(m_diagnostics.isEmpty());
     }
 
@@ -391,8 +391,8 @@ private Q_SLOTS:
         settings.queryTimeout = 1;
         CDatabaseSession session;
         session.SetConnectionSettings(settings);
-        session.m_bConnected = session.ConnectDatabase();
-        QVERIFY(session.m_bConnected);
+        session.ConnectDatabase();
+        QVERIFY(session.IsConnected());
         const uint64_t generation = session.Generation();
         CStatement statement(session);
         QVERIFY(
@@ -401,7 +401,7 @@ private Q_SLOTS:
         QVERIFY2(m_diagnostics[0].startsWith(QStringLiteral("SQLSTATE:")),
                  qPrintable(m_diagnostics[0]));
         QVERIFY(session.Generation() > generation);
-        QVERIFY(session.m_bConnected);
+        QVERIFY(session.IsConnected());
     }
 
     // A server process that stops answering under a running call (here
@@ -414,8 +414,8 @@ private Q_SLOTS:
         settings.queryTimeout = 1;
         CDatabaseSession session;
         session.SetConnectionSettings(settings);
-        session.m_bConnected = session.ConnectDatabase();
-        QVERIFY(session.m_bConnected);
+        session.ConnectDatabase();
+        QVERIFY(session.IsConnected());
         const int backend = session.ExecuteProcedureReturn(ProcedureCall("pg_backend_pid"));
         QVERIFY(backend > 0);
 
@@ -429,7 +429,7 @@ private Q_SLOTS:
         QVERIFY(m_diagnostics.size() <= 3);
         QVERIFY(!statement.Fetch());
 
-        QVERIFY(session.m_bConnected);
+        QVERIFY(session.IsConnected());
         const int next = session.ExecuteProcedureReturn(ProcedureCall("pg_backend_pid"));
         QVERIFY(next > 0 && next != backend);
     }
@@ -444,8 +444,8 @@ private Q_SLOTS:
         settings.database = QStringLiteral("restart");
         CDatabaseSession session;
         session.SetConnectionSettings(settings);
-        session.m_bConnected = session.ConnectDatabase();
-        QVERIFY(session.m_bConnected);
+        session.ConnectDatabase();
+        QVERIFY(session.IsConnected());
         QVERIFY(LogInTestOperator(session));
 
         QVERIFY(cluster.Stop());
@@ -456,7 +456,7 @@ private Q_SLOTS:
         QVERIFY(!SQL_SUCCEEDED(session.ExecuteProcedure(first, ProcedureCall("bp_InitCategory"))));
         QVERIFY(!m_diagnostics.isEmpty());
         QVERIFY(m_diagnostics.size() <= 3);
-        QVERIFY(session.m_bConnected);
+        QVERIFY(session.IsConnected());
 
         CStatement next(session);
         next.BindColumns({ColumnType::Short, ColumnType::Text});
@@ -482,7 +482,7 @@ private Q_SLOTS:
         QCOMPARE(ProcedureCall("bp_SelectCustomer").SelectText(),
                  QStringLiteral("SELECT * FROM bp_SelectCustomer()"));
         QCOMPARE(m_session.ExecuteProcedureReturn(ProcedureCall("bp_Login; SELECT 1")), 0);
-        QVERIFY(m_session.m_bConnected);
+        QVERIFY(m_session.IsConnected());
     }
 };
 

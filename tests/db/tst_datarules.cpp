@@ -6,6 +6,7 @@
 #include "db/Statement.h"
 #include "support/OtherClient.h"
 #include "support/PgCluster.h"
+#include "support/SessionHandle.h"
 #include "support/TestDatabase.h"
 
 #include <QtTest>
@@ -311,9 +312,9 @@ private Q_SLOTS:
         const QString name = QStringLiteral("동시에 만든 그룹");
         CDatabaseSession first;
         QVERIFY(ConnectTestSession(first));
-        QVERIFY(SQL_SUCCEEDED(SQLSetConnectAttr(first.m_hDbc, SQL_ATTR_AUTOCOMMIT,
-                                                reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF),
-                                                SQL_IS_UINTEGER)));
+        QVERIFY(SQL_SUCCEEDED(
+            SQLSetConnectAttr(TestSessionHandle::Connection(first), SQL_ATTR_AUTOCOMMIT,
+                              reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), SQL_IS_UINTEGER)));
         const int added =
             first.ExecuteProcedureReturn(ProcedureCall("bp_SetGroupMenu", {9102, 0, 0, 5, name}));
         QVERIFY(added > 0);
@@ -323,7 +324,8 @@ private Q_SLOTS:
         second.Start(kLogInTestOperatorSql +
                      QStringLiteral("SELECT bp_SetGroupMenu(9102, 0, 0, 6, '%1')").arg(name));
         QVERIFY(OtherClient::WaitForLock());
-        QVERIFY(SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, first.m_hDbc, SQL_COMMIT)));
+        QVERIFY(SQL_SUCCEEDED(
+            SQLEndTran(SQL_HANDLE_DBC, TestSessionHandle::Connection(first), SQL_COMMIT)));
         QCOMPARE(second.Output(), QStringLiteral("-1"));
         QCOMPARE(GroupNames(9102).count(name), 1);
 

@@ -154,18 +154,18 @@ private Q_SLOTS:
         settings.login = QStringLiteral("tolvane");
         settings.database = kDatabase;
         settings.queryTimeout = 2;
-        theApp.SetConnectionSettings(settings);
+        ApplicationSession().SetConnectionSettings(settings);
     }
 
     void init()
     {
         // Every case starts with the console on the primary, as after start-up.
-        theApp.DisconnectDatabase();
-        theApp.m_bConnected = theApp.ConnectDatabase();
-        QVERIFY(theApp.m_bConnected);
+        ApplicationSession().DisconnectDatabase();
+        ApplicationSession().ConnectDatabase();
+        QVERIFY(ApplicationSession().IsConnected());
         // Logged in once; every later connection binds the operator again.
-        if (theApp.Operator().isEmpty())
-            QVERIFY(LogInTestOperator(theApp));
+        if (ApplicationSession().Operator().isEmpty())
+            QVERIFY(LogInTestOperator(ApplicationSession()));
         QVERIFY(NoConsoleSessionOnStandby());
         if (!m_doc)
             m_doc = std::make_unique<LoadedDocument>();
@@ -182,7 +182,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         m_doc.reset();
-        theApp.DisconnectDatabase();
+        ApplicationSession().DisconnectDatabase();
     }
 
     // A save the editor reported as done is on the standby before the
@@ -269,7 +269,7 @@ private Q_SLOTS:
             clock.start();
             Save(dialog.get());
             const qint64 elapsed = clock.elapsed();
-            QVERIFY2(elapsed < 1000 * theApp.GetConnectionSettings().loginTimeout,
+            QVERIFY2(elapsed < 1000 * ApplicationSession().GetConnectionSettings().loginTimeout,
                      qPrintable(QString::number(elapsed)));
             // One box for the press: the server is away.
             QCOMPARE(boxes.Texts(), QStringList{kCannotConnect});
@@ -286,14 +286,14 @@ private Q_SLOTS:
     // session. Nothing is ended there.
     void hungProcessIsNotEndedOnTheNewPrimary()
     {
-        ConnectionSettings settings = theApp.GetConnectionSettings();
+        ConnectionSettings settings = ApplicationSession().GetConnectionSettings();
         settings.server = m_pStandby->SocketDir() + QLatin1Char(',') + m_pPrimary->SocketDir();
         settings.queryTimeout = 1;
         MessageBoxRecorder boxes;
         CDatabaseSession session;
         session.SetConnectionSettings(settings);
-        session.m_bConnected = session.ConnectDatabase();
-        QVERIFY(session.m_bConnected);
+        session.ConnectDatabase();
+        QVERIFY(session.IsConnected());
         const int backend = session.ExecuteProcedureReturn(ProcedureCall("pg_backend_pid"));
         QVERIFY(backend > 0);
         QCOMPARE(kill(pid_t(backend), SIGSTOP), 0);
@@ -316,7 +316,7 @@ private Q_SLOTS:
         statement.BindColumns({ColumnType::Short, ColumnType::Text});
         QVERIFY(
             !SQL_SUCCEEDED(session.ExecuteProcedure(statement, ProcedureCall("bp_InitCategory"))));
-        QVERIFY(session.m_bConnected);
+        QVERIFY(session.IsConnected());
         statement.Close();
         QVERIFY(session.ExecuteProcedureReturn(ProcedureCall("pg_backend_pid")) > 0);
         session.DisconnectDatabase();

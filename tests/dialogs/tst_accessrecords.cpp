@@ -4,7 +4,6 @@
 // recorded it; without the `export` right the saves and copies of several
 // rows are disabled, the right named; "접속 기록" shows the records newest
 // first, filters them and brings older ones on "더 보기".
-#include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/RibbonBar.h"
 #include "app/RibbonTab.h"
@@ -17,6 +16,7 @@
 #include "support/TestDatabase.h"
 #include "views/ViewCustomer.h"
 #include "views/ViewShop.h"
+#include "widgets/CommandIds.h"
 #include "widgets/FileDialog.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ReportGrid.h"
@@ -157,7 +157,7 @@ private Q_SLOTS:
         m_doc.reset();
     }
 
-    void init() { QCOMPARE(theApp.LogIn(kDemo, kDemoPassword), 1); }
+    void init() { QCOMPARE(ApplicationSession().LogIn(kDemo, kDemoPassword), 1); }
 
     // No reason, no file and no record: the dialog cancelled, or 확인
     // pressed without a choice or with 기타 and no words (said, and the
@@ -302,10 +302,10 @@ private Q_SLOTS:
     // row still copies; the shops' lists save as before.
     void withoutTheRightSavesAndCopiesAreDisabled()
     {
-        QCOMPARE(theApp.LogIn(kReader, kReaderPassword), 1);
+        QCOMPARE(ApplicationSession().LogIn(kReader, kReaderPassword), 1);
         m_frame->ApplyOperatorRights();
         const auto back = qScopeGuard([this] {
-            theApp.LogIn(kDemo, kDemoPassword);
+            ApplicationSession().LogIn(kDemo, kDemoPassword);
             m_frame->ApplyOperatorRights();
         });
         CReportGrid* grid = m_view->m_wndCustomerList;

@@ -262,9 +262,9 @@ private Q_SLOTS:
         const auto grantAgain = qScopeGuard([] {
             TestDatabase::Instance().Exec("INSERT INTO operator_rights (operator_id, right_code) "
                                           "VALUES ('demo', 'money')");
-            theApp.ReadLoginInfo();
+            ApplicationSession().ReadLoginInfo();
         });
-        QVERIFY(theApp.ReadLoginInfo());
+        QVERIFY(ApplicationSession().ReadLoginInfo());
         MessageBoxRecorder boxes;
         auto dialog = CashList(true);
         QVERIFY(ShowActive(dialog.get()));
@@ -276,8 +276,8 @@ private Q_SLOTS:
                        .arg(Owner(true)))
                 .toInt();
         QCOMPARE(
-            theApp.ExecuteProcedureReturn(ProcedureCall(QStringLiteral("bp_CorrectCompanyCash"),
-                                                        {movement, QStringLiteral("권한 없음")})),
+            ApplicationSession().ExecuteProcedureReturn(ProcedureCall(
+                QStringLiteral("bp_CorrectCompanyCash"), {movement, QStringLiteral("권한 없음")})),
             0);
         QCOMPARE(
             Scalar(QStringLiteral("SELECT count(*) FROM cash_movements WHERE %1").arg(Owner(true))),
@@ -293,7 +293,8 @@ private Q_SLOTS:
         const QString procedure = shop ? QStringLiteral("bp_CorrectCompanyCash")
                                        : QStringLiteral("bp_CorrectCustomerCash");
         const auto correct = [&](int code, const QString& reason) {
-            return theApp.ExecuteProcedureReturn(ProcedureCall(procedure, {code, reason}));
+            return ApplicationSession().ExecuteProcedureReturn(
+                ProcedureCall(procedure, {code, reason}));
         };
         const int movement = Credit(shop, 2000, QStringLiteral("충전"));
         QCOMPARE(correct(movement, QString()), -2);

@@ -21,14 +21,14 @@ namespace {
 
 int ShopCode(const QString& name)
 {
-    CStatement statement(theApp);
+    CStatement statement(ApplicationSession());
     statement.BindColumns({ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Text,
                            ColumnType::Text, ColumnType::Long, ColumnType::Long, ColumnType::Long,
                            ColumnType::Long, ColumnType::Long, ColumnType::Long, ColumnType::Text,
                            ColumnType::Text, ColumnType::Text, ColumnType::Text});
     int code = 0;
-    if (SQL_SUCCEEDED(
-            theApp.ExecuteProcedure(statement, ProcedureCall("bp_SelectShopData", {0})))) {
+    if (SQL_SUCCEEDED(ApplicationSession().ExecuteProcedure(
+            statement, ProcedureCall("bp_SelectShopData", {0})))) {
         while (statement.Fetch())
             if (statement.Text(2) == name)
                 code = statement.Long(1);

@@ -2,7 +2,6 @@
 // in Korean with what was typed kept, the two new passwords compared before
 // any call, a change binding the operator with a new token (from the ribbon
 // and from the login box), and a locked identifier told at the login.
-#include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/RibbonBar.h"
 #include "app/TolvaneApp.h"
@@ -12,6 +11,7 @@
 #include "support/AppFixture.h"
 #include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
+#include "widgets/CommandIds.h"
 #include "widgets/MessageBox.h"
 
 #include <QLabel>
@@ -54,7 +54,7 @@ int LogInElsewhere(const QString& id, const QString& password)
 {
     CDatabaseSession session;
     session.SetConnectionSettings(TestDatabase::Instance().Settings());
-    session.m_bConnected = session.ConnectDatabase();
+    session.ConnectDatabase();
     return session.LogIn(id, password);
 }
 
@@ -126,9 +126,9 @@ private Q_SLOTS:
         QFETCH(QString, confirm);
         QFETCH(QString, told);
         // As from the login box: no operator bound on the connection.
-        theApp.LogOut();
-        theApp.DisconnectDatabase();
-        theApp.m_bConnected = theApp.ConnectDatabase();
+        ApplicationSession().LogOut();
+        ApplicationSession().DisconnectDatabase();
+        ApplicationSession().ConnectDatabase();
         MessageBoxRecorder boxes;
         CDlgChangePassword dialog;
         dialog.show();
@@ -144,7 +144,8 @@ private Q_SLOTS:
 
     void changedFromTheRibbonWithANewToken()
     {
-        QCOMPARE(theApp.LogIn(QStringLiteral("jung"), QStringLiteral("Jung-pass1")), 1);
+        QCOMPARE(ApplicationSession().LogIn(QStringLiteral("jung"), QStringLiteral("Jung-pass1")),
+                 1);
         MessageBoxRecorder boxes;
         LoadedDocument document;
         CMainFrame frame;
@@ -167,22 +168,22 @@ private Q_SLOTS:
         action->trigger();
         QCOMPARE(driver.seen, QStringList{QStringLiteral("CDlgChangePassword")});
         QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("비밀번호가 변경되었습니다.")});
-        QCOMPARE(theApp.Operator(), QStringLiteral("jung"));
+        QCOMPARE(ApplicationSession().Operator(), QStringLiteral("jung"));
 
         // The old password is gone, the new one logs in; the session's new
         // token binds the operator on the next connection.
         QCOMPARE(LogInElsewhere(QStringLiteral("jung"), QStringLiteral("Jung-pass1")), 0);
         QVERIFY(TestDatabase::Instance().EndOtherConnections());
-        theApp.TouchLogin(); // finds the connection gone and opens another
-        QCOMPARE(theApp.TouchLogin(), 1);
-        QCOMPARE(theApp.Login().operatorId, QStringLiteral("jung"));
+        ApplicationSession().TouchLogin(); // finds the connection gone and opens another
+        QCOMPARE(ApplicationSession().TouchLogin(), 1);
+        QCOMPARE(ApplicationSession().Login().operatorId, QStringLiteral("jung"));
     }
 
     void changedFromTheLoginBoxLogsIn()
     {
-        theApp.LogOut();
-        theApp.DisconnectDatabase();
-        theApp.m_bConnected = theApp.ConnectDatabase();
+        ApplicationSession().LogOut();
+        ApplicationSession().DisconnectDatabase();
+        ApplicationSession().ConnectDatabase();
         MessageBoxRecorder boxes;
         ModalDriver driver;
         driver.handlers["CDlgChangePassword"] = [](QDialog* dialog) {
@@ -200,8 +201,8 @@ private Q_SLOTS:
         login.GetDlgItem<QLineEdit>(CDlgLogin::IDC_EDIT_ID)->setText(kPark);
         login.GetDlgItem<QPushButton>(CDlgLogin::IDC_CHANGE_PASSWORD)->click();
         QCOMPARE(login.result(), int(QDialog::Accepted));
-        QCOMPARE(theApp.Operator(), kPark);
-        QVERIFY(theApp.Login().known);
+        QCOMPARE(ApplicationSession().Operator(), kPark);
+        QVERIFY(ApplicationSession().Login().known);
         QCOMPARE(LogInElsewhere(kPark, QStringLiteral("Park-pass2!")), 1);
     }
 

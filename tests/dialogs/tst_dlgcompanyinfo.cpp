@@ -25,15 +25,15 @@ namespace {
 // A shop as bp_GetShopData returns it, every column as text.
 QStringList StoredShop(int code)
 {
-    CStatement statement(theApp);
+    CStatement statement(ApplicationSession());
     statement.BindColumns({ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Text,
                            ColumnType::Text, ColumnType::Long, ColumnType::Long, ColumnType::Short,
                            ColumnType::Long, ColumnType::Long, ColumnType::Long, ColumnType::Text,
                            ColumnType::Text, ColumnType::Text, ColumnType::Text, ColumnType::Text,
                            ColumnType::Long, ColumnType::Long});
     QStringList shop;
-    if (SQL_SUCCEEDED(
-            theApp.ExecuteProcedure(statement, ProcedureCall("bp_GetShopData", {code})))) {
+    if (SQL_SUCCEEDED(ApplicationSession().ExecuteProcedure(
+            statement, ProcedureCall("bp_GetShopData", {code})))) {
         if (statement.Fetch()) {
             shop << statement.Text(2) << statement.Text(3) << statement.Text(4) << statement.Text(5)
                  << QString::number(statement.Long(6)) << QString::number(statement.Long(7))
@@ -50,11 +50,11 @@ QStringList StoredShop(int code)
 
 int LatestShopCode()
 {
-    CStatement statement(theApp);
+    CStatement statement(ApplicationSession());
     statement.BindColumns({ColumnType::Long});
     int latest = 0;
-    if (SQL_SUCCEEDED(
-            theApp.ExecuteProcedure(statement, ProcedureCall("bp_SelectShopData", {0})))) {
+    if (SQL_SUCCEEDED(ApplicationSession().ExecuteProcedure(
+            statement, ProcedureCall("bp_SelectShopData", {0})))) {
         while (statement.Fetch())
             latest = std::max(latest, statement.Long(1));
         statement.Close();
@@ -251,7 +251,7 @@ private Q_SLOTS:
         else
             QCOMPARE(boxes.Texts().size(), 1);
         QVERIFY(!Item<QPushButton>(editor, CDlgCompanyInfo::IDC_SAVE)->isEnabled());
-        QVERIFY(theApp.m_bConnected);
+        QVERIFY(ApplicationSession().IsConnected());
         QCOMPARE(StoredShop(code), before);
     }
 

@@ -27,7 +27,7 @@ namespace {
 // start day|end day|title|region|address", keyed by code.
 QMap<int, QString> Events()
 {
-    CStatement statement(theApp);
+    CStatement statement(ApplicationSession());
     statement.BindColumns({ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Text,
                            ColumnType::Timestamp, ColumnType::Timestamp, ColumnType::Long,
                            ColumnType::Long, ColumnType::Long, ColumnType::Long, ColumnType::Text});
@@ -35,7 +35,8 @@ QMap<int, QString> Events()
     auto day = [](const SQL_TIMESTAMP_STRUCT& t) {
         return QDate(t.year, t.month, t.day).toString(Qt::ISODate);
     };
-    if (SQL_SUCCEEDED(theApp.ExecuteProcedure(statement, ProcedureCall("bp_SelectEvent", {0})))) {
+    if (SQL_SUCCEEDED(ApplicationSession().ExecuteProcedure(
+            statement, ProcedureCall("bp_SelectEvent", {0})))) {
         while (statement.Fetch())
             events[statement.Long(1)] = QStringList{QString::number(statement.Long(9)),
                                                     QString::number(statement.Long(8)),

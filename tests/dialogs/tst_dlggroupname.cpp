@@ -18,11 +18,11 @@ namespace {
 
 QStringList GroupNames(int shopCode)
 {
-    CStatement statement(theApp);
+    CStatement statement(ApplicationSession());
     statement.BindColumns({ColumnType::Long, ColumnType::Text, ColumnType::Long});
     QStringList names;
-    if (SQL_SUCCEEDED(
-            theApp.ExecuteProcedure(statement, ProcedureCall("bp_SelectMenuGroup", {shopCode})))) {
+    if (SQL_SUCCEEDED(ApplicationSession().ExecuteProcedure(
+            statement, ProcedureCall("bp_SelectMenuGroup", {shopCode})))) {
         while (statement.Fetch())
             names << statement.Text(2);
         statement.Close();

@@ -39,11 +39,11 @@ struct Group
 
 QList<Group> Groups(int shopCode)
 {
-    CStatement statement(theApp);
+    CStatement statement(ApplicationSession());
     statement.BindColumns({ColumnType::Long, ColumnType::Text, ColumnType::Long});
     QList<Group> groups;
-    if (SQL_SUCCEEDED(
-            theApp.ExecuteProcedure(statement, ProcedureCall("bp_SelectMenuGroup", {shopCode})))) {
+    if (SQL_SUCCEEDED(ApplicationSession().ExecuteProcedure(
+            statement, ProcedureCall("bp_SelectMenuGroup", {shopCode})))) {
         while (statement.Fetch())
             groups.append({statement.Long(1), statement.Text(2), statement.Long(3)});
         statement.Close();
@@ -63,12 +63,12 @@ int GroupCode(int shopCode, const QString& name)
 // keyed by item code.
 QMap<int, QString> Menus(int shopCode)
 {
-    CStatement statement(theApp);
+    CStatement statement(ApplicationSession());
     statement.BindColumns({ColumnType::Long, ColumnType::Long, ColumnType::Long, ColumnType::Text,
                            ColumnType::Long, ColumnType::Text, ColumnType::Long, ColumnType::Text});
     QMap<int, QString> menus;
-    if (SQL_SUCCEEDED(
-            theApp.ExecuteProcedure(statement, ProcedureCall("bp_SelectMenu", {shopCode})))) {
+    if (SQL_SUCCEEDED(ApplicationSession().ExecuteProcedure(
+            statement, ProcedureCall("bp_SelectMenu", {shopCode})))) {
         while (statement.Fetch())
             menus[statement.Long(1)] =
                 QStringList{QString::number(statement.Long(3)), QString::number(statement.Long(7)),

@@ -26,13 +26,13 @@ struct StoredLink
 // The power link as the database keeps it, read the way the shop view does.
 StoredLink ReadLink(int code)
 {
-    CStatement statement(theApp);
+    CStatement statement(ApplicationSession());
     statement.BindColumns({ColumnType::Long, ColumnType::Long, ColumnType::Text, ColumnType::Text,
                            ColumnType::Long, ColumnType::Timestamp, ColumnType::Timestamp,
                            ColumnType::Long, ColumnType::Long});
     StoredLink link;
-    if (!SQL_SUCCEEDED(
-            theApp.ExecuteProcedure(statement, ProcedureCall("bp_SelectPowerLink", {0}))))
+    if (!SQL_SUCCEEDED(ApplicationSession().ExecuteProcedure(
+            statement, ProcedureCall("bp_SelectPowerLink", {0}))))
         return link;
     auto text = [](const SQL_TIMESTAMP_STRUCT& t) {
         return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second))
@@ -49,11 +49,11 @@ StoredLink ReadLink(int code)
 
 int LatestLinkOf(int shopCode)
 {
-    CStatement statement(theApp);
+    CStatement statement(ApplicationSession());
     statement.BindColumns({ColumnType::Long, ColumnType::Long});
     int latest = 0;
-    if (SQL_SUCCEEDED(
-            theApp.ExecuteProcedure(statement, ProcedureCall("bp_SelectPowerLink", {0})))) {
+    if (SQL_SUCCEEDED(ApplicationSession().ExecuteProcedure(
+            statement, ProcedureCall("bp_SelectPowerLink", {0})))) {
         while (statement.Fetch())
             if (statement.Long(2) == shopCode)
                 latest = std::max(latest, statement.Long(1));
@@ -155,8 +155,8 @@ private Q_SLOTS:
         QVERIFY(TestDatabase::Instance().Exec(
             QStringLiteral("ALTER DATABASE %1 SET timezone = 'Europe/Berlin'").arg(database)));
         const auto reconnect = [] {
-            theApp.DisconnectDatabase();
-            theApp.m_bConnected = theApp.ConnectDatabase();
+            ApplicationSession().DisconnectDatabase();
+            ApplicationSession().ConnectDatabase();
         };
         reconnect();
         const auto restore = qScopeGuard([&] {
@@ -164,7 +164,7 @@ private Q_SLOTS:
                 QStringLiteral("ALTER DATABASE %1 RESET timezone").arg(database));
             reconnect();
         });
-        QVERIFY(theApp.m_bConnected);
+        QVERIFY(ApplicationSession().IsConnected());
 
         MessageBoxRecorder boxes;
         CDlgSetPowerLink dialog;
@@ -212,7 +212,7 @@ private Q_SLOTS:
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QVERIFY(dialog.GetDlgItem<QCheckBox>(CDlgSetPowerLink::IDC_ADVERTISE)->isChecked());
         QCOMPARE(dialog.GetDlgItem<QLineEdit>(CDlgSetPowerLink::IDC_AD_ORDER)->text(), "3");
-        QVERIFY(theApp.m_bConnected);
+        QVERIFY(ApplicationSession().IsConnected());
     }
 };
 

@@ -70,11 +70,11 @@ QString Text(const QWidget& dialog, int id)
 // procedures; the movements as "amount|balance|memo", newest first.
 QStringList Movements(bool shop, int code)
 {
-    CStatement statement(theApp);
+    CStatement statement(ApplicationSession());
     statement.BindColumns(
         {ColumnType::Long, ColumnType::Long, ColumnType::Text, ColumnType::Timestamp});
     QStringList movements;
-    if (SQL_SUCCEEDED(theApp.ExecuteProcedureReturnRows(
+    if (SQL_SUCCEEDED(ApplicationSession().ExecuteProcedureReturnRows(
             statement,
             ProcedureCall(shop ? "bp_SelectCashList" : "bp_SelectCustomerCashList", {code})))) {
         while (statement.Fetch())
@@ -355,7 +355,7 @@ private Q_SLOTS:
     // written by the owner's login with no operator; read again on "조회".
     void changeHistories()
     {
-        QCOMPARE(theApp.LogIn(QStringLiteral("kim"), QStringLiteral("kim1234")), 1);
+        QCOMPARE(ApplicationSession().LogIn(QStringLiteral("kim"), QStringLiteral("kim1234")), 1);
         const auto run = [](const char* procedure, std::initializer_list<QVariant> arguments) {
             return ExecuteProcedureReturn(ProcedureCall(QString::fromLatin1(procedure), arguments));
         };
@@ -417,7 +417,7 @@ private Q_SLOTS:
         QCOMPARE(rows.at(1).at(3), QStringLiteral("등록"));
         QCOMPARE(rows.at(2).mid(2, 2),
                  (QStringList{QStringLiteral("고객 %1").arg(kOtherCustomer), "등록"}));
-        theApp.LogOut();
+        ApplicationSession().LogOut();
     }
 
     // A long history: the newest 1,000 changes, then 1,000 more on each
@@ -425,7 +425,7 @@ private Q_SLOTS:
     void aLongHistoryComesAThousandAtATime()
     {
         // The test before logged its operator out.
-        QVERIFY(LogInTestOperator(theApp));
+        QVERIFY(LogInTestOperator(ApplicationSession()));
         QVERIFY(TestDatabase::Instance().Exec(
             QStringLiteral("INSERT INTO shops (shop_code, shop_name) VALUES (9002, '긴이력'); "
                            "DO $$ BEGIN FOR i IN 1..2499 LOOP "

@@ -87,11 +87,11 @@ QStringList Times(const ProcedureCall& call, int columns, bool returnRows)
 {
     std::vector<ColumnType> types(size_t(columns - 1), ColumnType::Text);
     types.push_back(ColumnType::Timestamp);
-    CStatement statement(theApp);
+    CStatement statement(ApplicationSession());
     statement.BindColumns(types);
     QStringList times;
-    const int rc = returnRows ? theApp.ExecuteProcedureReturnRows(statement, call)
-                              : theApp.ExecuteProcedure(statement, call);
+    const int rc = returnRows ? ApplicationSession().ExecuteProcedureReturnRows(statement, call)
+                              : ApplicationSession().ExecuteProcedure(statement, call);
     if (SQL_SUCCEEDED(rc)) {
         while (statement.Fetch())
             times << TimestampToDateTime(statement.Timestamp(columns))
@@ -154,11 +154,11 @@ private Q_SLOTS:
                   5, true),
             QStringList{kLegacyShown});
         // The customer list: its seventh column.
-        CStatement statement(theApp);
+        CStatement statement(ApplicationSession());
         statement.BindColumns({ColumnType::Long, ColumnType::Text, ColumnType::Text,
                                ColumnType::Long, ColumnType::Long, ColumnType::Long,
                                ColumnType::Timestamp});
-        QVERIFY(SQL_SUCCEEDED(theApp.ExecuteProcedure(
+        QVERIFY(SQL_SUCCEEDED(ApplicationSession().ExecuteProcedure(
             statement, ProcedureCall(QStringLiteral("bp_SelectCustomer")))));
         QString shown;
         while (statement.Fetch())
@@ -269,10 +269,10 @@ private Q_SLOTS:
     // The clock is set to the server's time as the console's local time.
     void theServersTimeIsTheConsolesLocalTime()
     {
-        CStatement statement(theApp);
+        CStatement statement(ApplicationSession());
         statement.BindColumns({ColumnType::Short, ColumnType::Timestamp});
-        QVERIFY(SQL_SUCCEEDED(
-            theApp.ExecuteProcedure(statement, ProcedureCall(QStringLiteral("bp_GetVersion")))));
+        QVERIFY(SQL_SUCCEEDED(ApplicationSession().ExecuteProcedure(
+            statement, ProcedureCall(QStringLiteral("bp_GetVersion")))));
         QVERIFY(statement.Fetch());
         const QDateTime server = TimestampToTime(statement.Timestamp(2));
         statement.Close();

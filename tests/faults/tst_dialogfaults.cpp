@@ -517,8 +517,8 @@ private Q_SLOTS:
         QVERIFY(m_server.Start());
         ApplyConsoleAppearance();
         EnsureUtf8CharacterLocale();
-        theApp.DisconnectDatabase();
-        QVERIFY(ConnectTestSession(theApp, m_server.Settings()));
+        ApplicationSession().DisconnectDatabase();
+        QVERIFY(ConnectTestSession(ApplicationSession(), m_server.Settings()));
         m_doc = std::make_unique<LoadedDocument>();
 
         g_codes.shop =
@@ -549,7 +549,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         m_doc.reset();
-        theApp.DisconnectDatabase();
+        ApplicationSession().DisconnectDatabase();
     }
 
     void init()

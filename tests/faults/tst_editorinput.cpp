@@ -92,10 +92,10 @@ QString What(Editor editor)
 // nullopt when no such record.
 std::optional<QByteArray> StoredText(Editor editor, int code)
 {
-    CStatement statement(theApp);
+    CStatement statement(ApplicationSession());
     statement.BindColumns({ColumnType::Text});
     std::optional<QByteArray> bytes;
-    if (SQL_SUCCEEDED(theApp.ExecuteProcedure(
+    if (SQL_SUCCEEDED(ApplicationSession().ExecuteProcedure(
             statement, ProcedureCall(QStringLiteral("test_stored_text"), {What(editor), code})))) {
         if (statement.Fetch())
             bytes = QByteArray::fromHex(statement.Text(1).toLatin1());
@@ -106,10 +106,10 @@ std::optional<QByteArray> StoredText(Editor editor, int code)
 
 int Latest(Editor editor)
 {
-    CStatement statement(theApp);
+    CStatement statement(ApplicationSession());
     statement.BindColumns({ColumnType::Long});
     int code = -1;
-    if (SQL_SUCCEEDED(theApp.ExecuteProcedure(
+    if (SQL_SUCCEEDED(ApplicationSession().ExecuteProcedure(
             statement, ProcedureCall(QStringLiteral("test_latest"), {What(editor)})))) {
         if (statement.Fetch())
             code = statement.Long(1);
@@ -609,7 +609,7 @@ private Q_SLOTS:
         QFETCH(QString, procedure);
         QFETCH(QVariantList, arguments);
         QFETCH(int, result);
-        const int code = theApp.ExecuteProcedureReturn(
+        const int code = ApplicationSession().ExecuteProcedureReturn(
             ProcedureCall(procedure, std::vector<QVariant>(arguments.begin(), arguments.end())));
         if (result == 1)
             QVERIFY2(code > 0, qPrintable(QString::number(code)));
@@ -772,13 +772,13 @@ private Q_SLOTS:
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
         const int code = Latest(Editor::MenuName);
         QVERIFY(code > before);
-        CStatement statement(theApp);
+        CStatement statement(ApplicationSession());
         statement.BindColumns({ColumnType::Long, ColumnType::Long, ColumnType::Long,
                                ColumnType::Text, ColumnType::Long});
         int price = 0;
         bool found = false;
-        QVERIFY(SQL_SUCCEEDED(
-            theApp.ExecuteProcedure(statement, ProcedureCall("bp_SelectMenu", {kShop}))));
+        QVERIFY(SQL_SUCCEEDED(ApplicationSession().ExecuteProcedure(
+            statement, ProcedureCall("bp_SelectMenu", {kShop}))));
         while (statement.Fetch())
             if (statement.Long(1) == code) {
                 price = statement.Long(5);

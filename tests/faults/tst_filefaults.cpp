@@ -114,10 +114,10 @@ QByteArray GiantPng(quint32 width, quint32 height)
 // "image file" of a menu item or an advertisement, straight from the table.
 QString StoredPictureName(const QString& table, int code)
 {
-    CStatement statement(theApp);
+    CStatement statement(ApplicationSession());
     statement.BindColumns({ColumnType::Text});
     QString name = QStringLiteral("<no record>");
-    if (SQL_SUCCEEDED(theApp.ExecuteProcedure(
+    if (SQL_SUCCEEDED(ApplicationSession().ExecuteProcedure(
             statement, ProcedureCall(QStringLiteral("test_picture_name"), {table, code})))) {
         if (statement.Fetch())
             name = statement.Text(1);
@@ -128,11 +128,11 @@ QString StoredPictureName(const QString& table, int code)
 
 int LatestMenu()
 {
-    CStatement statement(theApp);
+    CStatement statement(ApplicationSession());
     statement.BindColumns({ColumnType::Long});
     int code = 0;
-    if (SQL_SUCCEEDED(theApp.ExecuteProcedure(statement,
-                                              ProcedureCall(QStringLiteral("test_latest_menu"))))) {
+    if (SQL_SUCCEEDED(ApplicationSession().ExecuteProcedure(
+            statement, ProcedureCall(QStringLiteral("test_latest_menu"))))) {
         if (statement.Fetch())
             code = statement.Long(1);
         statement.Close();

@@ -3,7 +3,6 @@
 // tells the operator once, a deletion that failed says so and deletes
 // nothing, and the same action works once the server is back.
 #include "app/Appearance.h"
-#include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/TolvaneApp.h"
 #include "core/records/RecordEvent.h"
@@ -18,6 +17,7 @@
 #include "views/ViewCashSave.h"
 #include "views/ViewCustomer.h"
 #include "views/ViewShop.h"
+#include "widgets/CommandIds.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ReportGrid.h"
 
@@ -303,8 +303,8 @@ private Q_SLOTS:
         g_server = &m_server;
         ApplyConsoleAppearance();
         EnsureUtf8CharacterLocale();
-        theApp.DisconnectDatabase();
-        QVERIFY(ConnectTestSession(theApp, m_server.Settings()));
+        ApplicationSession().DisconnectDatabase();
+        QVERIFY(ConnectTestSession(ApplicationSession(), m_server.Settings()));
         m_doc = std::make_unique<LoadedDocument>();
         m_frame = std::make_unique<CMainFrame>();
         m_frame->resize(1200, 800);
@@ -324,7 +324,7 @@ private Q_SLOTS:
         g_frame = nullptr;
         m_frame.reset();
         m_doc.reset();
-        theApp.DisconnectDatabase();
+        ApplicationSession().DisconnectDatabase();
         g_server = nullptr;
     }
 

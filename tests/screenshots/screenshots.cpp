@@ -3,7 +3,6 @@
 // scripts/screenshots.sh), on whatever platform Qt runs on.
 //   tolvane_screenshots SETTINGS_FILE OUTPUT_FOLDER
 #include "app/Appearance.h"
-#include "app/CommandIds.h"
 #include "app/IdleLock.h"
 #include "app/KoreanLanguage.h"
 #include "app/MainFrame.h"
@@ -30,6 +29,7 @@
 #include "dialogs/DlgUpdate.h"
 #include "views/ViewAdbertising.h"
 #include "views/ViewShop.h"
+#include "widgets/CommandIds.h"
 #include "widgets/PicturePane.h"
 #include "widgets/ReportGrid.h"
 
@@ -168,14 +168,14 @@ int main(int argc, char* argv[])
         return 1;
     }
     theApp.m_settings = settings;
-    theApp.SetConnectionSettings(settings.connection);
-    theApp.m_bConnected = theApp.ConnectDatabase();
-    if (!theApp.m_bConnected) {
+    ApplicationSession().SetConnectionSettings(settings.connection);
+    ApplicationSession().ConnectDatabase();
+    if (!ApplicationSession().IsConnected()) {
         QTextStream(stderr) << "cannot connect to the database\n";
         return 1;
     }
     // The demo operator, as after the login dialog.
-    if (theApp.LogIn(QStringLiteral("demo"), QStringLiteral("demo1234")) != 1) {
+    if (ApplicationSession().LogIn(QStringLiteral("demo"), QStringLiteral("demo1234")) != 1) {
         QTextStream(stderr) << "the demo operator could not log in\n";
         return 1;
     }
@@ -230,10 +230,11 @@ int main(int argc, char* argv[])
         CAboutDlg about(&frame);
         ok &= Save(&about, QStringLiteral("dialog-about"));
         CDlgChangePassword changePassword(&frame);
-        changePassword.m_strId = theApp.Operator();
+        changePassword.m_strId = ApplicationSession().Operator();
         changePassword.m_bFixedId = true;
         ok &= Save(&changePassword, QStringLiteral("dialog-change-password"));
-        CDlgUnlock unlock(theApp.Operator(), CIdleLock::IdleReason(30 * 60 * 1000), &frame);
+        CDlgUnlock unlock(ApplicationSession().Operator(), CIdleLock::IdleReason(30 * 60 * 1000),
+                          &frame);
         ok &= Save(&unlock, QStringLiteral("dialog-idle-lock"));
         CDlgCompanyInfo newShop(&frame);
         ok &= Save(&newShop, QStringLiteral("dialog-shop-new"));

@@ -14,9 +14,9 @@ bool ConnectApplication()
     ApplyConsoleAppearance();
     InstallKoreanLanguage();
     EnsureUtf8CharacterLocale();
-    theApp.DisconnectDatabase();
-    theApp.LogOut();
-    return ConnectTestSession(theApp);
+    ApplicationSession().DisconnectDatabase();
+    ApplicationSession().LogOut();
+    return ConnectTestSession(ApplicationSession());
 }
 
 LoadedDocument::LoadedDocument()

@@ -98,8 +98,7 @@ bool LogInTestOperator(CDatabaseSession& session)
 bool OpenTestSession(CDatabaseSession& session, const ConnectionSettings& settings)
 {
     session.SetConnectionSettings(settings);
-    session.m_bConnected = session.ConnectDatabase();
-    return session.m_bConnected;
+    return session.ConnectDatabase();
 }
 
 bool ConnectTestSession(CDatabaseSession& session, const ConnectionSettings& settings)

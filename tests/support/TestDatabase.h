@@ -59,7 +59,7 @@ bool LogInTestOperator(CDatabaseSession& session);
 // prints nothing.
 inline const QString kLogInTestOperatorSql =
     QStringLiteral("DO $$ BEGIN PERFORM bp_Login('demo', 'demo1234'); END $$; ");
-// Connects the session with `settings` (m_bConnected set), no one logged in.
+// Connects the session with `settings` (Open), no one logged in.
 bool OpenTestSession(CDatabaseSession& session,
                      const ConnectionSettings& settings = TestDatabase::Instance().Settings());
 // Connects the session with `settings` and logs the demo operator in.

@@ -2,13 +2,13 @@
 // 768) with the console's font and the demo data: the shop names, telephone
 // numbers, fees and every header are shown whole; what is cut shows itself
 // whole as a tooltip.
-#include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "dialogs/DlgBadCustomerList.h"
 #include "dialogs/DlgChangeHistory.h"
 #include "support/AppFixture.h"
 #include "views/ViewCustomer.h"
 #include "views/ViewShop.h"
+#include "widgets/CommandIds.h"
 #include "widgets/DialogTemplate.h"
 #include "widgets/ReportGrid.h"
 

@@ -1,6 +1,5 @@
 // The advertisement view on the reference database, inside a real main
 // frame, with its picture pane against a real HTTP server.
-#include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/TolvaneApp.h"
 #include "core/records/RecordEvent.h"
@@ -11,6 +10,7 @@
 #include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
 #include "views/ViewAdbertising.h"
+#include "widgets/CommandIds.h"
 #include "widgets/MessageBox.h"
 #include "widgets/PicturePane.h"
 #include "widgets/ReportGrid.h"

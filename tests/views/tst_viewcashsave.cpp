@@ -1,5 +1,4 @@
 // The statistics view on the reference database, inside a real main frame.
-#include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/TolvaneApp.h"
 #include "core/report/ReportRecordItem.h"
@@ -7,6 +6,7 @@
 #include "support/TestDatabase.h"
 #include "views/CategoryChart.h"
 #include "views/ViewCashSave.h"
+#include "widgets/CommandIds.h"
 #include "widgets/DialogTemplate.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ReportGrid.h"

@@ -1,6 +1,5 @@
 // The customer view on the reference database, inside a real main frame: the
 // list, the ribbon's search edit as a filter, and the history commands.
-#include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/TolvaneApp.h"
 #include "core/records/RecordCustomerInfo.h"
@@ -12,6 +11,7 @@
 #include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
 #include "views/ViewCustomer.h"
+#include "widgets/CommandIds.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ReportGrid.h"
 

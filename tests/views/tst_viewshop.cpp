@@ -1,6 +1,5 @@
 // The shop view on the reference database, inside a real main frame.
 #include "app/Appearance.h"
-#include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/TolvaneApp.h"
 #include "app/TolvaneDoc.h"
@@ -24,6 +23,7 @@
 #include "support/RecordingPlatform.h"
 #include "support/TestDatabase.h"
 #include "views/ViewShop.h"
+#include "widgets/CommandIds.h"
 #include "widgets/MessageBox.h"
 #include "widgets/PicturePane.h"
 #include "widgets/ReportGrid.h"
@@ -186,6 +186,17 @@ private Q_SLOTS:
         QCOMPARE(m_view->m_wndShopList->GetRowCount(), 36);
     }
 
+    // The operator's choice goes through the frame, which hands the view the
+    // chosen position before the choice's command reaches it.
+    void choiceInTheRibbonReadsItsCategory()
+    {
+        QTest::keyClick(Chooser(), Qt::Key_Down);
+        QCOMPARE(Chooser()->currentIndex(), 1);
+        QCOMPARE(Distinct(Column(m_view->m_wndShopList, 5)), QSet<QString>{QStringLiteral("치킨")});
+        QTest::keyClick(Chooser(), Qt::Key_Up);
+        QCOMPARE(m_view->m_wndShopList->GetRowCount(), 36);
+    }
+
     void feesFlagsAndPhones()
     {
         const QList<QStringList> shops = Rows(m_view->m_wndShopList);
@@ -245,7 +256,7 @@ private Q_SLOTS:
         QCOMPARE(boxes.Boxes().front().caption, QStringLiteral("진단 정보"));
         QVERIFY(boxes.Texts().front().startsWith(QStringLiteral("SQLSTATE:42883")));
         QCOMPARE(m_view->m_wndMenuList->GetRowCount(), 0);
-        QVERIFY(theApp.m_bConnected);
+        QVERIFY(ApplicationSession().IsConnected());
         m_view->LoadMenuList(2);
         QVERIFY(m_view->m_wndMenuList->GetRowCount() > 0);
     }

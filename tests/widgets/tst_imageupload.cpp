@@ -35,10 +35,10 @@ const QString kNotRecorded = QStringLiteral("이미지를 파일 서버에 올�
 QMap<int, QString> Recorded()
 {
     QMap<int, QString> names;
-    CStatement statement(theApp);
+    CStatement statement(ApplicationSession());
     statement.BindColumns({ColumnType::Long, ColumnType::Text});
-    if (SQL_SUCCEEDED(theApp.ExecuteProcedure(statement,
-                                              ProcedureCall(QStringLiteral("test_recorded_urls")))))
+    if (SQL_SUCCEEDED(ApplicationSession().ExecuteProcedure(
+            statement, ProcedureCall(QStringLiteral("test_recorded_urls")))))
         while (statement.Fetch())
             names.insert(statement.Long(1), statement.Text(2));
     statement.Close();

@@ -26,11 +26,11 @@ constexpr int kShop = 9101;
 
 int Movements()
 {
-    CStatement statement(theApp);
+    CStatement statement(ApplicationSession());
     statement.BindColumns(
         {ColumnType::Long, ColumnType::Long, ColumnType::Text, ColumnType::Timestamp});
     int count = 0;
-    if (SQL_SUCCEEDED(theApp.ExecuteProcedureReturnRows(
+    if (SQL_SUCCEEDED(ApplicationSession().ExecuteProcedureReturnRows(
             statement, ProcedureCall(QStringLiteral("bp_SelectCashList"), {kShop})))) {
         while (statement.Fetch())
             ++count;

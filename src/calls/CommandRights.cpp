@@ -1,6 +1,6 @@
-#include "app/CommandRights.h"
+#include "calls/CommandRights.h"
 
-#include "app/CommandIds.h"
+#include "widgets/CommandIds.h"
 
 #include <iterator>
 
