@@ -20,6 +20,7 @@
 #include "dialogs/DlgSetPowerLink.h"
 #include "support/AppFixture.h"
 #include "support/FileServer.h"
+#include "support/ListWait.h"
 #include "support/ModalDriver.h"
 #include "support/RecordingPlatform.h"
 #include "support/TestDatabase.h"
@@ -145,6 +146,7 @@ private Q_SLOTS:
         m_frame->show();
         m_view = m_frame->GetShopView();
         QVERIFY(m_view);
+        QVERIFY(WaitForLists());
     }
 
     void cleanupTestCase()
@@ -168,6 +170,7 @@ private Q_SLOTS:
         // The third category is 중식 (code 31): its position is sent, not its code.
         Chooser()->setCurrentIndex(3);
         QVERIFY(m_view->OnCommand(ID_CATEGORY_CHOOSER));
+        QVERIFY(WaitForLists());
         const QStringList categories = Column(m_view->m_wndShopList, 5);
         QCOMPARE(categories.size(), 4);
         QCOMPARE(Distinct(categories), QSet<QString>{QStringLiteral("중식")});
@@ -176,6 +179,7 @@ private Q_SLOTS:
 
         Chooser()->setCurrentIndex(1); // 치킨
         QVERIFY(m_view->OnCommand(ID_SHOP_SEARCH));
+        QVERIFY(WaitForLists());
         QCOMPARE(Distinct(Column(m_view->m_wndShopList, 5)), QSet<QString>{QStringLiteral("치킨")});
         QCOMPARE(Distinct(Column(m_view->m_wndPowerLinkList, 3)),
                  QSet<QString>{QStringLiteral("치킨")});
@@ -183,6 +187,7 @@ private Q_SLOTS:
 
         Chooser()->setCurrentIndex(0);
         QVERIFY(m_view->OnCommand(ID_SHOP_SEARCH));
+        QVERIFY(WaitForLists());
         QCOMPARE(m_view->m_wndShopList->GetRowCount(), 36);
     }
 
@@ -218,6 +223,7 @@ private Q_SLOTS:
         QVERIFY(row < shops->GetRowCount());
         shops->scrollTo(shops->model()->index(row, 0));
         ClickRow(shops, row);
+        QVERIFY(WaitForLists());
         CReportGrid* menu = m_view->m_wndMenuList;
         QCOMPARE(menu->GetRowCount(), 9);
         for (int i = 0; i < menu->GetRowCount(); ++i) {
@@ -228,17 +234,20 @@ private Q_SLOTS:
         }
         // A reload of the shop list keeps the menu of the clicked shop.
         m_view->LoadShopList();
+        QVERIFY(WaitForLists());
         QCOMPARE(menu->GetRowCount(), 9);
     }
 
     void failedListShowsDiagnosticsAndStaysEmpty()
     {
         m_view->LoadMenuList(2);
+        QVERIFY(WaitForLists());
         QVERIFY(m_view->m_wndMenuList->GetRowCount() > 0);
         QVERIFY(
             TestDatabase::Instance().Exec("ALTER FUNCTION bp_SelectMenu(integer) RENAME TO away"));
         MessageBoxRecorder boxes;
         m_view->LoadMenuList(2);
+        QVERIFY(WaitForLists());
         QVERIFY(
             TestDatabase::Instance().Exec("ALTER FUNCTION away(integer) RENAME TO bp_SelectMenu"));
         QCOMPARE(boxes.Boxes().size(), size_t(1));
@@ -247,6 +256,7 @@ private Q_SLOTS:
         QCOMPARE(m_view->m_wndMenuList->GetRowCount(), 0);
         QVERIFY(theApp.m_bConnected);
         m_view->LoadMenuList(2);
+        QVERIFY(WaitForLists());
         QVERIFY(m_view->m_wndMenuList->GetRowCount() > 0);
     }
 
@@ -282,6 +292,7 @@ private Q_SLOTS:
         m_view->LoadShopList();
         m_view->LoadPowerLinkList();
         m_view->LoadMenuList(2);
+        QVERIFY(WaitForLists());
         CReportGrid* grid = command == ID_SHOP_DELETE        ? m_view->m_wndShopList
                             : command == ID_POWERLINK_DELETE ? m_view->m_wndPowerLinkList
                                                              : m_view->m_wndMenuList;
@@ -293,12 +304,14 @@ private Q_SLOTS:
 
         MessageBoxRecorder boxes;
         QVERIFY(m_view->OnCommand(command));
+        QVERIFY(WaitForLists());
         QCOMPARE(boxes.Texts(), QStringList{noSelection});
 
         boxes.Clear();
         Select(grid, name);
         boxes.SetNextAnswer(QMessageBox::No);
         m_view->OnCommand(command);
+        QVERIFY(WaitForLists());
         QCOMPARE(boxes.Texts(), QStringList{question});
         QCOMPARE(boxes.Boxes().front().caption, caption);
         QCOMPARE(boxes.Boxes().front().buttons, MsgButtons::YesNo);
@@ -310,6 +323,7 @@ private Q_SLOTS:
         boxes.SetNextAnswer(QMessageBox::No);
         grid->setFocus();
         QTest::keyClick(grid, Qt::Key_Delete);
+        QVERIFY(WaitForLists());
         QCOMPARE(boxes.Texts(), QStringList{question});
         QCOMPARE(grid->GetRowCount(), before);
 
@@ -317,6 +331,7 @@ private Q_SLOTS:
         Select(grid, name);
         boxes.SetNextAnswer(QMessageBox::Yes);
         m_view->OnCommand(command);
+        QVERIFY(WaitForLists());
         QCOMPARE(boxes.Texts(), (QStringList{question, done}));
         QCOMPARE(boxes.Boxes().back().owner, m_view);
         QCOMPARE(grid->GetRowCount(), before - 1);
@@ -343,6 +358,7 @@ private Q_SLOTS:
         m_view->LoadShopList();
         m_view->LoadPowerLinkList();
         m_view->LoadMenuList(2);
+        QVERIFY(WaitForLists());
         CReportGrid* grid = list == 0   ? m_view->m_wndShopList
                             : list == 1 ? m_view->m_wndPowerLinkList
                                         : m_view->m_wndMenuList;
@@ -350,6 +366,7 @@ private Q_SLOTS:
         grid->setFocus();
         ModalDriver driver;
         QTest::keyClick(grid, Qt::Key_Return);
+        QVERIFY(WaitForLists());
         QCOMPARE(driver.seen, QStringList{editor});
     }
 
@@ -380,6 +397,7 @@ private Q_SLOTS:
         m_view->LoadShopList();
         m_view->LoadPowerLinkList();
         m_view->LoadMenuList(2);
+        QVERIFY(WaitForLists());
         CReportGrid* grid = command == ID_SHOP_DELETE        ? m_view->m_wndShopList
                             : command == ID_POWERLINK_DELETE ? m_view->m_wndPowerLinkList
                                                              : m_view->m_wndMenuList;
@@ -390,6 +408,7 @@ private Q_SLOTS:
         MessageBoxRecorder boxes;
         boxes.SetNextAnswer(QMessageBox::Yes);
         m_view->OnCommand(command);
+        QVERIFY(WaitForLists());
         QCOMPARE(boxes.Texts().size(), 2);
         QCOMPARE(boxes.Texts().back(),
                  QStringLiteral("삭제하지 못했습니다. 목록을 다시 불러옵니다."));
@@ -404,17 +423,20 @@ private Q_SLOTS:
     {
         m_view->LoadShopList();
         m_view->LoadPowerLinkList();
+        QVERIFY(WaitForLists());
         const QString shop = QStringLiteral("북경");
         const int row = RowOf(m_view->m_wndShopList, shop);
         QVERIFY(row >= 0);
         ShowRow(m_view->m_wndShopList, row);
         ClickRow(m_view->m_wndShopList, row);
+        QVERIFY(WaitForLists());
         QVERIFY(m_view->m_wndMenuList->GetRowCount() > 0);
         QVERIFY(RowOf(m_view->m_wndPowerLinkList, shop) >= 0);
 
         MessageBoxRecorder boxes;
         boxes.SetNextAnswer(QMessageBox::Yes);
         m_view->OnCommand(ID_SHOP_DELETE);
+        QVERIFY(WaitForLists());
         QCOMPARE(boxes.Texts().back(), QStringLiteral("삭제처리 되었습니다."));
         QCOMPARE(RowOf(m_view->m_wndShopList, shop), -1);
         QCOMPARE(RowOf(m_view->m_wndPowerLinkList, shop), -1);
@@ -444,6 +466,7 @@ private Q_SLOTS:
                                "ON CONFLICT (key) DO UPDATE SET value = excluded.value")
                     .arg(QString::fromUtf8(c.base))));
             m_view->LoadMenuList(2);
+            QVERIFY(WaitForLists());
             CReportGrid* menu = m_view->m_wndMenuList;
             int row = 0;
             while (row < menu->GetRowCount() &&
@@ -467,6 +490,7 @@ private Q_SLOTS:
             const QRect cell = menu->visualRect(menu->model()->index(row, 0));
             QTest::mouseDClick(menu->viewport(), Qt::LeftButton, {},
                                QPoint(cell.right() - 3, cell.center().y()));
+            QVERIFY(WaitForLists());
             QVERIFY2(driver.seen.size() == (c.opens ? 1 : 0), c.base);
             QVERIFY2(platform.opened.size() == (c.opens ? 1 : 0), c.base);
             if (c.opens) {
@@ -491,6 +515,7 @@ private Q_SLOTS:
                            "ON CONFLICT (key) DO UPDATE SET value = excluded.value")
                 .arg(files.HttpBase())));
         m_view->LoadMenuList(2);
+        QVERIFY(WaitForLists());
         CReportGrid* menu = m_view->m_wndMenuList;
         int withPicture = -1, without = -1;
         for (int row = 0; row < menu->GetRowCount(); ++row) {
@@ -525,6 +550,7 @@ private Q_SLOTS:
             QTest::mouseClick(
                 menu->viewport(), Qt::LeftButton, {},
                 QPoint(onCamera ? cell.left() + 8 : cell.right() - 3, cell.center().y()));
+            QVERIFY(WaitForLists());
         };
         click(withPicture, true);
         QCOMPARE(driver.seen, QStringList{"CDlgPicture"});
@@ -564,6 +590,7 @@ private Q_SLOTS:
     void shopDoubleClickEditsAndReloadsAfterSave()
     {
         m_view->LoadShopList();
+        QVERIFY(WaitForLists());
         CReportGrid* shops = m_view->m_wndShopList;
         const QString name = QStringLiteral("치킨공방");
         const auto* shop = static_cast<CRecordShopInfo*>(shops->GetRowRecord(RowOf(shops, name)));
@@ -584,6 +611,7 @@ private Q_SLOTS:
             };
             ShowRow(shops, RowOf(shops, name));
             ClickRow(shops, RowOf(shops, name), true);
+            QVERIFY(WaitForLists());
             QCOMPARE(driver.seen, QStringList{"CDlgCompanyInfo"});
             QCOMPARE(editedCode, code);
             const QList<QStringList> rows = Rows(shops);
@@ -601,6 +629,7 @@ private Q_SLOTS:
     void powerLinkDoubleClickPassesItsValues()
     {
         m_view->LoadPowerLinkList();
+        QVERIFY(WaitForLists());
         CReportGrid* links = m_view->m_wndPowerLinkList;
         const int row = RowOf(links, QStringLiteral("도우장인"));
         QVERIFY(row >= 0);
@@ -623,6 +652,7 @@ private Q_SLOTS:
         };
         ShowRow(links, row);
         ClickRow(links, row, true);
+        QVERIFY(WaitForLists());
         QCOMPARE(driver.seen, QStringList{"CDlgSetPowerLink"});
         QCOMPARE(shown, (QStringList{QString::number(link->m_nPowerLinkCode),
                                      QString::number(link->m_nShopCode), link->m_strShopName,
@@ -638,10 +668,12 @@ private Q_SLOTS:
     void menuEditorFromTheView()
     {
         m_view->LoadShopList();
+        QVERIFY(WaitForLists());
         Select(m_view->m_wndShopList, QStringLiteral("도우장인"));
         const int shopCode =
             m_view->m_wndShopList->GetFirstSelected<CRecordShopInfo>()->m_nShopCode;
         m_view->LoadMenuList(2);
+        QVERIFY(WaitForLists());
         {
             ModalDriver driver;
             int seenShop = -1;
@@ -650,12 +682,14 @@ private Q_SLOTS:
                 d->reject();
             };
             m_view->OnCommand(ID_MENU_ADD);
+            QVERIFY(WaitForLists());
             QCOMPARE(driver.seen, QStringList{"CDlgMenu"});
             QCOMPARE(seenShop, shopCode);
             QCOMPARE(m_view->m_nMenuShopCode, 2); // cancelled: nothing read again
         }
 
         m_view->LoadMenuList(shopCode);
+        QVERIFY(WaitForLists());
         CReportGrid* menu = m_view->m_wndMenuList;
         const int row = RowOf(menu, QStringLiteral("치즈볼"));
         QVERIFY(row >= 0);
@@ -681,6 +715,7 @@ private Q_SLOTS:
         ShowRow(menu, row);
         const QPoint point = menu->visualRect(menu->model()->index(row, 2)).center();
         QTest::mouseDClick(menu->viewport(), Qt::LeftButton, {}, point);
+        QVERIFY(WaitForLists());
         QCOMPARE(driver.seen, QStringList{"CDlgMenu"});
         QCOMPARE(passed, expected);
         QVERIFY(RowOf(menu, QStringLiteral("치즈볼 곱빼기")) >= 0);
@@ -696,6 +731,7 @@ private Q_SLOTS:
             "        '번호 ' || v.n, 1000, v.file"
             "   FROM (VALUES (10, ''), (99, 'Menu_6_99.jpg'), (1234, '')) AS v(n, file)"));
         m_view->LoadMenuList(6);
+        QVERIFY(WaitForLists());
         CReportGrid* menu = m_view->m_wndMenuList;
         menu->setCurrentIndex(QModelIndex());
         menu->clearSelection();
@@ -726,6 +762,7 @@ private Q_SLOTS:
     {
         const int shop = 8; // groups 대표메뉴, 사이드, 음료
         m_view->LoadMenuList(shop);
+        QVERIFY(WaitForLists());
         CReportGrid* menu = m_view->m_wndMenuList;
         const int water = RowOf(menu, QStringLiteral("생수"));
         QVERIFY(water >= 0 && RowOf(menu, QStringLiteral("감자튀김")) >= 0);
@@ -745,6 +782,7 @@ private Q_SLOTS:
             ShowRow(menu, row);
             QTest::mouseDClick(menu->viewport(), Qt::LeftButton, {},
                                menu->visualRect(menu->model()->index(row, 2)).center());
+            QVERIFY(WaitForLists());
         };
         {
             ModalDriver driver;
@@ -808,6 +846,7 @@ private Q_SLOTS:
         QFETCH(QString, dialog);
 
         m_view->LoadShopList();
+        QVERIFY(WaitForLists());
         Select(m_view->m_wndShopList, QStringLiteral("도우장인"));
         const int shopCode =
             m_view->m_wndShopList->GetFirstSelected<CRecordShopInfo>()->m_nShopCode;
@@ -828,6 +867,7 @@ private Q_SLOTS:
             d->reject();
         };
         QVERIFY(m_view->OnCommand(command));
+        QVERIFY(WaitForLists());
         QCOMPARE(driver.seen, QStringList{dialog});
         QCOMPARE(code, shopCode);
         QCOMPARE(shown, QStringLiteral("도우장인"));
@@ -846,6 +886,7 @@ private Q_SLOTS:
             QMetaObject::invokeMethod(d->findChild<QWidget*>("1"), "click");
         };
         m_view->OnCommand(ID_POWERLINK_ADD);
+        QVERIFY(WaitForLists());
         QCOMPARE(shown, QStringLiteral("도우장인"));
         QCOMPARE(boxes.Texts(), QStringList{"저장되었습니다."});
         QCOMPARE(m_view->m_wndPowerLinkList->GetRowCount(), before + 1);
@@ -913,6 +954,7 @@ private Q_SLOTS:
 
         shops->setFocus();
         QTest::keyClick(m_frame.get(), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(WaitForLists());
         QVERIFY(find->hasFocus());
 
         // The codes of the shops whose searched columns hold every word.
@@ -971,10 +1013,12 @@ private Q_SLOTS:
 
         // Read again, the list still shows what the find names.
         m_view->OnCommand(ID_SHOP_SEARCH);
+        QVERIFY(WaitForLists());
         QCOMPARE(shown(), QList<int>{2});
         // Enter: on to the shop found, its menu shown.
         shops->clearSelection();
         QTest::keyClick(find, Qt::Key_Return);
+        QVERIFY(WaitForLists());
         QVERIFY(shops->hasFocus());
         auto* chosen = shops->GetFirstSelected<CRecordShopInfo>();
         QVERIFY(chosen);
