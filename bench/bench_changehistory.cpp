@@ -7,6 +7,7 @@
 //   TOLVANE_BENCH_SETTINGS=path/Tolvane.ini ./bench_changehistory
 #include "BenchDatabase.h"
 #include "BenchProcess.h"
+#include "ShownWait.h"
 #include "app/TolvaneApp.h"
 #include "db/Statement.h"
 #include "dialogs/DlgChangeHistory.h"
@@ -42,6 +43,7 @@ void BM_OpenShopHistory(benchmark::State& state)
         CDlgChangeHistory dialog(CDlgChangeHistory::Subject::Shop);
         dialog.m_nCode = kShop;
         dialog.show();
+        UntilListShown(*dialog.m_wndHistoryList);
         rows = dialog.m_wndHistoryList->GetRowCount();
     }
     state.counters["rows"] = rows;

@@ -1,6 +1,7 @@
 // The report grid with large lists: reloading (records made, added and
 // populated), sorting by each item kind, the word filter and painting.
 #include "BenchProcess.h"
+#include "ShownWait.h"
 #include "app/TolvaneApp.h"
 #include "app/TolvaneDoc.h"
 #include "core/records/RecordCallList.h"
@@ -94,14 +95,16 @@ void BM_PopulateOnly(benchmark::State& state)
 }
 BENCHMARK(BM_PopulateOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// Sorts and filters of long lists run on worker threads while this one
-// waits in an event loop: they are timed from the call until the rows are
-// shown (real time), whichever threads did the work.
+// Sorts and filters of long lists run on worker threads and are shown from
+// the event loop, which the benchmark runs meanwhile: they are timed from
+// the call until the rows are shown (real time), whichever threads did the
+// work.
 void SortBenchmark(benchmark::State& state, CReportGrid& grid, int column)
 {
     Qt::SortOrder order = Qt::AscendingOrder;
     for (auto _ : state) {
         grid.GetProxyModel()->sort(column, order);
+        UntilGridShown(grid);
         order = order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     }
 }
@@ -136,9 +139,11 @@ void BM_Filter(benchmark::State& state)
 {
     auto grid = ShopGrid(int(state.range(0)));
     grid->GetProxyModel()->sort(Code, Qt::AscendingOrder);
+    UntilGridShown(*grid);
     for (auto _ : state) {
         grid->SetFilterText(QStringLiteral("피자 가게 12"));
         grid->Populate();
+        UntilGridShown(*grid);
         benchmark::DoNotOptimize(grid->GetRowCount());
     }
     state.counters["shown"] = grid->GetRowCount();
@@ -153,6 +158,7 @@ void BM_Paint(benchmark::State& state)
     grid->resize(1200, 800);
     grid->show();
     grid->GetProxyModel()->sort(ShopName, Qt::AscendingOrder);
+    UntilGridShown(*grid);
     grid->scrollTo(grid->model()->index(grid->GetRowCount() / 2, 0));
     QPixmap target(grid->viewport()->size());
     for (auto _ : state)

@@ -5,6 +5,7 @@
 //   TOLVANE_BENCH_SETTINGS=path/Tolvane.ini ./bench_shoplist
 #include "BenchDatabase.h"
 #include "BenchProcess.h"
+#include "ShownWait.h"
 #include "app/MainFrame.h"
 #include "app/TolvaneApp.h"
 #include "app/TolvaneDoc.h"
@@ -20,16 +21,20 @@ CViewShop* g_pView = nullptr;
 
 void BM_LoadShopList(benchmark::State& state)
 {
-    for (auto _ : state)
+    for (auto _ : state) {
         g_pView->LoadShopList();
+        UntilListShown(*g_pView->m_wndShopList);
+    }
     state.counters["rows"] = g_pView->m_wndShopList->GetRowCount();
 }
 BENCHMARK(BM_LoadShopList)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_LoadPowerLinkList(benchmark::State& state)
 {
-    for (auto _ : state)
+    for (auto _ : state) {
         g_pView->LoadPowerLinkList();
+        UntilListShown(*g_pView->m_wndPowerLinkList);
+    }
     state.counters["rows"] = g_pView->m_wndPowerLinkList->GetRowCount();
 }
 BENCHMARK(BM_LoadPowerLinkList)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -22,6 +22,7 @@
 // ready before the clock starts.
 #include "BenchDatabase.h"
 #include "BenchProcess.h"
+#include "ShownWait.h"
 #include "app/TolvaneApp.h"
 #include "app/TolvaneDoc.h"
 #include "core/ListReader.h"
@@ -243,12 +244,18 @@ int main(int argc, char** argv)
         shopView.AddShopListColumns();
         shopView.m_wndShopList->Populate();
         list = {shopView.m_wndShopList, 0, 1, QStringLiteral("김")};
-        load = [&] { shopView.LoadShopList(); };
+        load = [&] {
+            shopView.LoadShopList();
+            UntilListShown(*shopView.m_wndShopList);
+        };
     } else {
         customerView.AddCustomerListColumns();
         customerView.m_wndCustomerList->Populate();
         list = {customerView.m_wndCustomerList, 5, 1, QStringLiteral("김")};
-        load = [&] { customerView.LoadCustomerList(); };
+        load = [&] {
+            customerView.LoadCustomerList();
+            UntilListShown(*customerView.m_wndCustomerList);
+        };
     }
     application.processEvents();
     if (args[2] == "stall" || args[2] == "cancel") {
@@ -294,15 +301,19 @@ int main(int argc, char** argv)
             keys[size_t(row)] =
                 model->index(row, list.numberColumn).data(CReportModel::SortRole).toInt();
         // As a header click does it.
-        Print("sort-number_ms",
-              TimeMs([&] { header->setSortIndicator(list.numberColumn, Qt::AscendingOrder); }));
+        Print("sort-number_ms", TimeMs([&] {
+                  header->setSortIndicator(list.numberColumn, Qt::AscendingOrder);
+                  UntilGridShown(*grid);
+              }));
         Print("sort-number_floor_ms", TimeMs([&] { std::stable_sort(keys.begin(), keys.end()); }));
     } else if (action == "sort-text") {
         std::vector<QString> keys(static_cast<size_t>(rows));
         for (int row = 0; row < rows; ++row)
             keys[size_t(row)] = model->index(row, list.textColumn).data().toString();
-        Print("sort-text_ms",
-              TimeMs([&] { header->setSortIndicator(list.textColumn, Qt::AscendingOrder); }));
+        Print("sort-text_ms", TimeMs([&] {
+                  header->setSortIndicator(list.textColumn, Qt::AscendingOrder);
+                  UntilGridShown(*grid);
+              }));
         Print("sort-text_floor_ms", TimeMs([&] { std::stable_sort(keys.begin(), keys.end()); }));
     } else if (action == "filter") {
         // What the customer view does on each change of its search edit.
@@ -316,6 +327,7 @@ int main(int argc, char** argv)
         Print("filter_ms", TimeMs([&] {
                   grid->SetFilterText(list.filterWord);
                   grid->Populate();
+                  UntilGridShown(*grid);
               }));
         int matched = 0;
         Print("filter_floor_ms", TimeMs([&] {
@@ -334,16 +346,22 @@ int main(int argc, char** argv)
     } else if (action == "stall-sorted") {
         // The operator sorted by name and typed a word, then reads again.
         header->setSortIndicator(list.textColumn, Qt::AscendingOrder);
+        UntilGridShown(*grid);
         grid->SetFilterText(list.filterWord);
         grid->Populate();
+        UntilGridShown(*grid);
         application.processEvents();
         MeasureStall(action, load, *grid);
     } else if (action == "sort-text-gap") {
-        MeasureGap(action, [&] { header->setSortIndicator(list.textColumn, Qt::AscendingOrder); });
+        MeasureGap(action, [&] {
+            header->setSortIndicator(list.textColumn, Qt::AscendingOrder);
+            UntilGridShown(*grid);
+        });
     } else if (action == "filter-gap") {
         MeasureGap(action, [&] {
             grid->SetFilterText(list.filterWord);
             grid->Populate();
+            UntilGridShown(*grid);
         });
     } else if (action == "reload-kept") {
         // The list read again once, as after the operator's next "검색": its

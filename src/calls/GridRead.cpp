@@ -1,5 +1,6 @@
 #include "calls/GridRead.h"
 
+#include "widgets/OnePress.h"
 #include "widgets/ReportGrid.h"
 #include "widgets/WaitCursor.h"
 
@@ -36,43 +37,62 @@ private:
     QPointer<QWidget> m_window;
 };
 
-bool ReadRows(CReportGrid& grid, ProcedureCall call, std::vector<ColumnType> columns,
-              RowMaker makeRecord, int* returnValue, bool bAppend)
+void ReadRows(CReportGrid& grid, ProcedureCall call, std::vector<ColumnType> columns,
+              RowMaker makeRecord, GridReadDone then, ReturnValue value, bool bAppend)
 {
-    const CWaitCursor wait;
+    // Until the rows are shown (or the read ended): the wait cursor, the
+    // read ending with the window, and the press that asked for the list.
+    struct Pending
+    {
+        CWaitCursor wait;
+        EndOnClose endOnClose;
+        std::shared_ptr<void> press = HoldPress();
+        explicit Pending(QWidget* window) : endOnClose(window) {}
+    };
+    auto pending = std::make_shared<Pending>(grid.window());
     // The window takes input while the rows come: its grid may be gone by
     // the time they are there.
     const QPointer<CReportGrid> target(&grid);
-    const EndOnClose endOnClose(grid.window());
-    ListReadResult read =
-        ApplicationListReader().Read({&grid, std::move(call), std::move(columns),
-                                      returnValue != nullptr, std::move(makeRecord)});
-    if (read.outcome == ListReadOutcome::Cancelled || !target)
-        return false;
-    if (returnValue)
-        *returnValue = read.outcome == ListReadOutcome::Done ? read.returnValue : 0;
-    if (!bAppend) {
-        target->ReplaceContent(std::move(read.records));
-        return true;
-    }
-    for (std::unique_ptr<CReportRecord>& record : read.records)
-        target->AddRecord(std::move(record));
-    target->Populate();
-    return true;
+    const bool bWithValue = value == ReturnValue::Read;
+    ApplicationListReader().Read(
+        {&grid, std::move(call), std::move(columns), bWithValue, std::move(makeRecord)},
+        [target, pending, then = std::move(then), bWithValue, bAppend](ListReadResult read) {
+            if (!target)
+                return;
+            if (read.outcome == ListReadOutcome::Cancelled) {
+                if (then)
+                    then(false, 0);
+                return;
+            }
+            const int returnValue =
+                bWithValue && read.outcome == ListReadOutcome::Done ? read.returnValue : 0;
+            const auto shown = [pending, then, returnValue] {
+                if (then)
+                    then(true, returnValue);
+            };
+            if (!bAppend) {
+                target->ReplaceContent(std::move(read.records), shown);
+                return;
+            }
+            for (std::unique_ptr<CReportRecord>& record : read.records)
+                target->AddRecord(std::move(record));
+            target->Populate();
+            shown();
+        });
 }
 
 } // namespace
 
-bool ReadIntoGrid(CReportGrid& grid, ProcedureCall call, std::vector<ColumnType> columns,
-                  RowMaker makeRecord, int* returnValue)
+void ReadIntoGrid(CReportGrid& grid, ProcedureCall call, std::vector<ColumnType> columns,
+                  RowMaker makeRecord, GridReadDone then, ReturnValue value)
 {
-    return ReadRows(grid, std::move(call), std::move(columns), std::move(makeRecord), returnValue,
-                    false);
+    ReadRows(grid, std::move(call), std::move(columns), std::move(makeRecord), std::move(then),
+             value, false);
 }
 
-bool ReadMoreIntoGrid(CReportGrid& grid, ProcedureCall call, std::vector<ColumnType> columns,
-                      RowMaker makeRecord, int* returnValue)
+void ReadMoreIntoGrid(CReportGrid& grid, ProcedureCall call, std::vector<ColumnType> columns,
+                      RowMaker makeRecord, GridReadDone then, ReturnValue value)
 {
-    return ReadRows(grid, std::move(call), std::move(columns), std::move(makeRecord), returnValue,
-                    true);
+    ReadRows(grid, std::move(call), std::move(columns), std::move(makeRecord), std::move(then),
+             value, true);
 }

@@ -4,8 +4,6 @@
 #include "log/Log.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QPointer>
 
 #include <atomic>
 
@@ -131,8 +129,8 @@ struct CListReader::Job
     // The running statement, for a cancel from the window's thread; under
     // the reader's mutex.
     CStatement* statement = nullptr;
-    // The window's thread only: the loop its Read() waits in.
-    QPointer<QEventLoop> loop;
+    // The window's thread only: called once, by Finish.
+    ListReadContinuation then;
 };
 
 CListReader::CListReader(CDatabaseSession& session, QObject* parent)
@@ -168,12 +166,25 @@ void CListReader::CancelLocked(const std::shared_ptr<Job>& job)
 void CListReader::ReturnFromRead(const std::shared_ptr<Job>& job)
 {
     QMetaObject::invokeMethod(
-        this,
-        [job] {
-            if (job->loop)
-                job->loop->quit();
-        },
-        Qt::QueuedConnection);
+        this, [this, job] { Finish(*job); }, Qt::QueuedConnection);
+}
+
+void CListReader::Finish(Job& job)
+{
+    if (--m_nWaiting == 0) {
+        m_progressTimer.stop();
+        Q_EMIT Idle();
+    }
+    // What the session had to say is said on the window's thread.
+    for (const CDatabaseSession::HeldNotice& notice : std::as_const(job.heldNotices))
+        CDatabaseSession::Tell(notice.text, notice.kind);
+    if (job.cancelled)
+        job.result.outcome = ListReadOutcome::Cancelled;
+    // Taken out of the job so that what it holds goes on this thread too.
+    const ListReadContinuation then = std::move(job.then);
+    job.then = nullptr;
+    if (then)
+        then(std::move(job.result));
 }
 
 bool CListReader::EndLocked(const std::function<bool(const Job&)>& which)
@@ -194,11 +205,10 @@ bool CListReader::EndLocked(const std::function<bool(const Job&)>& which)
     return true;
 }
 
-ListReadResult CListReader::Read(ListReadRequest request)
+void CListReader::Read(ListReadRequest request, ListReadContinuation then)
 {
     auto job = std::make_shared<Job>(std::move(request));
-    QEventLoop loop;
-    job->loop = &loop;
+    job->then = std::move(then);
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         // A newer read of the same list makes the older one pointless.
@@ -211,34 +221,6 @@ ListReadResult CListReader::Read(ListReadRequest request)
         m_progressTimer.start(kFirstProgressMs);
         Q_EMIT Started();
     }
-
-    bool finished = false;
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        finished = job->finished;
-    }
-    if (!finished)
-        loop.exec();
-    {
-        // Left early only when the application is ending: the read ends too.
-        std::unique_lock<std::mutex> lock(m_mutex);
-        if (!job->finished) {
-            CancelLocked(job);
-            m_changed.wait(lock, [&] { return job->finished; });
-        }
-    }
-    job->loop = nullptr;
-
-    if (--m_nWaiting == 0) {
-        m_progressTimer.stop();
-        Q_EMIT Idle();
-    }
-    // What the session had to say is said on the window's thread.
-    for (const CDatabaseSession::HeldNotice& notice : std::as_const(job->heldNotices))
-        CDatabaseSession::Tell(notice.text, notice.kind);
-    if (job->cancelled)
-        job->result.outcome = ListReadOutcome::Cancelled;
-    return std::move(job->result);
 }
 
 void CListReader::EndReads()
@@ -334,7 +316,7 @@ void CListReader::Run(Job& job)
                        ? m_session.ExecuteProcedureReturnRows(statement, job.request.call)
                        : m_session.ExecuteProcedure(statement, job.request.call);
     ListReadResult& result = job.result;
-    if (SQL_SUCCEEDED(rc)) {
+    if (CDatabaseSession::RowCallSucceeded(rc)) {
         const auto& make = job.request.makeRecord;
         if (!make ||
             !MakeRecordsInBlocks(statement, make, job.cancelled, job.rows, result.records)) {

@@ -49,17 +49,23 @@ struct ListReadResult
     int returnValue = 0;
 };
 
+// What goes on with a read's result, on the window's thread.
+using ListReadContinuation = std::function<void(ListReadResult)>;
+
 // Reads lists and reports off the window's thread. Every view's read goes
 // through the one reader of the session: its thread makes the call, fetches
 // and makes the records, one read at a time on the one session, while the
-// window keeps painting and taking input. Read() returns when the read has
-// ended, so a view goes on with its list as after a call on its own thread.
+// window keeps painting and taking input. Read() returns at once; the read's
+// continuation is called on the window's thread, from its event loop, once
+// the read has ended: nothing the window does meanwhile runs inside it.
 //
 // A read ends early (Cancelled) when the operator ends it (EndReads), when a
 // new read for the same list starts, or when the window's thread uses the
 // session for anything else (the session asks the reader to end first): the
 // driver cancels the statement, the cursor is closed and the session is at
-// once usable again. A cancelled read is no failure and tells nothing.
+// once usable again. A cancelled read is no failure and tells nothing; its
+// continuation is still called, with Cancelled. Continuations not yet called
+// when the reader goes (the application ending) are not called.
 class CListReader : public QObject
 {
     Q_OBJECT
@@ -67,9 +73,9 @@ public:
     explicit CListReader(CDatabaseSession& session, QObject* parent = nullptr);
     ~CListReader() override;
 
-    // Runs the read and handles the window's events until it has ended.
-    // Diagnostics of a failed call are shown once it has.
-    ListReadResult Read(ListReadRequest request);
+    // Queues the read; `then` gets its result on the window's thread, after
+    // the diagnostics of a failed call have been shown.
+    void Read(ListReadRequest request, ListReadContinuation then);
 
     // Ends every read, running or waiting; returns once the session is free.
     void EndReads();
@@ -77,6 +83,8 @@ public:
     void EndReadsWithin(const QObject* root);
 
     bool IsReading() const;
+    // No read runs or waits, and every continuation has been called.
+    bool IsIdle() const { return m_nWaiting == 0; }
     // Rows read so far by the running read.
     int RowsRead() const;
 
@@ -95,8 +103,9 @@ private:
     void Run(Job& job);
     // Marks a job ended; with the lock held.
     void CancelLocked(const std::shared_ptr<Job>& job);
-    // Lets the job's Read() return, from the window's thread's loop.
+    // Queues the call of the job's continuation on the window's thread.
     void ReturnFromRead(const std::shared_ptr<Job>& job);
+    void Finish(Job& job);
     // Ends the waiting reads `which` picks (they return at once) and cancels
     // the running one when it picks that; true then, and the caller waits
     // for the session if it must. With the lock held.
@@ -110,7 +119,7 @@ private:
     std::deque<std::shared_ptr<Job>> m_queue;
     std::shared_ptr<Job> m_running;
     bool m_bStopping = false;
-    int m_nWaiting = 0; // Read() calls on the window's thread not yet returned
+    int m_nWaiting = 0; // reads whose continuation has not been called; the window's thread's
     QTimer m_progressTimer;
     std::thread m_thread;
 };

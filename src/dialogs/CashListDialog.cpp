@@ -97,11 +97,10 @@ void CCashListDialog::LoadCashList()
     // all the same, since it does not depend on it.
     UpdateData(true);
 
-    int balance = 0; // what a failed read shows
     // The rows come newest first, a correction before the movement it
     // corrects: that one names its correction's time.
     auto correctedAt = std::make_shared<QHash<int, QDateTime>>();
-    const bool read = ReadIntoGrid(
+    ReadIntoGrid(
         *m_wndCashList, ProcedureCall(m_strListProcedure, {ListCode()}),
         {ColumnType::Long, ColumnType::Long, ColumnType::Text, ColumnType::Timestamp,
          ColumnType::Long, ColumnType::Long, ColumnType::Long},
@@ -117,17 +116,20 @@ void CCashListDialog::LoadCashList()
             return std::make_unique<CRecordCashList>(when, statement.Long(1), statement.Long(2),
                                                      statement.Text(3), link);
         },
-        &balance);
-    // A cancelled read leaves the list and balance it showed.
-    if (!read)
-        return;
-    m_strBalance = FormatThousands(balance);
-
-    // Only the read-only fields are shown again: the amount and memo keep
-    // what the operator typed, even when the amount was not accepted above.
-    CDataExchange dx(this, false);
-    dx.Text(IDC_NAME, ListName());
-    dx.Text(IDC_BALANCE, m_strBalance);
+        [this](bool read, int balance) {
+            // A cancelled read leaves the list and balance it showed; a
+            // failed one shows 0.
+            if (!read)
+                return;
+            m_strBalance = FormatThousands(balance);
+            // Only the read-only fields are shown again: the amount and memo
+            // keep what the operator typed, even when the amount was not
+            // accepted above.
+            CDataExchange dx(this, false);
+            dx.Text(IDC_NAME, ListName());
+            dx.Text(IDC_BALANCE, m_strBalance);
+        },
+        ReturnValue::Read);
 }
 
 void CCashListDialog::OnCharge()

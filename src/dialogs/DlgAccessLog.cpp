@@ -123,10 +123,7 @@ bool CDlgAccessLog::LoadAccessLog()
     const auto* task = GetDlgItem<QComboBox>(IDC_TASK);
     if (task->currentIndex() > 0)
         condition.strTask = task->currentText();
-    if (!ReadPage(condition, 0))
-        return false;
-    m_condition = condition;
-    return true;
+    return ReadPage(condition, 0);
 }
 
 bool CDlgAccessLog::LoadMore()
@@ -159,11 +156,15 @@ bool CDlgAccessLog::ReadPage(const Condition& condition, qint64 nBefore)
             statement.Text(3), statement.Text(4), statement.Text(5), statement.Text(6),
             int(statement.Long(7)), statement.Text(8), statement.Text(9), statement.Text(10));
     };
-    int olderRemain = 0;
-    const bool read = nBefore > 0
-                          ? ReadMoreIntoGrid(*m_wndAccessList, call, columns, maker, &olderRemain)
-                          : ReadIntoGrid(*m_wndAccessList, call, columns, maker, &olderRemain);
-    if (read)
+    const GridReadDone shown = [this, condition](bool read, int olderRemain) {
+        if (!read)
+            return;
+        m_condition = condition;
         GetDlgItem<QPushButton>(IDC_MORE)->setEnabled(olderRemain == 1);
-    return read;
+    };
+    if (nBefore > 0)
+        ReadMoreIntoGrid(*m_wndAccessList, call, columns, maker, shown, ReturnValue::Read);
+    else
+        ReadIntoGrid(*m_wndAccessList, call, columns, maker, shown, ReturnValue::Read);
+    return true;
 }

@@ -36,10 +36,12 @@ public:
 
     CReportGrid* m_wndAccessList = nullptr;
 
-    // Reads the newest records of the condition shown; false when the read
-    // was ended or the condition is not valid (said so).
+    // Starts reading the newest records of the condition shown; false when
+    // the condition is not valid (said so). The condition is the one read
+    // last once its records are shown.
     bool LoadAccessLog();
-    // Adds the next page, older than those shown, of the condition read last.
+    // Adds the next page, older than those shown, of the condition read
+    // last; false when there is nothing to read after.
     bool LoadMore();
 
 protected:
@@ -50,6 +52,7 @@ private:
     {
         QString strFrom, strTo, strOperator, strTask;
     };
+    // False when the operator may not read the records.
     bool ReadPage(const Condition& condition, qint64 nBefore);
 
     Condition m_condition; // of the latest read

@@ -59,19 +59,18 @@ const DialogTemplate kTemplate{
     }};
 
 // Reads the rows of a customer list procedure (code, name, phone, memo or
-// reason, when) into a grid.
+// reason, when) into a grid. The fields are not written again afterwards:
+// the operator may type while the rows come.
 void LoadCustomerRows(CReportGrid* grid, const ProcedureCall& call)
 {
-    ReadIntoGrid(
-        *grid, call,
-        {ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Text,
-         ColumnType::Timestamp},
-        [](const CStatement& statement) {
-            return std::make_unique<CRecordFindBadCustomer>(
-                statement.Long(1), TimestampToDateTime(statement.Timestamp(5)), statement.Text(2),
-                statement.Text(3), statement.Text(4));
-        },
-        nullptr);
+    ReadIntoGrid(*grid, call,
+                 {ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Text,
+                  ColumnType::Timestamp},
+                 [](const CStatement& statement) {
+                     return std::make_unique<CRecordFindBadCustomer>(
+                         statement.Long(1), TimestampToDateTime(statement.Timestamp(5)),
+                         statement.Text(2), statement.Text(3), statement.Text(4));
+                 });
 }
 
 } // namespace
@@ -139,7 +138,6 @@ void CDlgBadCustomerList::SearchCustomers()
     LoadCustomerRows(m_wndCustomerList,
                      ProcedureCall(QStringLiteral("bp_FindCustomer"),
                                    {std::max(0, m_cboSearchKind->currentIndex()), m_strKeyword}));
-    UpdateData(false);
 }
 
 void CDlgBadCustomerList::LoadBadCustomers()
@@ -149,7 +147,6 @@ void CDlgBadCustomerList::LoadBadCustomers()
     UpdateData(true);
     LoadCustomerRows(m_wndBadCustomerList,
                      ProcedureCall(QStringLiteral("bp_SelectBadCustomer"), {m_nShopCode}));
-    UpdateData(false);
 }
 
 void CDlgBadCustomerList::OnCustomerClicked(CReportRecord* pRecord, int nColumn)

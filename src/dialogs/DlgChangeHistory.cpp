@@ -73,27 +73,28 @@ void CDlgChangeHistory::OnInitDialog()
     LoadHistory();
 }
 
-void CDlgChangeHistory::LoadMore()
+void CDlgChangeHistory::LoadHistory()
 {
-    m_nCount += kPageSize;
-    // Ended before it was read: the grid still shows the changes it did.
-    if (!LoadHistory())
-        m_nCount -= kPageSize;
+    ReadHistory(m_nCount);
 }
 
-bool CDlgChangeHistory::LoadHistory()
+void CDlgChangeHistory::LoadMore()
+{
+    ReadHistory(m_nCount + kPageSize);
+}
+
+void CDlgChangeHistory::ReadHistory(int nCount)
 {
     // A shop's history takes the right to edit shops, a customer's the
     // right to customers' data.
     if (!CoverUnlessRight(m_wndHistoryList, m_subject == Subject::Shop ? OperatorRight::Shops
                                                                        : OperatorRight::Customers))
-        return false;
+        return;
     const QString procedure = m_subject == Subject::Shop
                                   ? QStringLiteral("bp_SelectShopChangeHistory")
                                   : QStringLiteral("bp_SelectCustomerChangeHistory");
-    int olderRemain = 0;
-    const bool read = ReadIntoGrid(
-        *m_wndHistoryList, ProcedureCall(procedure, {m_nCode, m_nCount}),
+    ReadIntoGrid(
+        *m_wndHistoryList, ProcedureCall(procedure, {m_nCode, nCount}),
         {ColumnType::Timestamp, ColumnType::Text, ColumnType::Text, ColumnType::Text,
          ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Text},
         [](const CStatement& statement) {
@@ -104,8 +105,12 @@ bool CDlgChangeHistory::LoadHistory()
                 statement.Text(3), statement.Text(4), statement.Long(5), statement.Text(6),
                 statement.Text(7), statement.Text(8));
         },
-        &olderRemain);
-    if (read)
-        GetDlgItem<QPushButton>(IDC_MORE)->setEnabled(olderRemain == 1);
-    return read;
+        [this, nCount](bool read, int olderRemain) {
+            // Ended before it was read: the grid still shows the changes it did.
+            if (!read)
+                return;
+            m_nCount = nCount;
+            GetDlgItem<QPushButton>(IDC_MORE)->setEnabled(olderRemain == 1);
+        },
+        ReturnValue::Read);
 }

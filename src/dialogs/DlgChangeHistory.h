@@ -41,8 +41,8 @@ public:
     // time.
     static constexpr int kPageSize = 1000;
 
-    // False when the read was ended before it was done.
-    bool LoadHistory();
+    // Reads the newest changes again, as many as shown; LoadMore a page more.
+    void LoadHistory();
     void LoadMore();
 
 protected:
@@ -50,6 +50,10 @@ protected:
     void OnInitDialog() override;
 
 private:
+    // Reads the `nCount` newest changes; the count is kept once they are
+    // shown (a read ended before leaves the grid and the count as they were).
+    void ReadHistory(int nCount);
+
     Subject m_subject;
     int m_nCount = kPageSize;
 };

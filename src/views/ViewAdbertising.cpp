@@ -13,7 +13,6 @@
 
 #include <QItemSelectionModel>
 #include <QResizeEvent>
-#include <QScopedValueRollback>
 
 CViewAdbertising::CViewAdbertising(QWidget* parent)
     : CFormViewBase(IDD, parent), m_wndEventGrid(new CReportGrid(this)),
@@ -31,10 +30,11 @@ CViewAdbertising::CViewAdbertising(QWidget* parent)
     connect(m_wndEventGrid, &CReportGrid::DeleteRequested, this,
             [this] { RunCommand(ID_AD_DELETE); });
     // The pane follows the current row wherever it moves (arrow keys, page
-    // keys, a click).
+    // keys, a click). When the list is read again the rows go and come
+    // back: no current row of the meantime is shown.
     connect(m_wndEventGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] {
-                if (!m_bRestoringRow)
+                if (!m_wndEventGrid->IsShowingNewRecords())
                     ShowCurrentPicture();
             });
 }
@@ -62,9 +62,7 @@ int CViewAdbertising::KindArgument() const
 
 void CViewAdbertising::LoadEventList()
 {
-    // The rows go and come back: no current row of the meantime is shown.
-    const QScopedValueRollback<bool> restoring(m_bRestoringRow, true);
-    const bool read = ReadIntoGrid(
+    ReadIntoGrid(
         *m_wndEventGrid, ProcedureCall(QStringLiteral("bp_SelectEvent"), {KindArgument()}),
         {ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Text,
          ColumnType::Timestamp, ColumnType::Timestamp, ColumnType::Long, ColumnType::Long,
@@ -75,14 +73,15 @@ void CViewAdbertising::LoadEventList()
                 TimestampToDateTime(statement.Timestamp(5)),
                 TimestampToDateTime(statement.Timestamp(6)), statement.Long(7), statement.Long(8),
                 statement.Long(9), statement.Long(10), statement.Text(11));
+        },
+        [this](bool read, int) {
+            if (!read)
+                return;
+            // The grid brings back the advertisement the operator was on, or
+            // the one that took its place; its picture is read again (a new
+            // banner keeps its address).
+            ShowCurrentPicture();
         });
-    if (!read)
-        return;
-
-    // The grid brings back the advertisement the operator was on, or the
-    // one that took its place; its picture is read again (a new banner
-    // keeps its address).
-    ShowCurrentPicture();
 }
 
 void CViewAdbertising::ShowCurrentPicture()

@@ -57,5 +57,4 @@ private:
     // The advertisement whose picture the pane shows, 0 for none: a click on
     // it while its picture still loads does not start it again.
     int m_nShownEventCode = 0;
-    bool m_bRestoringRow = false;
 };

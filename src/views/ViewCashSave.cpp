@@ -166,34 +166,37 @@ void CViewCashSave::RunReport()
         return;
     }
     const auto [start, end] = PeriodTexts(startDate, endDate);
-    bool read = false;
+    // A cancelled report leaves the figures of the one before.
+    const auto shown = [this, report = m_report, startDate, endDate](bool read, int) {
+        if (!read)
+            return;
+        // Saves offer the report's name and period, the period the rows are of.
+        const QString exportName = ExportName(report, startDate, endDate);
+        m_wndReportGrid->SetExportName(exportName, false);
+        m_wndChart->SetExportName(exportName);
+        UpdateChart();
+        UpdateTotals();
+    };
     if (m_report == Report::Calls) {
-        read = ReadIntoGrid(*m_wndReportGrid,
-                            ProcedureCall(QStringLiteral("bp_ReportCallList"), {start, end}),
-                            {ColumnType::Long, ColumnType::Text, ColumnType::Long},
-                            [](const CStatement& statement) {
-                                return std::make_unique<CRecordReportCall>(
-                                    statement.Long(1), statement.Text(2), statement.Long(3));
-                            });
+        ReadIntoGrid(
+            *m_wndReportGrid, ProcedureCall(QStringLiteral("bp_ReportCallList"), {start, end}),
+            {ColumnType::Long, ColumnType::Text, ColumnType::Long},
+            [](const CStatement& statement) {
+                return std::make_unique<CRecordReportCall>(statement.Long(1), statement.Text(2),
+                                                           statement.Long(3));
+            },
+            shown);
     } else {
         // The procedure gives the amount before the count.
-        read = ReadIntoGrid(
+        ReadIntoGrid(
             *m_wndReportGrid, ProcedureCall(QStringLiteral("bp_ReportCashList"), {start, end}),
             {ColumnType::Long, ColumnType::Text, ColumnType::LongLong, ColumnType::Long},
             [](const CStatement& statement) {
                 return std::make_unique<CRecordReportCash>(
                     statement.Long(1), statement.Text(2), statement.Long(4), statement.LongLong(3));
-            });
+            },
+            shown);
     }
-    // A cancelled report leaves the figures of the one before.
-    if (!read)
-        return;
-    // Saves offer the report's name and period, the period the rows are of.
-    const QString exportName = ExportName(m_report, startDate, endDate);
-    m_wndReportGrid->SetExportName(exportName, false);
-    m_wndChart->SetExportName(exportName);
-    UpdateChart();
-    UpdateTotals();
 }
 
 void CViewCashSave::UpdateTotals()

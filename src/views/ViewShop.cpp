@@ -168,21 +168,22 @@ void CViewShop::LoadPowerLinkList()
 
 void CViewShop::LoadMenuList(int nShopCode)
 {
-    const bool read =
-        ReadIntoGrid(*m_wndMenuList, ProcedureCall(QStringLiteral("bp_SelectMenu"), {nShopCode}),
-                     {ColumnType::Long, ColumnType::Long, ColumnType::Long, ColumnType::Text,
-                      ColumnType::Long, ColumnType::Text, ColumnType::Long, ColumnType::Text},
-                     [](const CStatement& statement) {
-                         return std::make_unique<CRecordMenu>(statement.Long(1), statement.Long(2),
-                                                              statement.Long(3), statement.Long(7),
-                                                              statement.Text(8), statement.Text(4),
-                                                              statement.Long(5), statement.Text(6));
-                     });
-    // A cancelled read leaves the menu of the shop it showed.
-    if (!read)
-        return;
-    m_nMenuShopCode = nShopCode;
-    FitMenuNumberColumn();
+    ReadIntoGrid(
+        *m_wndMenuList, ProcedureCall(QStringLiteral("bp_SelectMenu"), {nShopCode}),
+        {ColumnType::Long, ColumnType::Long, ColumnType::Long, ColumnType::Text, ColumnType::Long,
+         ColumnType::Text, ColumnType::Long, ColumnType::Text},
+        [](const CStatement& statement) {
+            return std::make_unique<CRecordMenu>(
+                statement.Long(1), statement.Long(2), statement.Long(3), statement.Long(7),
+                statement.Text(8), statement.Text(4), statement.Long(5), statement.Text(6));
+        },
+        [this, nShopCode](bool read, int) {
+            // A cancelled read leaves the menu of the shop it showed.
+            if (!read)
+                return;
+            m_nMenuShopCode = nShopCode;
+            FitMenuNumberColumn();
+        });
 }
 
 void CViewShop::FitMenuNumberColumn()

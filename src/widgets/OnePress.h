@@ -3,18 +3,23 @@
 #include <QAbstractButton>
 #include <QElapsedTimer>
 
+#include <functional>
 #include <memory>
 
-// The console works on the window's thread: while a button's handler runs a
+// The console writes on the window's thread: while a button's handler runs a
 // procedure call the window takes no input, and what the operator pressed
 // meanwhile (the second click of a double-click, a click or an Enter made
 // while a save runs) waits in the queue. Carried out afterwards, it would
 // write a second time. One press is one action.
 
-// Lets through what queued up for the console's windows, without the presses
-// in it: mouse buttons, and Enter, Return and Space, the keys that press a
-// button. Typed characters and everything else still arrive.
+// Drops the presses already queued for the console's windows when this is
+// called (mouse buttons, and Enter, Return and Space, the keys that press a
+// button) as they are delivered; typed characters and everything else still
+// arrive. Returns at once: the presses go by once the window's thread's
+// event loop has come round to them.
 void DropQueuedPresses();
+// Presses queued before the last DropQueuedPresses have still to go by.
+bool DroppingQueuedPresses();
 
 // Whether a press of a button comes too soon after its previous one, `last`
 // (started at that press): within the desktop's double-click interval it is
@@ -22,11 +27,21 @@ void DropQueuedPresses();
 // has ended meanwhile. Starts `last` again for a press that counts.
 bool SecondClickOfDoubleClick(QElapsedTimer& last);
 
+// Work that a press's handler hands off the window's thread and whose
+// continuation comes back later (a list read again after a save) holds the
+// press while it runs: the button takes no new press until every hold is
+// gone. Null outside a handler run by ConnectOnePress.
+std::shared_ptr<void> HoldPress();
+
+// Runs `handler` as one press; `ended` runs on the window's thread once the
+// handler has returned and what held the press has let it go.
+void RunOnePress(const std::function<void()>& handler, std::function<void()> ended);
+
 // Connects a button that writes: `handler` runs once per press, and what was
 // pressed while it ran is dropped, as is the second click of a double-click
-// that comes after a quick call has ended. A handler that reads a list waits
-// for it with the window taking input: a press of the same button meanwhile
-// is ignored rather than run inside the first.
+// that comes after a quick call has ended. A handler that reads a list goes
+// on when the rows are there, the window taking input meanwhile: a press of
+// the same button until then is ignored.
 template <class Handler>
 void ConnectOnePress(QAbstractButton* button, QObject* context, Handler handler)
 {
@@ -40,9 +55,7 @@ void ConnectOnePress(QAbstractButton* button, QObject* context, Handler handler)
                          if (presses->running || SecondClickOfDoubleClick(presses->last))
                              return;
                          presses->running = true;
-                         handler();
-                         presses->running = false;
-                         DropQueuedPresses();
+                         RunOnePress(handler, [presses] { presses->running = false; });
                      });
 }
 

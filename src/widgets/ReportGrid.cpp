@@ -24,6 +24,7 @@
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QStandardPaths>
 #include <QStyle>
 #include <algorithm>
@@ -68,6 +69,8 @@ CReportGrid::~CReportGrid()
     // The model goes first among the children: a sort or filter still being
     // worked out stops reading its records before.
     m_pProxy->EndWork();
+    if (m_incoming)
+        CReportModel::DiscardRecords(std::move(m_incoming->records));
 }
 
 void CReportGrid::AddColumns(std::initializer_list<ColumnSpec> columns)
@@ -130,34 +133,73 @@ void CReportGrid::TakePlace()
 void CReportGrid::ResetContent()
 {
     ++m_nContentChanges;
+    DropIncoming();
     TakePlace();
     m_pModel->ResetContent();
 }
 
-void CReportGrid::ReplaceContent(std::vector<std::unique_ptr<CReportRecord>> records)
+void CReportGrid::ReplaceContent(std::vector<std::unique_ptr<CReportRecord>> records,
+                                 std::function<void()> shown)
 {
-    const quint64 change = ++m_nContentChanges;
-    const QPointer<CReportGrid> self(this);
-    // A click or keystroke on the list shown ends the preparation: the new
-    // list is then prepared for what the operator asked.
-    CReportProxyModel::Preparation preparation{};
-    do {
-        m_pProxy->SetFilter(SplitFilterWords(m_strFilterText), SearchedColumns());
-        preparation = m_pProxy->PrepareRows({records.data(), records.size()});
-        if (!self || change != m_nContentChanges) {
-            CReportModel::DiscardRecords(std::move(records));
-            return;
-        }
-    } while (preparation == CReportProxyModel::Preparation::Ended);
+    ++m_nContentChanges;
+    DropIncoming();
+    m_incoming = std::make_unique<Incoming>();
+    m_incoming->records = std::move(records);
+    m_incoming->shown = std::move(shown);
+    PrepareIncoming();
+}
+
+void CReportGrid::PrepareIncoming()
+{
+    const quint64 preparation = ++m_nPreparations;
+    m_incoming->nPreparation = preparation;
+    m_pProxy->SetFilter(SplitFilterWords(m_strFilterText), SearchedColumns());
+    std::vector<std::unique_ptr<CReportRecord>>& records = m_incoming->records;
+    const auto ready = [this, preparation](bool bReady) {
+        if (!m_incoming || m_incoming->nPreparation != preparation)
+            return; // dropped, or prepared again since
+        // A click or keystroke on the list shown ended the preparation: the
+        // new list is prepared again for what the operator asked.
+        if (bReady)
+            ShowIncoming();
+        else
+            PrepareIncoming();
+    };
+    if (m_pProxy->PrepareRows({records.data(), records.size()}, ready) ==
+        CReportProxyModel::Preparation::NotNeeded)
+        ShowIncoming();
+}
+
+void CReportGrid::ShowIncoming()
+{
+    const std::unique_ptr<Incoming> incoming = std::move(m_incoming);
     // Where the operator is now: the old list took input meanwhile.
     TakePlace();
-    ShowNewRecords([this, &records] { m_pModel->ReplaceRecords(std::move(records)); });
+    ShowNewRecords([this, &incoming] { m_pModel->ReplaceRecords(std::move(incoming->records)); });
+    if (incoming->shown)
+        incoming->shown();
+}
+
+void CReportGrid::DropIncoming()
+{
+    if (!m_incoming)
+        return;
+    // The proxy lets go of them first.
+    m_pProxy->EndWork();
+    CReportModel::DiscardRecords(std::move(m_incoming->records));
+    m_incoming = nullptr;
+}
+
+bool CReportGrid::IsWorking() const
+{
+    return m_incoming || m_pProxy->IsWorking();
 }
 
 void CReportGrid::Populate()
 {
     if (m_pModel->HasUnshownRecords()) {
         ++m_nContentChanges;
+        DropIncoming();
         ShowNewRecords([this] { m_pModel->Populate(); });
     } else {
         // The same records: a new filter is a scan of them, in the order
@@ -168,6 +210,7 @@ void CReportGrid::Populate()
 
 void CReportGrid::ShowNewRecords(const std::function<void()>& resetModel)
 {
+    const QScopedValueRollback<bool> showing(m_bShowingNewRecords, true);
     m_pProxy->SetFilter(SplitFilterWords(m_strFilterText), SearchedColumns());
     // The model's reset makes the proxy filter every record again and
     // re-sort.

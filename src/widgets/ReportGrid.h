@@ -108,12 +108,21 @@ public:
     void ResetContent();
     // ResetContent, AddRecord of each record, Populate: a list read again
     // in one step, the operator's place kept. A long list is sorted and
-    // filtered first while the one shown stays and the window takes input;
-    // when the grid's content changes meanwhile (a later list, emptied),
-    // these records are dropped.
-    void ReplaceContent(std::vector<std::unique_ptr<CReportRecord>> records);
+    // filtered first on worker threads while the one shown stays and the
+    // window takes input: `shown` runs once the records are shown, at once
+    // or later from the window's event loop. When the grid's content
+    // changes meanwhile (a later list, emptied), these records are dropped
+    // and `shown` is not run.
+    void ReplaceContent(std::vector<std::unique_ptr<CReportRecord>> records,
+                        std::function<void()> shown = {});
     // Shows the records added so far, sorted and filtered.
     void Populate();
+    // Rows are still being worked out: records waiting to replace the
+    // shown ones, or a sort or filter of a long list.
+    bool IsWorking() const;
+    // The model is being reset to new records and the operator's place
+    // brought back: the current row changes on its way there.
+    bool IsShowingNewRecords() const { return m_bShowingNewRecords; }
 
     // Every record, shown or not, in the order added.
     int GetRecordCount() const;
@@ -239,6 +248,12 @@ protected:
 private:
     // Keeps where the operator was, for when the next records are shown.
     void TakePlace();
+    // Prepares the rows of the records waiting to be shown, and shows them
+    // when they are ready.
+    void PrepareIncoming();
+    void ShowIncoming();
+    // Drops the records waiting to be shown: the content changed.
+    void DropIncoming();
     // Shows the records the model's reset brings, filtered and sorted, at
     // the operator's place.
     void ShowNewRecords(const std::function<void()>& resetModel);
@@ -294,9 +309,20 @@ private:
     bool m_bDatedExportName = true;
     ReportExportGuard m_exportGuard;
     CListPlace m_place;
-    // Counts the changes of content asked for: ReplaceContent knows whether
-    // another came while its rows were worked out.
+    // Records that wait for their rows to be worked out before they replace
+    // the shown ones, with what runs once they are shown.
+    struct Incoming
+    {
+        std::vector<std::unique_ptr<CReportRecord>> records;
+        std::function<void()> shown;
+        quint64 nPreparation = 0; // the preparation that is for them
+    };
+    std::unique_ptr<Incoming> m_incoming;
+    quint64 m_nPreparations = 0;
+    // Counts the changes of content asked for: a click's handler may have
+    // changed the list under the click.
     quint64 m_nContentChanges = 0;
+    bool m_bShowingNewRecords = false;
 };
 
 // The control factory of a dialog template whose custom control is a grid.

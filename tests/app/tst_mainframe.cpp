@@ -11,7 +11,9 @@
 #include "app/TolvaneApp.h"
 #include "dialogs/AboutDlg.h"
 #include "support/AppFixture.h"
+#include "support/DialogItem.h"
 #include "support/ExportReason.h"
+#include "support/ListWait.h"
 #include "support/TestDatabase.h"
 #include "views/ViewAdbertising.h"
 #include "views/ViewCashSave.h"
@@ -83,6 +85,7 @@ void ClickTab(CMainFrame& frame, int nTab)
     QTabBar* tabs = frame.m_pRibbonBar->GetTabBar();
     for (int i = 0; i < tabs->count(); ++i) {
         if (tabs->tabData(i).toInt() == nTab) {
+            WaitPastDroppedPresses();
             QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
             return;
         }
@@ -426,6 +429,7 @@ void TestMainFrame::exportOnEveryTabSavesTheViewsList()
     QTemporaryDir dir;
     for (const int tab : {ID_TAB_SHOP, ID_TAB_EVENT, ID_TAB_CUSTOMER, ID_TAB_STATISTICS}) {
         ClickTab(frame, tab);
+        QVERIFY(WaitForLists());
         CRibbonTab* ribbonTab = frame.m_pRibbonBar->FindTab(tab);
         const QList<CReportGrid*> grids = frame.m_pCurrentView->findChildren<CReportGrid*>();
         QVERIFY(!grids.isEmpty());
@@ -446,6 +450,7 @@ void TestMainFrame::exportOnEveryTabSavesTheViewsList()
                                                                  : QStringLiteral("csv")));
             files.SetNextAnswer(path);
             boxes.Clear();
+            WaitPastDroppedPresses();
             QTest::mouseClick(button, Qt::LeftButton);
             if (tab == ID_TAB_CUSTOMER) {
                 QVERIFY(!QFile::exists(path));
@@ -483,11 +488,14 @@ void TestMainFrame::commandsAndInputsReachTheShownView()
     ClickTab(frame, ID_TAB_EVENT);
     auto* event = dynamic_cast<ProbeView<CViewAdbertising>*>(frame.m_pCurrentView);
     QVERIFY(event);
+    WaitPastDroppedPresses();
     QTest::mouseClick(frame.m_pRibbonBar->FindControl<QWidget>(ID_AD_ADD), Qt::LeftButton);
+    WaitPastDroppedPresses();
     QTest::mouseClick(frame.m_pRibbonBar->FindControl<QWidget>(ID_AD_SEARCH), Qt::LeftButton);
     // Filling the chooser is not a command; the operator's choice is.
     frame.m_pComboAdKind->addItems({QStringLiteral("전체"), QStringLiteral("메인광고")});
     frame.m_pComboAdKind->setCurrentIndex(0);
+    WaitPastDroppedPresses();
     QTest::keyClick(frame.m_pComboAdKind, Qt::Key_Down);
     QCOMPARE(frame.m_pComboAdKind->currentIndex(), 1);
     QCOMPARE(event->m_commands, QList<int>({ID_AD_ADD, ID_AD_SEARCH, ID_AD_KIND_CHOOSER}));
@@ -495,8 +503,10 @@ void TestMainFrame::commandsAndInputsReachTheShownView()
     ClickTab(frame, ID_TAB_CUSTOMER);
     auto* customer = dynamic_cast<ProbeView<CViewCustomer>*>(frame.m_pCurrentView);
     QVERIFY(customer);
+    WaitPastDroppedPresses();
     QTest::mouseClick(frame.m_pRibbonBar->FindControl<QWidget>(ID_CUSTOMER_POINTS), Qt::LeftButton);
     frame.m_pEditCustomer->setText(QStringLiteral("홍길동"));
+    WaitPastDroppedPresses();
     QTest::keyClick(frame.m_pEditCustomer, Qt::Key_Return);
     QCOMPARE(customer->m_commands, QList<int>({ID_CUSTOMER_POINTS, ID_CUSTOMER_SEARCH_EDIT}));
     QCOMPARE(customer->m_edits, QList<int>({ID_CUSTOMER_SEARCH_EDIT}));
@@ -601,8 +611,10 @@ void TestMainFrame::aboutBoxOpensAndCloses()
             else
                 texts << label->text();
         }
+        WaitPastDroppedPresses();
         QTest::mouseClick(about->GetDlgItem<QPushButton>(CAboutDlg::IDC_OK), Qt::LeftButton);
     });
+    WaitPastDroppedPresses();
     QTest::mouseClick(frame.m_pRibbonBar->FindControl<QWidget>(ID_APP_ABOUT), Qt::LeftButton);
 
     QCOMPARE(caption, QStringLiteral("Tolvane 정보"));
@@ -628,6 +640,7 @@ void TestMainFrame::altF4ClosesTheFrame()
     frame.show();
     QApplication::setActiveWindow(&frame);
     QVERIFY(QTest::qWaitForWindowActive(&frame));
+    WaitPastDroppedPresses();
     QTest::keyClick(&frame, Qt::Key_F4, Qt::AltModifier);
     QVERIFY(!frame.isVisible());
 }

@@ -5,6 +5,7 @@
 #include "core/ListReader.h"
 #include "core/report/ReportRecordItemText.h"
 #include "db/DatabaseSession.h"
+#include "support/ListWait.h"
 #include "support/TestDatabase.h"
 
 #include <QCoreApplication>
@@ -113,7 +114,7 @@ private Q_SLOTS:
             threads.insert(QThread::currentThreadId());
             return std::make_unique<CNumberRecord>(statement.Long(1));
         };
-        const ListReadResult read = reader.Read(std::move(request));
+        const ListReadResult read = ReadAndWait(reader, std::move(request));
         QCOMPARE(read.outcome, ListReadOutcome::Done);
         QCOMPARE(int(read.records.size()), 5000);
         QCOMPARE(static_cast<CNumberRecord*>(read.records.back().get())->m_n, 5000);
@@ -145,7 +146,7 @@ private Q_SLOTS:
             record->AddNumber(statement.Long(3));
             return record;
         };
-        const ListReadResult read = reader.Read(std::move(request));
+        const ListReadResult read = ReadAndWait(reader, std::move(request));
         QCOMPARE(read.outcome, ListReadOutcome::Done);
         QCOMPARE(int(read.records.size()), count);
         for (int n = 1; n <= count; ++n) {
@@ -187,7 +188,7 @@ private Q_SLOTS:
         });
         QElapsedTimer clock;
         clock.start();
-        const ListReadResult read = reader.Read(Request(this, ProcedureCall("tst_gated")));
+        const ListReadResult read = ReadAndWait(reader, Request(this, ProcedureCall("tst_gated")));
         esc.join();
         QCOMPARE(read.outcome, ListReadOutcome::Cancelled);
         QVERIFY(read.records.empty());
@@ -211,7 +212,7 @@ private Q_SLOTS:
             return std::make_unique<CNumberRecord>(statement.Long(1));
         };
         QTimer::singleShot(300, &reader, &CListReader::EndReads);
-        const ListReadResult read = reader.Read(std::move(request));
+        const ListReadResult read = ReadAndWait(reader, std::move(request));
         QCOMPARE(read.outcome, ListReadOutcome::Cancelled);
         QVERIFY(made > 0 && made < 20000);
         QVERIFY(SessionAnswers());
@@ -234,12 +235,13 @@ private Q_SLOTS:
             QMetaObject::invokeMethod(
                 &reader,
                 [&] {
-                    newer = reader.Read(Request(&list, ProcedureCall("tst_many", {3}),
-                                                {ColumnType::Long, ColumnType::Text}));
+                    newer = ReadAndWait(reader, Request(&list, ProcedureCall("tst_many", {3}),
+                                                        {ColumnType::Long, ColumnType::Text}));
                 },
                 Qt::QueuedConnection);
         });
-        const ListReadResult older = reader.Read(Request(&list, ProcedureCall("tst_gated")));
+        const ListReadResult older =
+            ReadAndWait(reader, Request(&list, ProcedureCall("tst_gated")));
         then.join();
         QCOMPARE(older.outcome, ListReadOutcome::Cancelled);
         QCOMPARE(newer.outcome, ListReadOutcome::Done);
@@ -250,7 +252,8 @@ private Q_SLOTS:
             QMetaObject::invokeMethod(
                 &reader, [&] { answered = SessionAnswers() ? 1 : -1; }, Qt::QueuedConnection);
         });
-        const ListReadResult ended = reader.Read(Request(&list, ProcedureCall("tst_gated")));
+        const ListReadResult ended =
+            ReadAndWait(reader, Request(&list, ProcedureCall("tst_gated")));
         call.join();
         QCOMPARE(ended.outcome, ListReadOutcome::Cancelled);
         QCOMPARE(answered, 1);
@@ -260,15 +263,16 @@ private Q_SLOTS:
             QMetaObject::invokeMethod(
                 &reader,
                 [&] {
-                    other = reader.Read(Request(&otherList, ProcedureCall("tst_many", {2}),
-                                                {ColumnType::Long, ColumnType::Text}));
+                    other = ReadAndWait(reader, Request(&otherList, ProcedureCall("tst_many", {2}),
+                                                        {ColumnType::Long, ColumnType::Text}));
                 },
                 Qt::QueuedConnection);
             // The first read may end once the second waits behind it.
             QThread::msleep(200);
             gate.Release();
         });
-        const ListReadResult first = reader.Read(Request(&list, ProcedureCall("tst_gated")));
+        const ListReadResult first =
+            ReadAndWait(reader, Request(&list, ProcedureCall("tst_gated")));
         queued.join();
         QCOMPARE(first.outcome, ListReadOutcome::Done);
         QCOMPARE(int(first.records.size()), 3);
@@ -277,11 +281,40 @@ private Q_SLOTS:
         QCOMPARE(m_diagnostics, QStringList());
     }
 
+    // A read's continuation runs on the window's thread from its event loop,
+    // never inside Read(); one ended by a newer read of the same list still
+    // runs, cancelled, before the newer one's.
+    void continuationsComeFromTheEventLoop()
+    {
+        HeldByAnotherSession gate(kGateLock);
+        QVERIFY(gate.Held());
+        CListReader reader(m_session);
+        QStringList order;
+        bool offThread = false;
+        const auto note = [&](const QString& name) {
+            return [&, name](ListReadResult read) {
+                offThread |= QThread::currentThread() != QCoreApplication::instance()->thread();
+                order << name + (read.outcome == ListReadOutcome::Done        ? " done"
+                                 : read.outcome == ListReadOutcome::Cancelled ? " cancelled"
+                                                                              : " failed");
+            };
+        };
+        reader.Read(Request(this, ProcedureCall("tst_gated")), note("older"));
+        QVERIFY(WaitUntilInDatabase(kReadWaits));
+        reader.Read(
+            Request(this, ProcedureCall("tst_many", {2}), {ColumnType::Long, ColumnType::Text}),
+            note("newer"));
+        QVERIFY(order.isEmpty());
+        QVERIFY(QTest::qWaitFor([&reader] { return reader.IsIdle(); }, 20000));
+        QCOMPARE(order, (QStringList{"older cancelled", "newer done"}));
+        QVERIFY(!offThread);
+    }
+
     // A failed read is told on the window's thread, after the read.
     void failureIsToldOnTheWindowsThread()
     {
         CListReader reader(m_session);
-        const ListReadResult read = reader.Read(Request(this, ProcedureCall("tst_fail")));
+        const ListReadResult read = ReadAndWait(reader, Request(this, ProcedureCall("tst_fail")));
         QCOMPARE(read.outcome, ListReadOutcome::Failed);
         QVERIFY(!m_diagnostics.isEmpty());
         QVERIFY(m_diagnostics.first().contains(QStringLiteral("tst_fail failed on purpose")));

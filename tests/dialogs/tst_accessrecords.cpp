@@ -12,6 +12,7 @@
 #include "support/AppFixture.h"
 #include "support/DialogItem.h"
 #include "support/ExportReason.h"
+#include "support/ListWait.h"
 #include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
 #include "views/ViewCustomer.h"
@@ -148,6 +149,7 @@ private Q_SLOTS:
         m_frame->SwitchView(ID_TAB_CUSTOMER);
         m_view = qobject_cast<CViewCustomer*>(m_frame->FindView(ID_TAB_CUSTOMER));
         QVERIFY(m_view);
+        QVERIFY(WaitForLists());
         QVERIFY(m_view->m_wndCustomerList->GetRowCount() > 3);
     }
 
@@ -377,6 +379,7 @@ private Q_SLOTS:
         driver.handlers["CDlgAccessLog"] = [&](QDialog* dialog) {
             auto* log = static_cast<CDlgAccessLog*>(dialog);
             CReportGrid* grid = log->m_wndAccessList;
+            QVERIFY(WaitForLists());
             QCOMPARE(grid->GetRowCount(), CDlgAccessLog::kPageSize);
             QCOMPARE(grid->GetRowRecord(0)->GetKey(), newest.toLongLong());
             QVERIFY(Item<QPushButton>(dialog, CDlgAccessLog::IDC_MORE)->isEnabled());
@@ -388,12 +391,14 @@ private Q_SLOTS:
 
         CDlgAccessLog log;
         QVERIFY(ShowActive(&log));
+        QVERIFY(WaitForLists());
         CReportGrid* grid = log.m_wndAccessList;
         auto* more = Item<QPushButton>(log, CDlgAccessLog::IDC_MORE);
         Item<QLineEdit>(log, CDlgAccessLog::IDC_OPERATOR)->setText(kTried);
         auto* task = Item<QComboBox>(log, CDlgAccessLog::IDC_TASK);
         task->setCurrentText(QStringLiteral("다운로드"));
         QTest::keyClick(Item<QLineEdit>(log, CDlgAccessLog::IDC_OPERATOR), Qt::Key_Return);
+        QVERIFY(WaitForLists());
         QCOMPARE(grid->GetRowCount(), 3);
         QStringList cells;
         for (int item = 0; item < 9; ++item)
@@ -405,10 +410,12 @@ private Q_SLOTS:
         // The failed logins: 1,000, then the 50 older.
         task->setCurrentText(QStringLiteral("로그인 실패"));
         QVERIFY(log.LoadAccessLog());
+        QVERIFY(WaitForLists());
         QCOMPARE(grid->GetRowCount(), 1000);
         QCOMPARE(grid->GetRowRecord(0)->GetItem(7)->GetCaption(), QStringLiteral("try 1050"));
         QVERIFY(more->isEnabled());
         more->click();
+        QVERIFY(WaitForLists());
         QCOMPARE(grid->GetRowCount(), 1050);
         QCOMPARE(grid->GetRowRecord(999)->GetItem(7)->GetCaption(), QStringLiteral("try 51"));
         QCOMPARE(grid->GetRowRecord(1049)->GetItem(7)->GetCaption(), QStringLiteral("try 1"));
@@ -421,9 +428,11 @@ private Q_SLOTS:
         Item<QDateTimeEdit>(log, CDlgAccessLog::IDC_FROM)->setDate(QDate(2026, 12, 20));
         Item<QDateTimeEdit>(log, CDlgAccessLog::IDC_TO)->setDate(QDate(2026, 12, 20));
         QVERIFY(log.LoadAccessLog());
+        QVERIFY(WaitForLists());
         QCOMPARE(grid->GetRowCount(), 0);
         task->setCurrentIndex(0);
         QVERIFY(log.LoadAccessLog());
+        QVERIFY(WaitForLists());
         QCOMPARE(grid->GetRowCount(), 3);
         // A period that ends before it starts is said, and nothing read.
         Item<QDateTimeEdit>(log, CDlgAccessLog::IDC_FROM)->setDate(QDate(2026, 12, 21));

@@ -10,6 +10,7 @@
 #include "dialogs/DlgCustomerCashList.h"
 #include "support/AppFixture.h"
 #include "support/DialogItem.h"
+#include "support/ListWait.h"
 #include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
 #include "widgets/MessageBox.h"
@@ -178,12 +179,14 @@ private Q_SLOTS:
         };
         auto dialog = CashList(shop);
         QVERIFY(ShowActive(dialog.get()));
+        QVERIFY(WaitForLists());
         CReportGrid* grid = dialog->m_wndCashList;
         QCOMPARE(Rows(grid), (QStringList{"3,000|다음 충전", "50,000|잘못 충전"}));
 
         QCOMPARE(RowEntry(grid, 1, true), Entry::Enabled);
         QTRY_COMPARE(boxes.Texts(), (QStringList{QStringLiteral("정정 사유를 입력하십시오."),
                                                  QStringLiteral("정정되었습니다.")}));
+        QVERIFY(WaitForLists());
         QVERIFY(blankRefused);
         QCOMPARE(asked.value(0).section(QLatin1Char(' '), -1), QStringLiteral("50,000"));
         QVERIFY(asked.value(1).startsWith(QStringLiteral("-50,000")));
@@ -234,6 +237,7 @@ private Q_SLOTS:
         };
         auto dialog = CashList(shop);
         QVERIFY(ShowActive(dialog.get()));
+        QVERIFY(WaitForLists());
         const QString correct = shop ? QStringLiteral("SELECT bp_CorrectCompanyCash(%1, '먼저')")
                                      : QStringLiteral("SELECT bp_CorrectCustomerCash(%1, '먼저')");
         QVERIFY(Scalar(correct.arg(movement)).toInt() > movement);
@@ -268,6 +272,7 @@ private Q_SLOTS:
         MessageBoxRecorder boxes;
         auto dialog = CashList(true);
         QVERIFY(ShowActive(dialog.get()));
+        QVERIFY(WaitForLists());
         QCOMPARE(dialog->m_wndCashList->GetRowCount(), 1);
         QCOMPARE(RowEntry(dialog->m_wndCashList, 0), Entry::Disabled);
         // Nor does the database take it from this operator.

@@ -7,6 +7,7 @@
 #include "dialogs/DlgBadCustomerList.h"
 #include "support/AppFixture.h"
 #include "support/DialogItem.h"
+#include "support/ListWait.h"
 #include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
 #include "widgets/MessageBox.h"
@@ -83,6 +84,7 @@ void Click(const QWidget& dialog, int id)
 {
     WaitPastDoubleClick();
     dialog.findChild<QPushButton*>(QString::number(id))->click();
+    QVERIFY(WaitForLists());
 }
 
 // Hangul is committed the way an input method does (QTest::keyClicks
@@ -113,6 +115,8 @@ std::unique_ptr<CDlgBadCustomerList> Open(const QString& shopName, const Caller&
     dialog->m_strCustomerName = caller.name;
     dialog->m_strCustomerPhone = caller.phone;
     dialog->show();
+    if (!WaitForLists())
+        qWarning("the dialog's lists were not read");
     return dialog;
 }
 
@@ -143,6 +147,7 @@ private Q_SLOTS:
         int kind = -1, found = -1;
         driver.handlers["CDlgBadCustomerList"] = [&](QDialog* d) {
             auto* dialog = static_cast<CDlgBadCustomerList*>(d);
+            QVERIFY(WaitForLists());
             title = d->windowTitle();
             shopName = Edit(*d, CDlgBadCustomerList::IDC_SHOP_NAME)->text();
             for (int i = 0; i < dialog->m_cboSearchKind->count(); ++i)
@@ -214,6 +219,7 @@ private Q_SLOTS:
         Type(edit, keyword);
         MessageBoxRecorder boxes;
         QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(WaitForLists());
         QCOMPARE(Shown(dialog->m_wndCustomerList), found);
         QCOMPARE(edit->text(), keyword);
         QVERIFY(dialog->isVisible());

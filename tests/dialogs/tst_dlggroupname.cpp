@@ -32,6 +32,7 @@ QStringList GroupNames(int shopCode)
 
 void ClickGroup(CReportGrid* grid, const QString& name)
 {
+    WaitPastDroppedPresses();
     for (int row = 0; row < grid->GetRowCount(); ++row) {
         if (grid->GetRowRecord(row)->GetItem(1)->GetCaption() == name) {
             const QPoint point = grid->visualRect(grid->model()->index(row, 1)).center();

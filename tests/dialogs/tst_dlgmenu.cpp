@@ -97,6 +97,7 @@ QStringList GridTexts(const CReportGrid* grid)
 
 void ClickRow(CReportGrid* grid, int row)
 {
+    WaitPastDroppedPresses();
     const QPoint point = grid->visualRect(grid->model()->index(row, 1)).center();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, point);
 }

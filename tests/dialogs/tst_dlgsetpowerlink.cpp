@@ -4,6 +4,7 @@
 #include "db/Statement.h"
 #include "dialogs/DlgSetPowerLink.h"
 #include "support/AppFixture.h"
+#include "support/DialogItem.h"
 #include "support/TestDatabase.h"
 #include "widgets/MessageBox.h"
 
@@ -134,6 +135,7 @@ private Q_SLOTS:
             QCOMPARE(dialog.GetDlgItem<QLineEdit>(CDlgSetPowerLink::IDC_AD_ORDER)->text(), "4");
             dialog.GetDlgItem<QDateTimeEdit>(CDlgSetPowerLink::IDC_START)
                 ->setDate(QDate(2026, 3, 15));
+            WaitPastDroppedPresses();
             QTest::keyClick(dialog.GetDlgItem<QPushButton>(CDlgSetPowerLink::IDC_SAVE),
                             Qt::Key_Return);
         });

@@ -12,6 +12,7 @@
 #include "dialogs/DlgCustomerCashList.h"
 #include "support/AppFixture.h"
 #include "support/DialogItem.h"
+#include "support/ListWait.h"
 #include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
 #include "widgets/MessageBox.h"
@@ -156,6 +157,7 @@ private Q_SLOTS:
         MessageBoxRecorder boxes;
         auto dialog = CashList(shop, code);
         QVERIFY(ShowActive(dialog.get()));
+        QVERIFY(WaitForLists());
         QCOMPARE(Captions(dialog->m_wndCashList),
                  (QStringList{"일시", shop ? "금액" : "적립금액", "잔액", "메모"}));
         QCOMPARE(Text(*dialog, CCashListDialog::IDC_NAME),
@@ -166,6 +168,7 @@ private Q_SLOTS:
         // In the red: the sign before the grouped digits, in the field and the list.
         QVERIFY(MoveElsewhere(shop, code, -1234));
         Item<QPushButton>(*dialog, CCashListDialog::IDC_SEARCH)->click();
+        QVERIFY(WaitForLists());
         QCOMPARE(Text(*dialog, CCashListDialog::IDC_BALANCE), QStringLiteral("-1,234"));
         QCOMPARE(Rows(dialog->m_wndCashList).value(0).mid(1, 2), (QStringList{"-1,234", "-1,234"}));
 
@@ -173,6 +176,7 @@ private Q_SLOTS:
         Item<QLineEdit>(*dialog, CCashListDialog::IDC_AMOUNT)->setText("1001234");
         Item<QPlainTextEdit>(*dialog, CCashListDialog::IDC_MEMO)->setPlainText(memo);
         Item<QPushButton>(*dialog, CCashListDialog::IDC_CHARGE)->click();
+        QVERIFY(WaitForLists());
         QCOMPARE(boxes.Texts(), QStringList());
         QCOMPARE(Text(*dialog, CCashListDialog::IDC_BALANCE), QStringLiteral("1,000,000"));
         const QList<QStringList> rows = Rows(dialog->m_wndCashList);
@@ -219,6 +223,7 @@ private Q_SLOTS:
         const QStringList before = Movements(shop, code);
         auto dialog = CashList(shop, code);
         QVERIFY(ShowActive(dialog.get()));
+        QVERIFY(WaitForLists());
         const QString balance = Text(*dialog, CCashListDialog::IDC_BALANCE);
         const QString memo = QStringLiteral("환불'분");
         Item<QLineEdit>(*dialog, CCashListDialog::IDC_AMOUNT)->setText(amount);
@@ -231,6 +236,7 @@ private Q_SLOTS:
                                                   .arg(procedureAway, signature)));
         MessageBoxRecorder boxes;
         Item<QPushButton>(*dialog, CCashListDialog::IDC_CHARGE)->click();
+        QVERIFY(WaitForLists());
         if (!procedureAway.isEmpty())
             QVERIFY(
                 TestDatabase::Instance().Exec(QStringLiteral("ALTER FUNCTION away%1 RENAME TO %2")
@@ -254,6 +260,7 @@ private Q_SLOTS:
         const int code = shop ? kShop : kCustomer;
         auto dialog = CashList(shop, code);
         QVERIFY(ShowActive(dialog.get()));
+        QVERIFY(WaitForLists());
         auto* amount = Item<QLineEdit>(*dialog, CCashListDialog::IDC_AMOUNT);
         auto* memo = Item<QPlainTextEdit>(*dialog, CCashListDialog::IDC_MEMO);
 
@@ -266,6 +273,7 @@ private Q_SLOTS:
             memo->setFocus();
             MessageBoxRecorder boxes;
             QTest::keyClick(memo, Qt::Key_Return);
+            QVERIFY(WaitForLists());
             QCOMPARE(boxes.Texts(),
                      typed.isEmpty() ? QStringList{kNotAWholeNumber} : QStringList());
             QCOMPARE(dialog->m_wndCashList->GetRowCount(), shown + 1);
@@ -294,6 +302,7 @@ private Q_SLOTS:
         customer.m_nCustomerCode = kCustomer;
         customer.m_strCustomerName = QStringLiteral("김이력");
         QVERIFY(ShowActive(&customer));
+        QVERIFY(WaitForLists());
         QCOMPARE(Captions(customer.m_wndCallList),
                  (QStringList{"일시", "업체명", "고객전화", "업체전화"}));
         QCOMPARE(Text(customer, CCallListDialog::IDC_NAME), QStringLiteral("김이력"));
@@ -306,6 +315,7 @@ private Q_SLOTS:
         calls.m_nShopCode = kShop;
         calls.m_strShopName = QStringLiteral("이력상회");
         QVERIFY(ShowActive(&calls));
+        QVERIFY(WaitForLists());
         CReportGrid* grid = calls.m_wndCallList;
         QCOMPARE(Captions(grid), (QStringList{"일시", "고객명", "고객전화", "업체전화"}));
         QCOMPARE(Rows(grid), (QList<QStringList>{
@@ -366,6 +376,7 @@ private Q_SLOTS:
         shop.m_nCode = kShop;
         shop.m_strName = QStringLiteral("이력상회");
         QVERIFY(ShowActive(&shop));
+        QVERIFY(WaitForLists());
         CReportGrid* grid = shop.m_wndHistoryList;
         QCOMPARE(shop.windowTitle(), QStringLiteral("변경 이력"));
         QCOMPARE(Captions(grid),
@@ -402,6 +413,7 @@ private Q_SLOTS:
 
         QVERIFY(run("bp_CancelBadCustomer", {kShop, kOtherCustomer}) == 1);
         Item<QPushButton>(shop, CDlgChangeHistory::IDC_SEARCH)->click();
+        QVERIFY(WaitForLists());
         QCOMPARE(grid->GetRowCount(), rows.size() + 1);
         QCOMPARE(Rows(grid).at(0).at(3), QStringLiteral("해제"));
         shop.close();
@@ -410,6 +422,7 @@ private Q_SLOTS:
         customer.m_nCode = kOtherCustomer;
         customer.m_strName = QStringLiteral("박이력");
         QVERIFY(ShowActive(&customer));
+        QVERIFY(WaitForLists());
         QCOMPARE(Text(customer, CDlgChangeHistory::IDC_NAME), QStringLiteral("박이력"));
         rows = Rows(customer.m_wndHistoryList);
         QCOMPARE(rows.size(), 3); // registered as a customer, then at the shop, then released
@@ -435,15 +448,18 @@ private Q_SLOTS:
         shop.m_nCode = 9002;
         shop.m_strName = QStringLiteral("긴이력");
         QVERIFY(ShowActive(&shop));
+        QVERIFY(WaitForLists());
         auto* more = Item<QPushButton>(shop, CDlgChangeHistory::IDC_MORE);
         QCOMPARE(more->text(), QStringLiteral("더 보기"));
         QCOMPARE(shop.m_wndHistoryList->GetRowCount(), 1000);
         QVERIFY(Rows(shop.m_wndHistoryList).at(0).at(5).contains(QStringLiteral("2499")));
         QVERIFY(more->isEnabled());
         more->click();
+        QVERIFY(WaitForLists());
         QCOMPARE(shop.m_wndHistoryList->GetRowCount(), 2000);
         QVERIFY(more->isEnabled());
         more->click();
+        QVERIFY(WaitForLists());
         QCOMPARE(shop.m_wndHistoryList->GetRowCount(), 2500);
         QVERIFY(!more->isEnabled());
         QCOMPARE(Rows(shop.m_wndHistoryList).last().at(3), QStringLiteral("등록"));

@@ -11,6 +11,7 @@
 #include "dialogs/DlgCompanyCashList.h"
 #include "support/AppFixture.h"
 #include "support/DialogItem.h"
+#include "support/ListWait.h"
 #include "support/TestDatabase.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ReportGrid.h"
@@ -179,9 +180,11 @@ private Q_SLOTS:
         cash.m_nShopCode = kShop;
         cash.m_strShopName = QStringLiteral("시계상회");
         QVERIFY(ShowActive(&cash));
+        QVERIFY(WaitForLists());
         Item<QLineEdit>(cash, CCashListDialog::IDC_AMOUNT)->setText(QStringLiteral("5000"));
         Item<QPlainTextEdit>(cash, CCashListDialog::IDC_MEMO)->setPlainText(QStringLiteral("충전"));
         Item<QPushButton>(cash, CCashListDialog::IDC_CHARGE)->click();
+        QVERIFY(WaitForLists());
         QCOMPARE(boxes.Texts(), QStringList());
         const QList<QStringList> movements = Rows(cash.m_wndCashList);
         QCOMPARE(movements.size(), 2);
@@ -196,6 +199,7 @@ private Q_SLOTS:
         history.m_nCode = kShop;
         history.m_strName = QStringLiteral("시계상회");
         QVERIFY(ShowActive(&history));
+        QVERIFY(WaitForLists());
         const QList<QStringList> changes = Rows(history.m_wndHistoryList);
         QVERIFY(changes.size() >= 3);
         QCOMPARE(changes.at(0).at(0), credited);

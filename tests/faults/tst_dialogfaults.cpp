@@ -20,6 +20,7 @@
 #include "support/AppFixture.h"
 #include "support/DialogItem.h"
 #include "support/FaultServer.h"
+#include "support/ListWait.h"
 #include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
 #include "widgets/MessageBox.h"
@@ -72,6 +73,7 @@ void Type(const QWidget* dialog, int id, const QString& text)
 void Click(const QWidget* dialog, int id)
 {
     Item<QPushButton>(dialog, id)->click();
+    QVERIFY(WaitForLists());
 }
 
 // Selects the row of a customer in a registry list; false when it is not
@@ -414,6 +416,7 @@ private:
         MessageBoxRecorder boxes;
         ModalDriver driver;
         std::unique_ptr<QDialog> dialog = c.open();
+        QVERIFY(WaitForLists());
         QVERIFY(dialog->isVisible());
         const QStringList typed = TypedFields(dialog.get());
         const int before = m_server.Number(c.stored);
@@ -455,8 +458,10 @@ private:
         MessageBoxRecorder boxes;
         ModalDriver driver;
         std::unique_ptr<QDialog> dialog;
-        if (c.act)
+        if (c.act) {
             dialog = c.open();
+            QVERIFY(WaitForLists());
+        }
         const QStringList typed = dialog ? TypedFields(dialog.get()) : QStringList();
         boxes.Clear();
 
@@ -472,6 +477,7 @@ private:
             // A dialog that closes on a failed read does so once shown.
             QTest::qWait(0);
             QCoreApplication::processEvents();
+            QVERIFY(WaitForLists());
             CheckTold(boxes);
             if (!c.untrue.isEmpty()) {
                 QVERIFY(!boxes.Texts().contains(c.untrue));
@@ -489,6 +495,7 @@ private:
             dialog.reset();
             dialog = c.open();
             QCoreApplication::processEvents();
+            QVERIFY(WaitForLists());
             QVERIFY(dialog->isVisible());
         }
         QVERIFY(c.shown(dialog.get()) > 0);

@@ -19,6 +19,7 @@
 #include "dialogs/DlgSetPowerLink.h"
 #include "support/AppFixture.h"
 #include "support/DialogItem.h"
+#include "support/ListWait.h"
 #include "support/TestDatabase.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ReportGrid.h"
@@ -728,9 +729,11 @@ private Q_SLOTS:
         CDlgBadCustomerList dialog;
         dialog.m_nShopCode = kShop;
         dialog.show();
+        QVERIFY(WaitForLists());
         dialog.m_cboSearchKind->setCurrentIndex(kind);
         Type(dialog, CDlgBadCustomerList::IDC_KEYWORD, keyword);
         Click(dialog, CDlgBadCustomerList::IDC_SEARCH);
+        QVERIFY(WaitForLists());
         QStringList names;
         for (int row = 0; row < dialog.m_wndCustomerList->GetRowCount(); ++row)
             names << static_cast<CRecordFindBadCustomer*>(

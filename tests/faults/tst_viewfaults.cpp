@@ -11,6 +11,7 @@
 #include "core/records/RecordShopInfo.h"
 #include "support/AppFixture.h"
 #include "support/FaultServer.h"
+#include "support/ListWait.h"
 #include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
 #include "views/ViewAdbertising.h"
@@ -126,6 +127,7 @@ std::vector<ViewCase> ViewCases()
              view->m_wndShopList->scrollTo(index);
              QTest::mouseClick(view->m_wndShopList->viewport(), Qt::LeftButton, {},
                                view->m_wndShopList->visualRect(index).center());
+             QVERIFY(WaitForLists());
              QCOMPARE(view->m_nMenuShopCode, code);
          },
          {},
@@ -139,6 +141,7 @@ std::vector<ViewCase> ViewCases()
              auto isIt = [](CRecordShopInfo* r) { return r->m_strShopName == "지울 가게"; };
              if (!Select<CRecordShopInfo>(view->m_wndShopList, isIt)) {
                  view->OnCommand(ID_SHOP_SEARCH);
+                 QVERIFY(WaitForLists());
                  QVERIFY(Select<CRecordShopInfo>(view->m_wndShopList, isIt));
              }
              view->OnCommand(ID_SHOP_DELETE);
@@ -153,6 +156,7 @@ std::vector<ViewCase> ViewCases()
              auto isIt = [](CRecordPowerLink* r) { return r->m_strShopName == "지울 가게"; };
              if (!Select<CRecordPowerLink>(view->m_wndPowerLinkList, isIt)) {
                  view->OnCommand(ID_SHOP_SEARCH);
+                 QVERIFY(WaitForLists());
                  QVERIFY(Select<CRecordPowerLink>(view->m_wndPowerLinkList, isIt));
              }
              view->OnCommand(ID_POWERLINK_DELETE);
@@ -171,6 +175,7 @@ std::vector<ViewCase> ViewCases()
              if (!Select<CRecordMenu>(view->m_wndMenuList, isIt)) {
                  view->LoadMenuList(
                      ThrowawayCode("SELECT shop_code FROM menus WHERE menu_name = '지울 메뉴'"));
+                 QVERIFY(WaitForLists());
                  QVERIFY(Select<CRecordMenu>(view->m_wndMenuList, isIt));
              }
              view->OnCommand(ID_MENU_DELETE);
@@ -192,6 +197,7 @@ std::vector<ViewCase> ViewCases()
              auto isIt = [](CRecordEvent* r) { return r->m_strTitle == "지울 광고"; };
              if (!Select<CRecordEvent>(view->m_wndEventGrid, isIt)) {
                  view->OnCommand(ID_AD_SEARCH);
+                 QVERIFY(WaitForLists());
                  QVERIFY(Select<CRecordEvent>(view->m_wndEventGrid, isIt));
              }
              view->OnCommand(ID_AD_DELETE);
@@ -257,6 +263,7 @@ private:
         QVERIFY(m_server.Exec(QString::fromUtf8(kThrowaways)));
         // The view shows its rows before the fault.
         c.load();
+        QVERIFY(WaitForLists());
         QVERIFY(c.shown() > 0);
         const int before = c.stored.isEmpty() ? 0 : m_server.Number(c.stored);
         QVERIFY(before != 0 || c.stored.isEmpty());
@@ -266,6 +273,7 @@ private:
         {
             auto end = qScopeGuard([this] { m_server.End(); });
             act();
+            QVERIFY(WaitForLists());
             if (c.failure.isEmpty())
                 CheckTold(boxes);
             else
@@ -279,6 +287,7 @@ private:
 
         boxes.Clear();
         act();
+        QVERIFY(WaitForLists());
         QVERIFY(!QTest::currentTestFailed());
         QVERIFY(c.shown() > 0);
         if (!c.stored.isEmpty()) {

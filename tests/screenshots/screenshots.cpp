@@ -8,6 +8,7 @@
 #include "app/MainFrame.h"
 #include "app/TolvaneApp.h"
 #include "app/TolvaneDoc.h"
+#include "core/ListReader.h"
 #include "core/records/RecordEvent.h"
 #include "core/records/RecordShopInfo.h"
 #include "dialogs/AboutDlg.h"
@@ -33,8 +34,10 @@
 #include "widgets/PicturePane.h"
 #include "widgets/ReportGrid.h"
 
+#include "core/ListReader.h"
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -47,9 +50,29 @@ namespace {
 
 QString g_folder;
 
+// The lists come to the window from its event loop once read (and sorted):
+// the pictures are taken once every list shown has its rows.
+void UntilListsShown()
+{
+    const auto shown = [] {
+        if (!ApplicationListReader().IsIdle())
+            return false;
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (const auto* grid = qobject_cast<CReportGrid*>(widget); grid && grid->IsWorking())
+                return false;
+        }
+        return true;
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (!shown() && waited.elapsed() < 30000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
 bool Save(QWidget* widget, const QString& name)
 {
     widget->show();
+    UntilListsShown();
     QApplication::processEvents();
     const QString path = QDir(g_folder).filePath(name + QStringLiteral(".png"));
     const bool saved = widget->grab().save(path);
@@ -63,10 +86,12 @@ bool Save(QWidget* widget, const QString& name)
 bool SaveOnScreen(CMainFrame& frame, QWidget* dialog, QSize screen, const QString& name)
 {
     frame.resize(screen);
+    UntilListsShown();
     QApplication::processEvents();
     QPixmap shot = frame.grab();
     if (dialog) {
         dialog->show();
+        UntilListsShown();
         QApplication::processEvents();
         const QPixmap over = dialog->grab();
         QPainter painter(&shot);
@@ -195,10 +220,12 @@ int main(int argc, char* argv[])
         frame.setWindowTitle(QStringLiteral("Brisvale 관리자"));
         frame.resize(1600, 900);
         CViewShop* shop = frame.GetShopView();
+        UntilListsShown();
         if (shop && shop->m_wndShopList->GetRowCount() > 1) {
             shop->m_wndShopList->selectRow(1);
             if (auto* record = dynamic_cast<CRecordShopInfo*>(shop->m_wndShopList->GetRowRecord(1)))
                 shop->LoadMenuList(record->m_nShopCode);
+            UntilListsShown();
         }
         const std::pair<int, const char*> tabs[] = {{ID_TAB_SHOP, "main-shop"},
                                                     {ID_TAB_EVENT, "main-event"},
@@ -206,6 +233,7 @@ int main(int argc, char* argv[])
                                                     {ID_TAB_STATISTICS, "main-statistics"}};
         for (const auto& [tab, name] : tabs) {
             frame.SwitchView(tab);
+            UntilListsShown();
             if (tab == ID_TAB_EVENT)
                 ShowFirstBanner(static_cast<CViewAdbertising*>(frame.FindView(tab)));
             ok &= Save(&frame, QString::fromLatin1(name));

@@ -6,6 +6,7 @@
 #include "dialogs/DlgBadCustomerList.h"
 #include "dialogs/DlgChangeHistory.h"
 #include "support/AppFixture.h"
+#include "support/ListWait.h"
 #include "views/ViewCustomer.h"
 #include "views/ViewShop.h"
 #include "widgets/CommandIds.h"
@@ -117,6 +118,7 @@ private Q_SLOTS:
         auto* view = qobject_cast<CViewCustomer*>(m_frame->FindView(ID_TAB_CUSTOMER));
         QVERIFY(view);
         QTest::qWait(20);
+        QVERIFY(WaitForLists());
         QVERIFY(view->m_wndCustomerList->GetRowCount() >= 300);
         QCOMPARE(CutCells(*view->m_wndCustomerList, {0, 1, 2, 3, 4, 5, 6, 7}), QStringList());
         m_frame->SwitchView(ID_TAB_SHOP);
@@ -129,6 +131,7 @@ private Q_SLOTS:
         registry.m_strShopName = QStringLiteral("황금올리브치킨 역삼점");
         registry.show();
         QVERIFY(QTest::qWaitForWindowExposed(&registry));
+        QVERIFY(WaitForLists());
         QVERIFY(registry.m_wndBadCustomerList->GetRowCount() > 0);
         QCOMPARE(CutCells(*registry.m_wndBadCustomerList, {0, 1, 2}), QStringList());
         QCOMPARE(CutCells(*registry.m_wndCustomerList, {}), QStringList());
@@ -149,6 +152,7 @@ private Q_SLOTS:
         history.show();
         QVERIFY(QTest::qWaitForWindowExposed(&history));
         CReportGrid* changes = history.m_wndHistoryList;
+        QVERIFY(WaitForLists());
         QVERIFY(changes->GetRowCount() > 0);
         // 일시, 대상, 작업, 변경 전: whole; 변경 후 whole or as a tooltip.
         QCOMPARE(CutCells(*changes, {0, 2, 3, 4}), QStringList());

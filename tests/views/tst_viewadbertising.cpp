@@ -7,6 +7,7 @@
 #include "dialogs/DlgEvent.h"
 #include "support/AppFixture.h"
 #include "support/FileServer.h"
+#include "support/ListWait.h"
 #include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
 #include "views/ViewAdbertising.h"
@@ -67,6 +68,7 @@ private:
     {
         m_frame->m_pComboAdKind->setCurrentIndex(index);
         m_view->OnCommand(ID_AD_KIND_CHOOSER);
+        QVERIFY(WaitForLists());
     }
 
 private Q_SLOTS:
@@ -80,6 +82,7 @@ private Q_SLOTS:
         m_frame->SwitchView(ID_TAB_EVENT);
         m_view = static_cast<CViewAdbertising*>(m_frame->FindView(ID_TAB_EVENT));
         QVERIFY(m_view);
+        QVERIFY(WaitForLists());
     }
 
     void cleanupTestCase()
@@ -138,6 +141,7 @@ private Q_SLOTS:
 
         boxes.Clear();
         m_view->OnCommand(ID_AD_DELETE); // Yes
+        QVERIFY(WaitForLists());
         QCOMPARE(boxes.Texts().back(), QStringLiteral("삭제처리 되었습니다."));
         QCOMPARE(RowOfCode(Grid(), 509), -1);
 
@@ -146,6 +150,7 @@ private Q_SLOTS:
         QVERIFY(TestDatabase::Instance().Exec("DELETE FROM events WHERE event_code = 508"));
         boxes.Clear();
         m_view->OnCommand(ID_AD_DELETE);
+        QVERIFY(WaitForLists());
         QCOMPARE(boxes.Texts().back(),
                  QStringLiteral("삭제하지 못했습니다. 목록을 다시 불러옵니다."));
         QCOMPARE(RowOfCode(Grid(), 508), -1);
@@ -184,6 +189,7 @@ private Q_SLOTS:
                                    event->m_strRegion,
                                    event->m_strUrl};
         ClickRow(Grid(), row, true);
+        QVERIFY(WaitForLists());
         QCOMPARE(driver.seen, QStringList{"CDlgEvent"});
         QCOMPARE(passed, expected);
         QCOMPARE(Events(Grid()).at(RowOfCode(Grid(), 506))->m_strTitle,
@@ -328,12 +334,14 @@ private Q_SLOTS:
         const int code = second->m_nEventCode;
         QVERIFY(banner(QStringLiteral("Banner_%1.jpg").arg(code), Qt::green));
         m_view->LoadEventList();
+        QVERIFY(WaitForLists());
         QVERIFY(Grid()->currentIndex().isValid());
         QCOMPARE(Events(Grid()).at(Grid()->currentIndex().row())->m_nEventCode, code);
         QCOMPARE(shownColour(), QColor(Qt::green));
 
         MessageBoxRecorder boxes;
         QVERIFY(m_view->OnCommand(ID_AD_DELETE)); // Yes
+        QVERIFY(WaitForLists());
         QCOMPARE(boxes.Texts().back(), QStringLiteral("삭제처리 되었습니다."));
         QCOMPARE(RowOfCode(Grid(), code), -1);
         // The row that took its place is current, and so is its banner.

@@ -3,6 +3,7 @@
 #include "app/TolvaneApp.h"
 #include "core/report/ReportRecordItem.h"
 #include "support/AppFixture.h"
+#include "support/ListWait.h"
 #include "support/TestDatabase.h"
 #include "views/CategoryChart.h"
 #include "views/ViewCashSave.h"
@@ -176,6 +177,7 @@ private Q_SLOTS:
         m_frame->resize(1400, 800);
         m_frame->show();
         m_frame->SwitchView(ID_TAB_STATISTICS);
+        QVERIFY(WaitForLists());
         m_view = static_cast<CViewCashSave*>(m_frame->FindView(ID_TAB_STATISTICS));
         QVERIFY(m_view);
     }
@@ -194,10 +196,12 @@ private Q_SLOTS:
         QCOMPARE(Grid()->GetRowCount(), 11);
         CheckChartFollowsGrid();
         m_view->OnCommand(ID_STATS_CALLS);
+        QVERIFY(WaitForLists());
         QCOMPARE(Captions(Grid()), (QStringList{"카테고리", "건수"}));
         QCOMPARE(Grid()->GetRowCount(), 11);
         CheckChartFollowsGrid();
         m_view->OnCommand(ID_STATS_PAYMENTS);
+        QVERIFY(WaitForLists());
         QCOMPARE(Captions(Grid()), (QStringList{"카테고리", "건수", "금액"}));
         CheckChartFollowsGrid();
     }
@@ -216,15 +220,18 @@ private Q_SLOTS:
             "SELECT 10001, 2, '2020-03-05 12:00:00' FROM generate_series(1, 1000);"));
         Period(QDate(2020, 2, 29), QDate(2020, 2, 29));
         m_view->OnCommand(ID_STATS_PAYMENTS);
+        QVERIFY(WaitForLists());
         QCOMPARE(RowOf(Grid(), QStringLiteral("치킨")), (QStringList{"치킨", "2", "3,500"}));
         QCOMPARE(RowOf(Grid(), QStringLiteral("피자")), (QStringList{"피자", "0", "0"}));
 
         Period(QDate(2020, 3, 5), QDate(2020, 3, 5));
         m_view->OnCommand(ID_STATS_PAYMENTS);
+        QVERIFY(WaitForLists());
         QCOMPARE(RowOf(Grid(), QStringLiteral("치킨")), (QStringList{"치킨", "1,000", "100,000"}));
         CheckChartFollowsGrid();
         CheckTotals();
         m_view->OnCommand(ID_STATS_CALLS);
+        QVERIFY(WaitForLists());
         QCOMPARE(RowOf(Grid(), QStringLiteral("치킨")), (QStringList{"치킨", "1000"}));
         CheckChartFollowsGrid();
         CheckTotals();
@@ -237,6 +244,7 @@ private Q_SLOTS:
         // "검색" runs the report last chosen for the pickers' period.
         Period(QDate(2020, 2, 29), QDate(2020, 2, 29));
         DialogControl<QPushButton>(m_view, CViewCashSave::IDC_SEARCH)->click();
+        QVERIFY(WaitForLists());
         QCOMPARE(Captions(Grid()).size(), 2);
         QCOMPARE(RowOf(Grid(), QStringLiteral("치킨")), (QStringList{"치킨", "0"}));
         // So does Enter in either picker.
@@ -244,9 +252,11 @@ private Q_SLOTS:
             Period(QDate(2020, 3, 5), QDate(2020, 3, 5));
             picker->setFocus();
             QTest::keyClick(picker, Qt::Key_Return);
+            QVERIFY(WaitForLists());
             QCOMPARE(RowOf(Grid(), QStringLiteral("치킨")), (QStringList{"치킨", "1000"}));
             Period(QDate(2020, 2, 29), QDate(2020, 2, 29));
             QTest::keyClick(picker, Qt::Key_Enter);
+            QVERIFY(WaitForLists());
             QCOMPARE(RowOf(Grid(), QStringLiteral("치킨")), (QStringList{"치킨", "0"}));
         }
         // A date typed as on the desktop, its day's one digit and Enter.
@@ -254,6 +264,7 @@ private Q_SLOTS:
         m_view->m_dtpStart->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(m_view->m_dtpStart, QStringLiteral("2020033"));
         QTest::keyClick(m_view->m_dtpStart, Qt::Key_Return);
+        QVERIFY(WaitForLists());
         QCOMPARE(m_view->m_dtpStart->date(), QDate(2020, 3, 3));
         QCOMPARE(RowOf(Grid(), QStringLiteral("치킨")), (QStringList{"치킨", "1000"}));
     }
@@ -292,10 +303,12 @@ private Q_SLOTS:
         QFETCH(QDate, end);
         m_view->m_fnToday = [today] { return today; };
         m_view->OnCommand(ID_STATS_CALLS);
+        QVERIFY(WaitForLists());
         const int buttons[] = {CViewCashSave::IDC_TODAY, CViewCashSave::IDC_YESTERDAY,
                                CViewCashSave::IDC_THIS_WEEK, CViewCashSave::IDC_THIS_MONTH,
                                CViewCashSave::IDC_LAST_MONTH};
         DialogControl<QPushButton>(m_view, buttons[preset])->click();
+        QVERIFY(WaitForLists());
         QCOMPARE(m_view->m_dtpStart->date(), start);
         QCOMPARE(m_view->m_dtpEnd->date(), end);
         QCOMPARE(Captions(Grid()).size(), 2); // still the calls
@@ -334,6 +347,7 @@ private Q_SLOTS:
         m_view->resize(1400, 700);
         Period(QDate(2019, 6, 1), QDate(2019, 6, 1));
         m_view->OnCommand(ID_STATS_PAYMENTS);
+        QVERIFY(WaitForLists());
         QCOMPARE(boxes.Texts(), QStringList());
         QCOMPARE(RowOf(Grid(), QStringLiteral("피자")),
                  (QStringList{"피자", "3", "6,000,000,000"}));
@@ -381,6 +395,7 @@ private Q_SLOTS:
         QVERIFY(TestDatabase::Instance().Exec(sql));
         Period(QDate(2019, 7, 1), QDate(2019, 7, 1));
         m_view->OnCommand(ID_STATS_PAYMENTS);
+        QVERIFY(WaitForLists());
         const QStringList expected{"중식", "한식", "피자"};
         for (int column : {2, 1}) {
             Grid()->horizontalHeader()->setSortIndicator(column, Qt::DescendingOrder);
@@ -402,6 +417,7 @@ private Q_SLOTS:
         m_view->resize(1400, 700);
         Period(QDate(2020, 3, 5), QDate(2020, 3, 5));
         m_view->OnCommand(ID_STATS_PAYMENTS);
+        QVERIFY(WaitForLists());
         QVERIFY(!m_view->m_wndChart->Categories().isEmpty());
         const QStringList whole{"0", "1", "2", "3", "4", "5"};
         // The figures an axis draws, without its title.
@@ -412,6 +428,7 @@ private Q_SLOTS:
         };
         Period(QDate(2020, 3, 5), QDate(2020, 3, 4));
         DialogControl<QPushButton>(m_view, CViewCashSave::IDC_SEARCH)->click();
+        QVERIFY(WaitForLists());
         QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("시작일이 종료일보다 늦습니다.")});
         QCOMPARE(Grid()->GetRowCount(), 0);
         QVERIFY(m_view->m_wndChart->Categories().isEmpty());
@@ -421,6 +438,7 @@ private Q_SLOTS:
         // A period without a call, and one with a single call: whole ticks.
         Period(QDate(1990, 1, 1), QDate(1990, 1, 1));
         m_view->OnCommand(ID_STATS_CALLS);
+        QVERIFY(WaitForLists());
         QCOMPARE(boxes.Texts().size(), 1);
         QCOMPARE(ticks(false), whole);
         m_view->m_wndChart->Show({QStringLiteral("치킨")}, {QStringLiteral("건수"), {1}},
@@ -434,6 +452,7 @@ private Q_SLOTS:
         // The same day at both ends is a period.
         Period(QDate(2020, 3, 5), QDate(2020, 3, 5));
         DialogControl<QPushButton>(m_view, CViewCashSave::IDC_SEARCH)->click();
+        QVERIFY(WaitForLists());
         QCOMPARE(boxes.Texts().size(), 1);
         QCOMPARE(Grid()->GetRowCount(), 11);
     }
@@ -446,11 +465,13 @@ private Q_SLOTS:
         FileDialogRecorder files;
         Period(QDate(2026, 1, 1), QDate(2026, 1, 31));
         m_view->OnCommand(ID_STATS_PAYMENTS);
+        QVERIFY(WaitForLists());
         QVERIFY(!Grid()->SaveShownAsExcel());
         QCOMPARE(QFileInfo(files.LastInitialName()).fileName(),
                  QStringLiteral("결제통계_2026-01-01_2026-01-31.xlsx"));
 
         m_view->OnCommand(ID_STATS_CALLS);
+        QVERIFY(WaitForLists());
         files.SetNextAnswer(dir.filePath(QStringLiteral("calls.csv")));
         QVERIFY(Grid()->SaveShownAsCsv());
         QCOMPARE(QFileInfo(files.LastInitialName()).fileName(),

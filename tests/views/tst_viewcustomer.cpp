@@ -8,6 +8,7 @@
 #include "dialogs/DlgCustomerCallList.h"
 #include "dialogs/DlgCustomerCashList.h"
 #include "support/AppFixture.h"
+#include "support/ListWait.h"
 #include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
 #include "views/ViewCustomer.h"
@@ -110,6 +111,7 @@ private Q_SLOTS:
         m_frame->resize(1200, 800);
         QVERIFY(ShowActive(m_frame.get()));
         m_frame->SwitchView(ID_TAB_CUSTOMER);
+        QVERIFY(WaitForLists());
         m_view = qobject_cast<CViewCustomer*>(m_frame->FindView(ID_TAB_CUSTOMER));
         QVERIFY(m_view);
     }
@@ -146,6 +148,7 @@ private Q_SLOTS:
             });
             ticker.start(20);
             m_view->OnCommand(ID_CUSTOMER_SEARCH);
+            QVERIFY(WaitForLists());
             ticker.stop();
             QCOMPARE(shown, QStringLiteral("목록을 읽는 중… 0건 (Esc: 중지)"));
             QVERIFY(ticks >= 20);
@@ -158,11 +161,13 @@ private Q_SLOTS:
 
             QTimer::singleShot(700, m_frame.get(), [this] { m_frame->SwitchView(ID_TAB_SHOP); });
             m_view->OnCommand(ID_CUSTOMER_SEARCH);
+            QVERIFY(WaitForLists());
             QCOMPARE(Grid()->GetRowCount(), rowsBefore);
             QCOMPARE(boxes.Texts(), QStringList());
         }
         m_frame->SwitchView(ID_TAB_CUSTOMER);
         m_view->OnCommand(ID_CUSTOMER_SEARCH);
+        QVERIFY(WaitForLists());
         QCOMPARE(Grid()->GetRowCount(), rowsBefore);
     }
 
@@ -289,6 +294,7 @@ private Q_SLOTS:
         auto* search = m_frame->findChild<QToolButton*>(QString::number(ID_CUSTOMER_SEARCH));
         QVERIFY(search);
         search->click();
+        QVERIFY(WaitForLists());
         QCOMPARE(Grid()->GetRecordCount(), 303);
         QCOMPARE(ShownCodes(Grid()), (QList<int>{20002, 20003}));
         Erase(SearchEdit());
@@ -370,6 +376,7 @@ private Q_SLOTS:
         {
             ModalDriver driver; // rejects the history
             QVERIFY(m_view->OnCommand(ID_CUSTOMER_POINTS));
+            QVERIFY(WaitForLists());
             QCOMPARE(driver.seen, QStringList{"CDlgCustomerCashList"});
             QCOMPARE(Cells(RecordOf(Grid(), code)).at(1), QStringLiteral("필터 나래"));
         }
@@ -382,6 +389,7 @@ private Q_SLOTS:
             d->reject();
         };
         QVERIFY(m_view->OnCommand(ID_CUSTOMER_POINTS));
+        QVERIFY(WaitForLists());
         QCOMPARE(driver.seen, QStringList{"CDlgCustomerCashList"});
         QVERIFY(boxes.Texts().isEmpty());
         QCOMPARE(Cells(RecordOf(Grid(), code)).mid(1, 5),

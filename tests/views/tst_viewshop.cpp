@@ -19,6 +19,7 @@
 #include "dialogs/DlgSetPowerLink.h"
 #include "support/AppFixture.h"
 #include "support/FileServer.h"
+#include "support/ListWait.h"
 #include "support/ModalDriver.h"
 #include "support/RecordingPlatform.h"
 #include "support/TestDatabase.h"
@@ -145,6 +146,7 @@ private Q_SLOTS:
         m_frame->show();
         m_view = m_frame->GetShopView();
         QVERIFY(m_view);
+        QVERIFY(WaitForLists());
     }
 
     void cleanupTestCase()
@@ -168,6 +170,7 @@ private Q_SLOTS:
         // The third category is 중식 (code 31): its position is sent, not its code.
         Chooser()->setCurrentIndex(3);
         QVERIFY(m_view->OnCommand(ID_CATEGORY_CHOOSER));
+        QVERIFY(WaitForLists());
         const QStringList categories = Column(m_view->m_wndShopList, 5);
         QCOMPARE(categories.size(), 4);
         QCOMPARE(Distinct(categories), QSet<QString>{QStringLiteral("중식")});
@@ -176,6 +179,7 @@ private Q_SLOTS:
 
         Chooser()->setCurrentIndex(1); // 치킨
         QVERIFY(m_view->OnCommand(ID_SHOP_SEARCH));
+        QVERIFY(WaitForLists());
         QCOMPARE(Distinct(Column(m_view->m_wndShopList, 5)), QSet<QString>{QStringLiteral("치킨")});
         QCOMPARE(Distinct(Column(m_view->m_wndPowerLinkList, 3)),
                  QSet<QString>{QStringLiteral("치킨")});
@@ -183,6 +187,7 @@ private Q_SLOTS:
 
         Chooser()->setCurrentIndex(0);
         QVERIFY(m_view->OnCommand(ID_SHOP_SEARCH));
+        QVERIFY(WaitForLists());
         QCOMPARE(m_view->m_wndShopList->GetRowCount(), 36);
     }
 
@@ -229,6 +234,7 @@ private Q_SLOTS:
         QVERIFY(row < shops->GetRowCount());
         shops->scrollTo(shops->model()->index(row, 0));
         ClickRow(shops, row);
+        QVERIFY(WaitForLists());
         CReportGrid* menu = m_view->m_wndMenuList;
         QCOMPARE(menu->GetRowCount(), 9);
         for (int i = 0; i < menu->GetRowCount(); ++i) {
@@ -239,17 +245,20 @@ private Q_SLOTS:
         }
         // A reload of the shop list keeps the menu of the clicked shop.
         m_view->LoadShopList();
+        QVERIFY(WaitForLists());
         QCOMPARE(menu->GetRowCount(), 9);
     }
 
     void failedListShowsDiagnosticsAndStaysEmpty()
     {
         m_view->LoadMenuList(2);
+        QVERIFY(WaitForLists());
         QVERIFY(m_view->m_wndMenuList->GetRowCount() > 0);
         QVERIFY(
             TestDatabase::Instance().Exec("ALTER FUNCTION bp_SelectMenu(integer) RENAME TO away"));
         MessageBoxRecorder boxes;
         m_view->LoadMenuList(2);
+        QVERIFY(WaitForLists());
         QVERIFY(
             TestDatabase::Instance().Exec("ALTER FUNCTION away(integer) RENAME TO bp_SelectMenu"));
         QCOMPARE(boxes.Boxes().size(), size_t(1));
@@ -258,6 +267,7 @@ private Q_SLOTS:
         QCOMPARE(m_view->m_wndMenuList->GetRowCount(), 0);
         QVERIFY(ApplicationSession().IsConnected());
         m_view->LoadMenuList(2);
+        QVERIFY(WaitForLists());
         QVERIFY(m_view->m_wndMenuList->GetRowCount() > 0);
     }
 
@@ -293,6 +303,7 @@ private Q_SLOTS:
         m_view->LoadShopList();
         m_view->LoadPowerLinkList();
         m_view->LoadMenuList(2);
+        QVERIFY(WaitForLists());
         CReportGrid* grid = command == ID_SHOP_DELETE        ? m_view->m_wndShopList
                             : command == ID_POWERLINK_DELETE ? m_view->m_wndPowerLinkList
                                                              : m_view->m_wndMenuList;
@@ -304,12 +315,14 @@ private Q_SLOTS:
 
         MessageBoxRecorder boxes;
         QVERIFY(m_view->OnCommand(command));
+        QVERIFY(WaitForLists());
         QCOMPARE(boxes.Texts(), QStringList{noSelection});
 
         boxes.Clear();
         Select(grid, name);
         boxes.SetNextAnswer(QMessageBox::No);
         m_view->OnCommand(command);
+        QVERIFY(WaitForLists());
         QCOMPARE(boxes.Texts(), QStringList{question});
         QCOMPARE(boxes.Boxes().front().caption, caption);
         QCOMPARE(boxes.Boxes().front().buttons, MsgButtons::YesNo);
@@ -321,6 +334,7 @@ private Q_SLOTS:
         boxes.SetNextAnswer(QMessageBox::No);
         grid->setFocus();
         QTest::keyClick(grid, Qt::Key_Delete);
+        QVERIFY(WaitForLists());
         QCOMPARE(boxes.Texts(), QStringList{question});
         QCOMPARE(grid->GetRowCount(), before);
 
@@ -328,6 +342,7 @@ private Q_SLOTS:
         Select(grid, name);
         boxes.SetNextAnswer(QMessageBox::Yes);
         m_view->OnCommand(command);
+        QVERIFY(WaitForLists());
         QCOMPARE(boxes.Texts(), (QStringList{question, done}));
         QCOMPARE(boxes.Boxes().back().owner, m_view);
         QCOMPARE(grid->GetRowCount(), before - 1);
@@ -354,6 +369,7 @@ private Q_SLOTS:
         m_view->LoadShopList();
         m_view->LoadPowerLinkList();
         m_view->LoadMenuList(2);
+        QVERIFY(WaitForLists());
         CReportGrid* grid = list == 0   ? m_view->m_wndShopList
                             : list == 1 ? m_view->m_wndPowerLinkList
                                         : m_view->m_wndMenuList;
@@ -361,6 +377,7 @@ private Q_SLOTS:
         grid->setFocus();
         ModalDriver driver;
         QTest::keyClick(grid, Qt::Key_Return);
+        QVERIFY(WaitForLists());
         QCOMPARE(driver.seen, QStringList{editor});
     }
 
@@ -391,6 +408,7 @@ private Q_SLOTS:
         m_view->LoadShopList();
         m_view->LoadPowerLinkList();
         m_view->LoadMenuList(2);
+        QVERIFY(WaitForLists());
         CReportGrid* grid = command == ID_SHOP_DELETE        ? m_view->m_wndShopList
                             : command == ID_POWERLINK_DELETE ? m_view->m_wndPowerLinkList
                                                              : m_view->m_wndMenuList;
@@ -401,6 +419,7 @@ private Q_SLOTS:
         MessageBoxRecorder boxes;
         boxes.SetNextAnswer(QMessageBox::Yes);
         m_view->OnCommand(command);
+        QVERIFY(WaitForLists());
         QCOMPARE(boxes.Texts().size(), 2);
         QCOMPARE(boxes.Texts().back(),
                  QStringLiteral("삭제하지 못했습니다. 목록을 다시 불러옵니다."));
@@ -415,17 +434,20 @@ private Q_SLOTS:
     {
         m_view->LoadShopList();
         m_view->LoadPowerLinkList();
+        QVERIFY(WaitForLists());
         const QString shop = QStringLiteral("북경");
         const int row = RowOf(m_view->m_wndShopList, shop);
         QVERIFY(row >= 0);
         ShowRow(m_view->m_wndShopList, row);
         ClickRow(m_view->m_wndShopList, row);
+        QVERIFY(WaitForLists());
         QVERIFY(m_view->m_wndMenuList->GetRowCount() > 0);
         QVERIFY(RowOf(m_view->m_wndPowerLinkList, shop) >= 0);
 
         MessageBoxRecorder boxes;
         boxes.SetNextAnswer(QMessageBox::Yes);
         m_view->OnCommand(ID_SHOP_DELETE);
+        QVERIFY(WaitForLists());
         QCOMPARE(boxes.Texts().back(), QStringLiteral("삭제처리 되었습니다."));
         QCOMPARE(RowOf(m_view->m_wndShopList, shop), -1);
         QCOMPARE(RowOf(m_view->m_wndPowerLinkList, shop), -1);
@@ -455,6 +477,7 @@ private Q_SLOTS:
                                "ON CONFLICT (key) DO UPDATE SET value = excluded.value")
                     .arg(QString::fromUtf8(c.base))));
             m_view->LoadMenuList(2);
+            QVERIFY(WaitForLists());
             CReportGrid* menu = m_view->m_wndMenuList;
             int row = 0;
             while (row < menu->GetRowCount() &&
@@ -478,6 +501,7 @@ private Q_SLOTS:
             const QRect cell = menu->visualRect(menu->model()->index(row, 0));
             QTest::mouseDClick(menu->viewport(), Qt::LeftButton, {},
                                QPoint(cell.right() - 3, cell.center().y()));
+            QVERIFY(WaitForLists());
             QVERIFY2(driver.seen.size() == (c.opens ? 1 : 0), c.base);
             QVERIFY2(platform.opened.size() == (c.opens ? 1 : 0), c.base);
             if (c.opens) {
@@ -502,6 +526,7 @@ private Q_SLOTS:
                            "ON CONFLICT (key) DO UPDATE SET value = excluded.value")
                 .arg(files.HttpBase())));
         m_view->LoadMenuList(2);
+        QVERIFY(WaitForLists());
         CReportGrid* menu = m_view->m_wndMenuList;
         int withPicture = -1, without = -1;
         for (int row = 0; row < menu->GetRowCount(); ++row) {
@@ -536,6 +561,7 @@ private Q_SLOTS:
             QTest::mouseClick(
                 menu->viewport(), Qt::LeftButton, {},
                 QPoint(onCamera ? cell.left() + 8 : cell.right() - 3, cell.center().y()));
+            QVERIFY(WaitForLists());
         };
         click(withPicture, true);
         QCOMPARE(driver.seen, QStringList{"CDlgPicture"});
@@ -575,6 +601,7 @@ private Q_SLOTS:
     void shopDoubleClickEditsAndReloadsAfterSave()
     {
         m_view->LoadShopList();
+        QVERIFY(WaitForLists());
         CReportGrid* shops = m_view->m_wndShopList;
         const QString name = QStringLiteral("치킨공방");
         const auto* shop = static_cast<CRecordShopInfo*>(shops->GetRowRecord(RowOf(shops, name)));
@@ -595,6 +622,7 @@ private Q_SLOTS:
             };
             ShowRow(shops, RowOf(shops, name));
             ClickRow(shops, RowOf(shops, name), true);
+            QVERIFY(WaitForLists());
             QCOMPARE(driver.seen, QStringList{"CDlgCompanyInfo"});
             QCOMPARE(editedCode, code);
             const QList<QStringList> rows = Rows(shops);
@@ -612,6 +640,7 @@ private Q_SLOTS:
     void powerLinkDoubleClickPassesItsValues()
     {
         m_view->LoadPowerLinkList();
+        QVERIFY(WaitForLists());
         CReportGrid* links = m_view->m_wndPowerLinkList;
         const int row = RowOf(links, QStringLiteral("도우장인"));
         QVERIFY(row >= 0);
@@ -634,6 +663,7 @@ private Q_SLOTS:
         };
         ShowRow(links, row);
         ClickRow(links, row, true);
+        QVERIFY(WaitForLists());
         QCOMPARE(driver.seen, QStringList{"CDlgSetPowerLink"});
         QCOMPARE(shown, (QStringList{QString::number(link->m_nPowerLinkCode),
                                      QString::number(link->m_nShopCode), link->m_strShopName,
@@ -649,10 +679,12 @@ private Q_SLOTS:
     void menuEditorFromTheView()
     {
         m_view->LoadShopList();
+        QVERIFY(WaitForLists());
         Select(m_view->m_wndShopList, QStringLiteral("도우장인"));
         const int shopCode =
             m_view->m_wndShopList->GetFirstSelected<CRecordShopInfo>()->m_nShopCode;
         m_view->LoadMenuList(2);
+        QVERIFY(WaitForLists());
         {
             ModalDriver driver;
             int seenShop = -1;
@@ -661,12 +693,14 @@ private Q_SLOTS:
                 d->reject();
             };
             m_view->OnCommand(ID_MENU_ADD);
+            QVERIFY(WaitForLists());
             QCOMPARE(driver.seen, QStringList{"CDlgMenu"});
             QCOMPARE(seenShop, shopCode);
             QCOMPARE(m_view->m_nMenuShopCode, 2); // cancelled: nothing read again
         }
 
         m_view->LoadMenuList(shopCode);
+        QVERIFY(WaitForLists());
         CReportGrid* menu = m_view->m_wndMenuList;
         const int row = RowOf(menu, QStringLiteral("치즈볼"));
         QVERIFY(row >= 0);
@@ -692,6 +726,7 @@ private Q_SLOTS:
         ShowRow(menu, row);
         const QPoint point = menu->visualRect(menu->model()->index(row, 2)).center();
         QTest::mouseDClick(menu->viewport(), Qt::LeftButton, {}, point);
+        QVERIFY(WaitForLists());
         QCOMPARE(driver.seen, QStringList{"CDlgMenu"});
         QCOMPARE(passed, expected);
         QVERIFY(RowOf(menu, QStringLiteral("치즈볼 곱빼기")) >= 0);
@@ -707,6 +742,7 @@ private Q_SLOTS:
             "        '번호 ' || v.n, 1000, v.file"
             "   FROM (VALUES (10, ''), (99, 'Menu_6_99.jpg'), (1234, '')) AS v(n, file)"));
         m_view->LoadMenuList(6);
+        QVERIFY(WaitForLists());
         CReportGrid* menu = m_view->m_wndMenuList;
         menu->setCurrentIndex(QModelIndex());
         menu->clearSelection();
@@ -737,6 +773,7 @@ private Q_SLOTS:
     {
         const int shop = 8; // groups 대표메뉴, 사이드, 음료
         m_view->LoadMenuList(shop);
+        QVERIFY(WaitForLists());
         CReportGrid* menu = m_view->m_wndMenuList;
         const int water = RowOf(menu, QStringLiteral("생수"));
         QVERIFY(water >= 0 && RowOf(menu, QStringLiteral("감자튀김")) >= 0);
@@ -756,6 +793,7 @@ private Q_SLOTS:
             ShowRow(menu, row);
             QTest::mouseDClick(menu->viewport(), Qt::LeftButton, {},
                                menu->visualRect(menu->model()->index(row, 2)).center());
+            QVERIFY(WaitForLists());
         };
         {
             ModalDriver driver;
@@ -819,6 +857,7 @@ private Q_SLOTS:
         QFETCH(QString, dialog);
 
         m_view->LoadShopList();
+        QVERIFY(WaitForLists());
         Select(m_view->m_wndShopList, QStringLiteral("도우장인"));
         const int shopCode =
             m_view->m_wndShopList->GetFirstSelected<CRecordShopInfo>()->m_nShopCode;
@@ -839,6 +878,7 @@ private Q_SLOTS:
             d->reject();
         };
         QVERIFY(m_view->OnCommand(command));
+        QVERIFY(WaitForLists());
         QCOMPARE(driver.seen, QStringList{dialog});
         QCOMPARE(code, shopCode);
         QCOMPARE(shown, QStringLiteral("도우장인"));
@@ -857,6 +897,7 @@ private Q_SLOTS:
             QMetaObject::invokeMethod(d->findChild<QWidget*>("1"), "click");
         };
         m_view->OnCommand(ID_POWERLINK_ADD);
+        QVERIFY(WaitForLists());
         QCOMPARE(shown, QStringLiteral("도우장인"));
         QCOMPARE(boxes.Texts(), QStringList{"저장되었습니다."});
         QCOMPARE(m_view->m_wndPowerLinkList->GetRowCount(), before + 1);
@@ -924,6 +965,7 @@ private Q_SLOTS:
 
         shops->setFocus();
         QTest::keyClick(m_frame.get(), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(WaitForLists());
         QVERIFY(find->hasFocus());
 
         // The codes of the shops whose searched columns hold every word.
@@ -982,10 +1024,12 @@ private Q_SLOTS:
 
         // Read again, the list still shows what the find names.
         m_view->OnCommand(ID_SHOP_SEARCH);
+        QVERIFY(WaitForLists());
         QCOMPARE(shown(), QList<int>{2});
         // Enter: on to the shop found, its menu shown.
         shops->clearSelection();
         QTest::keyClick(find, Qt::Key_Return);
+        QVERIFY(WaitForLists());
         QVERIFY(shops->hasFocus());
         auto* chosen = shops->GetFirstSelected<CRecordShopInfo>();
         QVERIFY(chosen);

@@ -9,6 +9,7 @@
 #include "support/DialogItem.h"
 #include "support/TestDatabase.h"
 #include "widgets/MessageBox.h"
+#include "widgets/OnePress.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -150,6 +151,67 @@ private Q_SLOTS:
         QCOMPARE(boxes.Texts(), QStringList());
         QCOMPARE(Movements(), before + written);
         QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    }
+
+    // The presses queued while a handler ran are dropped as the window's own
+    // event loop delivers them: nothing at all is delivered inside the
+    // press, and a letter typed meanwhile still arrives after it.
+    void queuedPressesGoByWithoutANestedLoop()
+    {
+        QWidget window;
+        auto* button = new QPushButton(QStringLiteral("저장"), &window);
+        auto* edit = new QLineEdit(&window);
+        QVERIFY(ShowActive(&window));
+        edit->setFocus();
+        int handled = 0;
+        ConnectOnePress(button, button, [&] {
+            ++handled;
+            const QPointF centre = QRectF(button->rect()).center();
+            const QPointF global = button->mapToGlobal(centre);
+            QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, centre,
+                                                                global, Qt::LeftButton,
+                                                                Qt::LeftButton, Qt::NoModifier));
+            QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonRelease, centre,
+                                                                global, Qt::LeftButton,
+                                                                Qt::NoButton, Qt::NoModifier));
+            QCoreApplication::postEvent(
+                edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x"));
+        });
+        button->click();
+        QCOMPARE(handled, 1);
+        QCOMPARE(edit->text(), QString());
+        QTest::qWait(50);
+        QCOMPARE(edit->text(), QStringLiteral("x"));
+        QCOMPARE(handled, 1);
+
+        // Once by, presses count again.
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(handled, 2);
+    }
+
+    // Work the handler handed off holds the press: the button takes no new
+    // press until it lets go.
+    void aHeldPressIgnoresTheNextUntilLetGo()
+    {
+        QPushButton button;
+        int handled = 0;
+        std::shared_ptr<void> hold;
+        ConnectOnePress(&button, &button, [&] {
+            ++handled;
+            hold = HoldPress();
+        });
+        const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        button.click();
+        QVERIFY(hold);
+        QTest::qWait(interval + 20);
+        button.click();
+        QCOMPARE(handled, 1);
+        hold.reset();
+        QTest::qWait(interval + 20);
+        button.click();
+        QCOMPARE(handled, 2);
+        QVERIFY(!HoldPress());
     }
 };
 

@@ -66,6 +66,20 @@ std::vector<std::unique_ptr<CReportRecord>> MakeRecords(int count, qint64 firstK
     return records;
 }
 
+// Long lists are worked out off the window's thread and shown from its event
+// loop: the test runs that loop until the grid shows what was asked.
+void Settle(CReportGrid& grid)
+{
+    if (!QTest::qWaitFor([&grid] { return !grid.IsWorking(); }, 60000))
+        QFAIL("the grid's rows were not worked out");
+}
+
+void Replace(CReportGrid& grid, std::vector<std::unique_ptr<CReportRecord>> records)
+{
+    grid.ReplaceContent(std::move(records));
+    Settle(grid);
+}
+
 std::unique_ptr<CReportGrid> MakeGrid(int count, int backgroundRows)
 {
     auto grid = std::make_unique<CReportGrid>();
@@ -75,7 +89,7 @@ std::unique_ptr<CReportGrid> MakeGrid(int count, int backgroundRows)
     grid->AddColumn(Code, "Code", 80, false);
     grid->AddColumn(Note, "Note", 120, false);
     grid->AddColumn(Prefix, "Prefix", 60, false);
-    grid->ReplaceContent(MakeRecords(count));
+    Replace(*grid, MakeRecords(count));
     grid->resize(600, 400);
     return grid;
 }
@@ -115,6 +129,7 @@ void Sort(CReportGrid& grid, int column, Qt::SortOrder order)
 {
     // As a header click does.
     grid.horizontalHeader()->setSortIndicator(column, order);
+    Settle(grid);
 }
 
 void Filter(CReportGrid& grid, const char* text)
@@ -122,6 +137,7 @@ void Filter(CReportGrid& grid, const char* text)
     // As the customer view does on each change of its search edit.
     grid.SetFilterText(QString::fromUtf8(text));
     grid.Populate();
+    Settle(grid);
 }
 
 // What comes while a grid works: the operator's click or keystroke, a
@@ -145,7 +161,7 @@ void Ask(CReportGrid& grid, int request, int rows)
         Filter(grid, "apple");
         break;
     case LaterList:
-        grid.ReplaceContent(MakeRecords(rows / 2, 1000000));
+        Replace(grid, MakeRecords(rows / 2, 1000000));
         break;
     case Emptied:
         grid.ResetContent();
@@ -156,6 +172,7 @@ void Ask(CReportGrid& grid, int request, int rows)
             grid.AddRecord<CBigRecord>(2000000 + i, QStringLiteral("가방%1").arg(i), 1.0, i,
                                        QStringLiteral("added"), false);
         grid.Populate();
+        Settle(grid);
         break;
     }
 }
@@ -242,8 +259,8 @@ private Q_SLOTS:
         }
         const qint64 selected = SelectedKey(*grid);
         QVERIFY(selected >= 0);
-        alone->ReplaceContent(MakeRecords(kRows));
-        const int ticks = TicksDuring([&] { grid->ReplaceContent(MakeRecords(kRows)); });
+        Replace(*alone, MakeRecords(kRows));
+        const int ticks = TicksDuring([&] { Replace(*grid, MakeRecords(kRows)); });
         QVERIFY(ticks > 0);
         QVERIFY(ShownKeys(*grid) == ShownKeys(*alone));
         QCOMPARE(SelectedKey(*grid), selected);
@@ -279,13 +296,13 @@ private Q_SLOTS:
         const bool onTheOldList = request == HeaderClick || request == Keystroke;
         if (onTheOldList)
             requestOn(*alone);
-        alone->ReplaceContent(MakeRecords(rows, 500000));
+        Replace(*alone, MakeRecords(rows, 500000));
         if (!onTheOldList)
             requestOn(*alone);
 
         grid->show();
         QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
-        const int ticks = TicksDuring([&] { grid->ReplaceContent(MakeRecords(rows, 500000)); },
+        const int ticks = TicksDuring([&] { Replace(*grid, MakeRecords(rows, 500000)); },
                                       [&] { requestOn(*grid); });
         QVERIFY(ticks > 0);
         QCOMPARE(grid->GetRowCount(), alone->GetRowCount());

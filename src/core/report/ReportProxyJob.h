@@ -3,10 +3,9 @@
 #include "core/report/ReportModel.h"
 #include "core/report/ReportSortKeys.h"
 
-#include <QEventLoop>
-#include <QPointer>
 #include <QStringList>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -57,9 +56,10 @@ struct ReportProxyJob
     std::vector<int> rows;
     std::vector<int> inverse;
 
-    // The window's thread only.
+    // The window's thread only: the worker, and for rows prepared for a
+    // reset what is told when they are ready (true) or the work ended.
     std::thread worker;
-    QPointer<QEventLoop> loop;
+    std::function<void(bool ready)> prepared;
 };
 
 // Works a job out: its sorts, its filter, the rows they show. Stops early

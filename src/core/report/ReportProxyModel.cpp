@@ -6,8 +6,6 @@
 #include "core/report/ReportProxyJob.h"
 #include "core/report/ReportWorkerThreads.h"
 
-#include <QEventLoop>
-#include <QPointer>
 #include <thread>
 #include <utility>
 
@@ -92,7 +90,8 @@ void CReportProxyModel::Rebuild()
     Take(*job);
 }
 
-CReportProxyModel::Preparation CReportProxyModel::PrepareRows(ReportRecordSpan records)
+CReportProxyModel::Preparation CReportProxyModel::PrepareRows(ReportRecordSpan records,
+                                                              std::function<void(bool)> then)
 {
     EndWork();
     m_prepared = nullptr;
@@ -101,9 +100,9 @@ CReportProxyModel::Preparation CReportProxyModel::PrepareRows(ReportRecordSpan r
         return Preparation::NotNeeded;
     job->forReset = true;
     job->forGeneration = m_pModel->GetGeneration() + 1;
-    const QPointer<CReportProxyModel> self(this);
+    job->prepared = std::move(then);
     RunInBackground(job);
-    return self && m_prepared == job ? Preparation::Ready : Preparation::Ended;
+    return Preparation::Started;
 }
 
 int CReportProxyModel::ItemIndexOf(int column) const
@@ -236,16 +235,6 @@ void CReportProxyModel::RunInBackground(const std::shared_ptr<ReportProxyJob>& j
         QMetaObject::invokeMethod(
             this, [this, job] { Finish(job); }, Qt::QueuedConnection);
     });
-    // The caller goes on once the rows are shown, as after work on this
-    // thread; the window handles its events meanwhile.
-    const QPointer<CReportProxyModel> self(this);
-    QEventLoop loop;
-    job->loop = &loop;
-    loop.exec();
-    if (self && m_job == job) {
-        // Only an ending application leaves the loop early.
-        Finish(job);
-    }
 }
 
 void CReportProxyModel::Finish(const std::shared_ptr<ReportProxyJob>& job)
@@ -256,13 +245,13 @@ void CReportProxyModel::Finish(const std::shared_ptr<ReportProxyJob>& job)
     m_job = nullptr;
     if (job->forReset) {
         m_prepared = job;
-    } else {
-        m_pendingSorts.clear();
-        m_bFilterPending = false;
-        Apply(*job);
+        if (job->prepared)
+            std::exchange(job->prepared, nullptr)(true);
+        return;
     }
-    if (job->loop)
-        job->loop->quit();
+    m_pendingSorts.clear();
+    m_bFilterPending = false;
+    Apply(*job);
 }
 
 void CReportProxyModel::EndWork()
@@ -273,8 +262,11 @@ void CReportProxyModel::EndWork()
     m_job = nullptr;
     job->cancelled = true;
     job->worker.join();
-    if (job->loop)
-        job->loop->quit();
+    // Told from the event loop: the caller is in the middle of a change.
+    if (job->prepared)
+        QMetaObject::invokeMethod(
+            this, [prepared = std::exchange(job->prepared, nullptr)] { prepared(false); },
+            Qt::QueuedConnection);
 }
 
 void CReportProxyModel::Take(ReportProxyJob& job)

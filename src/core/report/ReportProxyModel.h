@@ -4,6 +4,7 @@
 
 #include <QAbstractProxyModel>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,12 +24,12 @@ struct ReportSortKeys;
 // filter never sorts again.
 //
 // Long lists are sorted and filtered on worker threads: sort() and
-// ApplyFilter() hand the work over and handle the window's events until the
-// new rows are in place (one layout change or reset), so they return as
-// they would have done on the window's thread and the window paints and
-// takes input meanwhile. What the operator asks for meanwhile (another
-// click, another keystroke) goes after it, as if it had waited; a change of
-// the records (a list read again) ends the work before they go.
+// ApplyFilter() hand the work over and return; the new rows are put in
+// place (one layout change or reset) from the window's event loop when the
+// work is done, the window painting and taking input meanwhile. What the
+// operator asks for meanwhile (another click, another keystroke) goes after
+// it, as if it had waited; a change of the records (a list read again) ends
+// the work before they go.
 class CReportProxyModel : public QAbstractProxyModel
 {
     Q_OBJECT
@@ -46,18 +47,21 @@ public:
     void SetFilter(const QStringList& words, std::vector<int> searchedColumns);
     void ApplyFilter(const QStringList& words, std::vector<int> searchedColumns);
 
-    // Works out on worker threads, while the window handles its events, the
-    // rows of `records` (about to replace the source's in its next reset)
-    // for the sort and filter asked for, so that the reset only takes them.
-    // Ended when the source's records changed or another sort or filter was
-    // asked for meanwhile; without a preparation the reset works them out.
+    // Starts working out on worker threads the rows of `records` (about to
+    // replace the source's in its next reset) for the sort and filter asked
+    // for, so that the reset only takes them; `then` is told on the window's
+    // thread, true once they are ready, false when the work ended first (the
+    // source's records changed, another sort or filter was asked for, or
+    // another preparation began). Without a preparation the reset works
+    // them out.
     enum class Preparation
     {
         NotNeeded, // short, or neither sorted nor filtered: shown at once
-        Ready,
-        Ended,
+        Started,
     };
-    Preparation PrepareRows(ReportRecordSpan records);
+    Preparation PrepareRows(ReportRecordSpan records, std::function<void(bool ready)> then);
+    // A sort, filter or preparation is being worked out on worker threads.
+    bool IsWorking() const { return m_job != nullptr; }
 
     // From how many shown records a sort or filter runs on worker threads
     // (0: always; INT_MAX: never).
@@ -103,8 +107,8 @@ private:
     static bool SameWork(const ReportProxyJob& a, const ReportProxyJob& b);
     // Works out what was asked for and shows it.
     void Settle();
-    // Hands a job to worker threads and handles the window's events until
-    // it is shown (or kept for the reset), or ended.
+    // Hands a job to worker threads; Finish shows it (or keeps it for the
+    // reset) once they are done, unless it ended first.
     void RunInBackground(const std::shared_ptr<ReportProxyJob>& job);
     void Finish(const std::shared_ptr<ReportProxyJob>& job);
     // Shows what a job made: one layout change, or a reset for a filter.
