@@ -197,8 +197,10 @@ private Q_SLOTS:
     {
         QTest::keyClick(Chooser(), Qt::Key_Down);
         QCOMPARE(Chooser()->currentIndex(), 1);
+        QVERIFY(WaitForLists());
         QCOMPARE(Distinct(Column(m_view->m_wndShopList, 5)), QSet<QString>{QStringLiteral("치킨")});
         QTest::keyClick(Chooser(), Qt::Key_Up);
+        QVERIFY(WaitForLists());
         QCOMPARE(m_view->m_wndShopList->GetRowCount(), 36);
     }
 
