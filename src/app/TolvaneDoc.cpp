@@ -1,6 +1,8 @@
 #include "app/TolvaneDoc.h"
 
 #include "app/TolvaneApp.h"
+#include "core/lists/CategoryList.h"
+#include "core/lists/ListColumnCheck.h"
 #include "db/ProcedureCall.h"
 #include "db/Statement.h"
 #include "widgets/MessageBox.h"
@@ -15,11 +17,11 @@ bool CTolvaneDoc::OnNewDocument()
 
 void CTolvaneDoc::LoadCategories()
 {
+    const CListTable<CategoryRow>& list = CategoryList();
     CStatement statement(theApp);
-    statement.BindColumns({ColumnType::Short, ColumnType::Text});
-    const int rc =
-        theApp.ExecuteProcedureDirect(statement, ProcedureCall(QStringLiteral("bp_InitCategory")));
-    if (!SQL_SUCCEEDED(rc)) {
+    statement.BindColumns(list.Types());
+    const int rc = theApp.ExecuteProcedureDirect(statement, ProcedureCall(list.Procedure()));
+    if (!CDatabaseSession::RowCallSucceeded(rc) || !ResultHasListColumns(statement, list)) {
         statement.Close();
         ShowMessageBox(QStringLiteral("ERROR - bp_InitCategory"));
         return;
@@ -27,8 +29,10 @@ void CTolvaneDoc::LoadCategories()
     // A second load (a new document) replaces the table instead of adding
     // every category again.
     CategoryTable categories;
-    while (statement.Fetch())
-        categories.push_back({int(uint16_t(statement.Short(1))), statement.Text(2)});
+    while (statement.Fetch()) {
+        const CategoryRow row = list.Read(statement);
+        categories.push_back({int(uint16_t(row.nCode)), row.strName.toString()});
+    }
     statement.Close();
     m_arrCategory = std::move(categories);
 }

@@ -1,5 +1,6 @@
 #include "calls/GridRead.h"
 
+#include "core/lists/ListTable.h"
 #include "widgets/ReportGrid.h"
 #include "widgets/WaitCursor.h"
 
@@ -36,7 +37,7 @@ private:
     QPointer<QWidget> m_window;
 };
 
-bool ReadRows(CReportGrid& grid, ProcedureCall call, std::vector<ColumnType> columns,
+bool ReadRows(CReportGrid& grid, ProcedureCall call, const CListColumns& columns,
               RowMaker makeRecord, int* returnValue, bool bAppend)
 {
     const CWaitCursor wait;
@@ -45,8 +46,8 @@ bool ReadRows(CReportGrid& grid, ProcedureCall call, std::vector<ColumnType> col
     const QPointer<CReportGrid> target(&grid);
     const EndOnClose endOnClose(grid.window());
     ListReadResult read =
-        ApplicationListReader().Read({&grid, std::move(call), std::move(columns),
-                                      returnValue != nullptr, std::move(makeRecord)});
+        ApplicationListReader().Read({&grid, std::move(call), columns.Types(),
+                                      returnValue != nullptr, std::move(makeRecord), &columns});
     if (read.outcome == ListReadOutcome::Cancelled || !target)
         return false;
     if (returnValue)
@@ -63,16 +64,14 @@ bool ReadRows(CReportGrid& grid, ProcedureCall call, std::vector<ColumnType> col
 
 } // namespace
 
-bool ReadIntoGrid(CReportGrid& grid, ProcedureCall call, std::vector<ColumnType> columns,
+bool ReadIntoGrid(CReportGrid& grid, ProcedureCall call, const CListColumns& columns,
                   RowMaker makeRecord, int* returnValue)
 {
-    return ReadRows(grid, std::move(call), std::move(columns), std::move(makeRecord), returnValue,
-                    false);
+    return ReadRows(grid, std::move(call), columns, std::move(makeRecord), returnValue, false);
 }
 
-bool ReadMoreIntoGrid(CReportGrid& grid, ProcedureCall call, std::vector<ColumnType> columns,
+bool ReadMoreIntoGrid(CReportGrid& grid, ProcedureCall call, const CListColumns& columns,
                       RowMaker makeRecord, int* returnValue)
 {
-    return ReadRows(grid, std::move(call), std::move(columns), std::move(makeRecord), returnValue,
-                    true);
+    return ReadRows(grid, std::move(call), columns, std::move(makeRecord), returnValue, true);
 }

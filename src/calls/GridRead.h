@@ -10,10 +10,12 @@ class CReportGrid;
 // what it showed before. A failed call leaves the grid empty, its
 // diagnostics shown. With `returnValue`, the procedure's value is read too
 // (0 when the call failed). A read for a window that closes meanwhile ends.
+// `columns` is the list's table (core/lists/): what is bound, and the names
+// the result must have (a result of other columns fails, its rows unread).
 using RowMaker = std::function<std::unique_ptr<CReportRecord>(const CStatement&)>;
-bool ReadIntoGrid(CReportGrid& grid, ProcedureCall call, std::vector<ColumnType> columns,
+bool ReadIntoGrid(CReportGrid& grid, ProcedureCall call, const CListColumns& columns,
                   RowMaker makeRecord, int* returnValue = nullptr);
 // The same for a list's next page: the rows come after those the grid
 // shows, which stay (a failed call adds none).
-bool ReadMoreIntoGrid(CReportGrid& grid, ProcedureCall call, std::vector<ColumnType> columns,
+bool ReadMoreIntoGrid(CReportGrid& grid, ProcedureCall call, const CListColumns& columns,
                       RowMaker makeRecord, int* returnValue = nullptr);

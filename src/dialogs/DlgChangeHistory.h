@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/lists/ChangeHistoryList.h"
 #include "widgets/DialogBase.h"
 
 class CReportGrid;
@@ -50,6 +51,8 @@ protected:
     void OnInitDialog() override;
 
 private:
+    const CListTable<ChangeHistoryRow>& HistoryList() const;
+
     Subject m_subject;
     int m_nCount = kPageSize;
 };

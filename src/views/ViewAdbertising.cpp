@@ -5,9 +5,8 @@
 #include "app/TolvaneApp.h"
 #include "calls/GridRead.h"
 #include "core/FixedLists.h"
-#include "core/Timestamps.h"
+#include "core/lists/EventList.h"
 #include "core/records/RecordEvent.h"
-#include "db/Statement.h"
 #include "dialogs/DlgEvent.h"
 #include "widgets/MessageBox.h"
 #include "widgets/PicturePane.h"
@@ -46,15 +45,7 @@ CViewAdbertising::CViewAdbertising(QWidget* parent)
 void CViewAdbertising::OnInitialUpdate()
 {
     FillKindChooser();
-    m_wndEventGrid->AddColumns({{"코드", 60},
-                                {"제목", 120},
-                                {"구분", 100},
-                                {"카테고리", 80},
-                                {"지역", 100},
-                                {"시작일", 90},
-                                {"종료일", 90},
-                                {"광고여부", 60, Qt::AlignHCenter},
-                                {"URL", 300}});
+    m_wndEventGrid->AddColumns(EventList().GridColumns());
     m_wndEventGrid->Populate();
     LoadEventList();
 }
@@ -85,16 +76,7 @@ void CViewAdbertising::LoadEventList()
     const QScopedValueRollback<bool> restoring(m_bRestoringRow, true);
     const bool read = ReadIntoGrid(
         *m_wndEventGrid, ProcedureCall(QStringLiteral("bp_SelectEvent"), {KindArgument()}),
-        {ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Text,
-         ColumnType::Timestamp, ColumnType::Timestamp, ColumnType::Long, ColumnType::Long,
-         ColumnType::Long, ColumnType::Long, ColumnType::Text},
-        [](const CStatement& statement) {
-            return std::make_unique<CRecordEvent>(
-                statement.Long(1), statement.Text(2), statement.Text(3), statement.Text(4),
-                TimestampToDateTime(statement.Timestamp(5)),
-                TimestampToDateTime(statement.Timestamp(6)), statement.Long(7), statement.Long(8),
-                statement.Long(9), statement.Long(10), statement.Text(11));
-        });
+        EventList(), EventList().Records(MakeEventRecord));
     if (!read)
         return;
 
