@@ -336,7 +336,7 @@ void CListReader::Run(Job& job)
                        : m_session.ExecuteProcedure(statement, job.request.call);
     ListReadResult& result = job.result;
     // A result whose columns are not the list's shows no rows.
-    if (SQL_SUCCEEDED(rc) &&
+    if (CDatabaseSession::RowCallSucceeded(rc) &&
         (!job.request.checked || ResultHasListColumns(statement, *job.request.checked))) {
         const auto& make = job.request.makeRecord;
         if (!make ||
