@@ -9,6 +9,7 @@
 #include "BenchProcess.h"
 #include "ShownWait.h"
 #include "app/TolvaneApp.h"
+#include "core/lists/ChangeHistoryList.h"
 #include "db/Statement.h"
 #include "dialogs/DlgChangeHistory.h"
 #include "widgets/ReportGrid.h"
@@ -25,9 +26,7 @@ constexpr int kRecords = 100000;
 long FetchAll(CDatabaseSession& session, const ProcedureCall& call)
 {
     CStatement statement(session);
-    statement.BindColumns({ColumnType::Timestamp, ColumnType::Text, ColumnType::Text,
-                           ColumnType::Text, ColumnType::Long, ColumnType::Text, ColumnType::Text,
-                           ColumnType::Text});
+    statement.BindColumns(ShopChangeHistoryList().Types());
     long rows = 0;
     if (SQL_SUCCEEDED(session.ExecuteProcedure(statement, call)))
         while (statement.Fetch())

@@ -10,6 +10,7 @@
 // year_parts_ms (the medians of the nine), and rows (the report's rows).
 // The database is the one of the settings file in TOLVANE_BENCH_SETTINGS.
 #include "BenchDatabase.h"
+#include "core/lists/ReportLists.h"
 #include "db/DatabaseSession.h"
 #include "db/Statement.h"
 
@@ -67,11 +68,7 @@ int main(int argc, char** argv)
     // The view's own reading: the call, then every row through its columns.
     const auto report = [&](const Period& period) {
         CStatement statement(session);
-        if (calls)
-            statement.BindColumns({ColumnType::Long, ColumnType::Text, ColumnType::Long});
-        else
-            statement.BindColumns(
-                {ColumnType::Long, ColumnType::Text, ColumnType::LongLong, ColumnType::Long});
+        statement.BindColumns(calls ? CallReportList().Types() : CashReportList().Types());
         QElapsedTimer timer;
         timer.start();
         if (!SQL_SUCCEEDED(session.ExecuteProcedure(

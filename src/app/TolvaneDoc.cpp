@@ -1,5 +1,7 @@
 #include "app/TolvaneDoc.h"
 
+#include "core/lists/CategoryList.h"
+#include "core/lists/ListColumnCheck.h"
 #include "db/DatabaseSession.h"
 #include "db/ProcedureCall.h"
 #include "db/Statement.h"
@@ -15,11 +17,12 @@ bool CTolvaneDoc::OnNewDocument()
 
 void CTolvaneDoc::LoadCategories()
 {
+    const CListTable<CategoryRow>& list = CategoryList();
     CStatement statement(ApplicationSession());
-    statement.BindColumns({ColumnType::Short, ColumnType::Text});
-    const int rc = ApplicationSession().ExecuteProcedureDirect(
-        statement, ProcedureCall(QStringLiteral("bp_InitCategory")));
-    if (!CDatabaseSession::RowCallSucceeded(rc)) {
+    statement.BindColumns(list.Types());
+    const int rc =
+        ApplicationSession().ExecuteProcedureDirect(statement, ProcedureCall(list.Procedure()));
+    if (!CDatabaseSession::RowCallSucceeded(rc) || !ResultHasListColumns(statement, list)) {
         statement.Close();
         ShowMessageBox(QStringLiteral("ERROR - bp_InitCategory"));
         return;
@@ -27,8 +30,10 @@ void CTolvaneDoc::LoadCategories()
     // A second load (a new document) replaces the table instead of adding
     // every category again.
     CategoryTable categories;
-    while (statement.Fetch())
-        categories.push_back({int(uint16_t(statement.Short(1))), statement.Text(2)});
+    while (statement.Fetch()) {
+        const CategoryRow row = list.Read(statement);
+        categories.push_back({int(uint16_t(row.nCode)), row.strName.toString()});
+    }
     statement.Close();
     m_arrCategory = std::move(categories);
 }

@@ -1,5 +1,6 @@
 #include "calls/GridRead.h"
 
+#include "core/lists/ListTable.h"
 #include "widgets/OnePress.h"
 #include "widgets/ReportGrid.h"
 #include "widgets/WaitCursor.h"
@@ -37,7 +38,7 @@ private:
     QPointer<QWidget> m_window;
 };
 
-void ReadRows(CReportGrid& grid, ProcedureCall call, std::vector<ColumnType> columns,
+void ReadRows(CReportGrid& grid, ProcedureCall call, const CListColumns& columns,
               RowMaker makeRecord, GridReadDone then, ReturnValue value, bool bAppend)
 {
     // Until the rows are shown (or the read ended): the wait cursor, the
@@ -55,7 +56,7 @@ void ReadRows(CReportGrid& grid, ProcedureCall call, std::vector<ColumnType> col
     const QPointer<CReportGrid> target(&grid);
     const bool bWithValue = value == ReturnValue::Read;
     ApplicationListReader().Read(
-        {&grid, std::move(call), std::move(columns), bWithValue, std::move(makeRecord)},
+        {&grid, std::move(call), columns.Types(), bWithValue, std::move(makeRecord), &columns},
         [target, pending, then = std::move(then), bWithValue, bAppend](ListReadResult read) {
             if (!target)
                 return;
@@ -83,16 +84,14 @@ void ReadRows(CReportGrid& grid, ProcedureCall call, std::vector<ColumnType> col
 
 } // namespace
 
-void ReadIntoGrid(CReportGrid& grid, ProcedureCall call, std::vector<ColumnType> columns,
+void ReadIntoGrid(CReportGrid& grid, ProcedureCall call, const CListColumns& columns,
                   RowMaker makeRecord, GridReadDone then, ReturnValue value)
 {
-    ReadRows(grid, std::move(call), std::move(columns), std::move(makeRecord), std::move(then),
-             value, false);
+    ReadRows(grid, std::move(call), columns, std::move(makeRecord), std::move(then), value, false);
 }
 
-void ReadMoreIntoGrid(CReportGrid& grid, ProcedureCall call, std::vector<ColumnType> columns,
+void ReadMoreIntoGrid(CReportGrid& grid, ProcedureCall call, const CListColumns& columns,
                       RowMaker makeRecord, GridReadDone then, ReturnValue value)
 {
-    ReadRows(grid, std::move(call), std::move(columns), std::move(makeRecord), std::move(then),
-             value, true);
+    ReadRows(grid, std::move(call), columns, std::move(makeRecord), std::move(then), value, true);
 }

@@ -17,6 +17,9 @@ class CReportGrid;
 // too and handed to `then` (0 when the call failed). A read for a window
 // that closes meanwhile ends. A press's handler (ConnectOnePress) that
 // reads a list lasts until `then` has run.
+// `columns` is the list's table (core/lists/, lives for the process): what
+// is bound, and the names the result must have (a result of other columns
+// fails, its rows unread).
 using RowMaker = std::function<std::unique_ptr<CReportRecord>(const CStatement&)>;
 using GridReadDone = std::function<void(bool read, int returnValue)>;
 enum class ReturnValue
@@ -24,11 +27,11 @@ enum class ReturnValue
     Ignored,
     Read,
 };
-void ReadIntoGrid(CReportGrid& grid, ProcedureCall call, std::vector<ColumnType> columns,
+void ReadIntoGrid(CReportGrid& grid, ProcedureCall call, const CListColumns& columns,
                   RowMaker makeRecord, GridReadDone then = {},
                   ReturnValue value = ReturnValue::Ignored);
 // The same for a list's next page: the rows come after those the grid
 // shows, which stay (a failed call adds none).
-void ReadMoreIntoGrid(CReportGrid& grid, ProcedureCall call, std::vector<ColumnType> columns,
+void ReadMoreIntoGrid(CReportGrid& grid, ProcedureCall call, const CListColumns& columns,
                       RowMaker makeRecord, GridReadDone then = {},
                       ReturnValue value = ReturnValue::Ignored);

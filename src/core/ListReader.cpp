@@ -1,5 +1,6 @@
 #include "core/ListReader.h"
 
+#include "core/lists/ListColumnCheck.h"
 #include "db/DatabaseSession.h"
 #include "log/Log.h"
 
@@ -316,7 +317,9 @@ void CListReader::Run(Job& job)
                        ? m_session.ExecuteProcedureReturnRows(statement, job.request.call)
                        : m_session.ExecuteProcedure(statement, job.request.call);
     ListReadResult& result = job.result;
-    if (CDatabaseSession::RowCallSucceeded(rc)) {
+    // A result whose columns are not the list's shows no rows.
+    if (CDatabaseSession::RowCallSucceeded(rc) &&
+        (!job.request.checked || ResultHasListColumns(statement, *job.request.checked))) {
         const auto& make = job.request.makeRecord;
         if (!make ||
             !MakeRecordsInBlocks(statement, make, job.cancelled, job.rows, result.records)) {

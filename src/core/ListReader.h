@@ -17,6 +17,7 @@
 #include <vector>
 
 class CDatabaseSession;
+class CListColumns;
 
 using ReportRecords = std::vector<std::unique_ptr<CReportRecord>>;
 
@@ -33,6 +34,9 @@ struct ListReadRequest
     bool withReturnValue = false;
     // Runs on the reader's thread, once per row; null makes no record.
     std::function<std::unique_ptr<CReportRecord>(const CStatement&)> makeRecord;
+    // The list's table (core/lists/): the result's column names are checked
+    // against it before any row is read. Null: nothing is checked.
+    const CListColumns* checked = nullptr;
 };
 
 enum class ListReadOutcome

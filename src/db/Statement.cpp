@@ -5,7 +5,9 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -518,6 +520,30 @@ SQL_TIMESTAMP_STRUCT CStatement::Timestamp(int column) const
 bool CStatement::IsNull(int column) const
 {
     return CellAt(column).isNull;
+}
+
+QStringList CStatement::ColumnNames() const
+{
+    QStringList names;
+    SQLHSTMT hStmt = Handle();
+    SQLSMALLINT count = 0;
+    if (hStmt == SQL_NULL_HSTMT || !SQL_SUCCEEDED(SQLNumResultCols(hStmt, &count)))
+        return names;
+    for (SQLSMALLINT column = 1; column <= count; ++column) {
+        SQLWCHAR name[256] = {};
+        SQLSMALLINT length = 0;
+        SQLSMALLINT type = 0;
+        SQLULEN size = 0;
+        SQLSMALLINT digits = 0;
+        SQLSMALLINT nullable = 0;
+        if (!SQL_SUCCEEDED(SQLDescribeColW(hStmt, SQLUSMALLINT(column), name,
+                                           SQLSMALLINT(std::size(name)), &length, &type, &size,
+                                           &digits, &nullable)))
+            length = 0;
+        const SQLSMALLINT kept = std::min<SQLSMALLINT>(length, SQLSMALLINT(std::size(name) - 1));
+        names << QString::fromUtf16(reinterpret_cast<const char16_t*>(name), kept);
+    }
+    return names;
 }
 
 void CStatement::Close()

@@ -3,6 +3,7 @@
 #include "platform/Odbc.h"
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <atomic>
 #include <cstdint>
@@ -60,6 +61,10 @@ public:
     QStringView TextView(int column) const;
     SQL_TIMESTAMP_STRUCT Timestamp(int column) const;
     bool IsNull(int column) const;
+
+    // The names of the result's columns as the driver describes them, in
+    // their order; empty without a result.
+    QStringList ColumnNames() const;
 
     // Closes the cursor and frees the statement. After a call run with
     // ExecuteProcedureReturnRows, ReturnValue() holds the procedure's value

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/lists/CallList.h"
 #include "widgets/DialogBase.h"
 
 class CReportGrid;
@@ -24,9 +25,9 @@ public:
     void LoadCallList();
 
 protected:
-    // procedure: the list procedure, called with ListCode(); nameCaption: the
-    // caption of the name column (the other party of the calls).
-    CCallListDialog(const DialogTemplate& dialogTemplate, QString procedure, QString nameCaption,
+    // list: the calls, its procedure called with ListCode(), and the grid's
+    // columns (the name column's caption names the other party of the calls).
+    CCallListDialog(const DialogTemplate& dialogTemplate, const CListTable<CallRow>& list,
                     QWidget* parent);
 
     // The shop's or the customer's code and name, set by the opener.
@@ -39,6 +40,5 @@ protected:
     void OnInitDialog() override;
 
 private:
-    QString m_strProcedure;
-    QString m_strNameCaption;
+    const CListTable<CallRow>& m_list;
 };

@@ -7,7 +7,6 @@
 #include "core/Timestamps.h"
 #include "core/records/RecordCashList.h"
 #include "db/DatabaseSession.h"
-#include "db/Statement.h"
 #include "dialogs/DlgCorrectMovement.h"
 #include "widgets/MessageBox.h"
 #include "widgets/OnePress.h"
@@ -49,15 +48,13 @@ DialogTemplate CCashListDialog::CashListTemplate(int id, const QString& caption,
         }};
 }
 
-CCashListDialog::CCashListDialog(const DialogTemplate& dialogTemplate, QString listProcedure,
-                                 QString chargeProcedure, QString correctProcedure,
-                                 QString amountCaption, QWidget* parent)
+CCashListDialog::CCashListDialog(const DialogTemplate& dialogTemplate,
+                                 const CListTable<CashMovementRow>& list, QString chargeProcedure,
+                                 QString correctProcedure, QWidget* parent)
     : CDialogBase(dialogTemplate, parent, &MakeReportGrid),
-      m_wndCashList(GetDlgItem<CReportGrid>(IDC_CASH_LIST)),
-      m_strListProcedure(std::move(listProcedure)),
+      m_wndCashList(GetDlgItem<CReportGrid>(IDC_CASH_LIST)), m_list(list),
       m_strChargeProcedure(std::move(chargeProcedure)),
-      m_strCorrectProcedure(std::move(correctProcedure)),
-      m_strAmountCaption(std::move(amountCaption))
+      m_strCorrectProcedure(std::move(correctProcedure))
 {
     connect(m_wndCashList, &CReportGrid::RowMenuRequested, this, &CCashListDialog::OnRowMenu);
     connect(GetDlgItem<QPushButton>(IDC_SEARCH), &QPushButton::clicked, this,
@@ -80,11 +77,7 @@ void CCashListDialog::DoDataExchange(CDataExchange& dx)
 void CCashListDialog::OnInitDialog()
 {
     UpdateData(false);
-    const QString captions[] = {QStringLiteral("일시"), m_strAmountCaption, QStringLiteral("잔액"),
-                                QStringLiteral("메모")};
-    const int widths[] = {120, 80, 80, 100};
-    for (int column = 0; column < 4; ++column)
-        m_wndCashList->AddColumn(column, captions[column], widths[column]);
+    m_wndCashList->AddColumns(m_list.GridColumns());
     m_wndCashList->Populate();
     LoadCashList();
 }
@@ -101,21 +94,19 @@ void CCashListDialog::LoadCashList()
     // corrects: that one names its correction's time.
     auto correctedAt = std::make_shared<QHash<int, QDateTime>>();
     ReadIntoGrid(
-        *m_wndCashList, ProcedureCall(m_strListProcedure, {ListCode()}),
-        {ColumnType::Long, ColumnType::Long, ColumnType::Text, ColumnType::Timestamp,
-         ColumnType::Long, ColumnType::Long, ColumnType::Long},
-        [correctedAt](const CStatement& statement) {
-            const QDateTime when = TimestampToDateTime(statement.Timestamp(4));
+        *m_wndCashList, ProcedureCall(m_list.Procedure(), {ListCode()}), m_list,
+        m_list.Records([correctedAt](const CashMovementRow& row) {
+            const QDateTime when = TimestampToDateTime(row.tsMoved);
             CashMovementLink link;
-            link.nMovementCode = statement.Long(5);
-            link.nCorrects = statement.Long(6);
-            link.bCorrected = statement.Long(7) != 0;
+            link.nMovementCode = row.nMovementCode;
+            link.nCorrects = row.nCorrects;
+            link.bCorrected = row.nCorrected != 0;
             if (link.nCorrects != 0)
                 correctedAt->insert(link.nCorrects, when);
             link.dtCorrectedAt = correctedAt->value(link.nMovementCode);
-            return std::make_unique<CRecordCashList>(when, statement.Long(1), statement.Long(2),
-                                                     statement.Text(3), link);
-        },
+            return std::make_unique<CRecordCashList>(when, row.nAmount, row.nBalance,
+                                                     row.strMemo.toString(), link);
+        }),
         [this](bool read, int balance) {
             // A cancelled read leaves the list and balance it showed; a
             // failed one shows 0.

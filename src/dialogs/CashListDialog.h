@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/lists/CashMovementList.h"
 #include "db/OperatorRights.h"
 #include "widgets/DialogBase.h"
 
@@ -54,13 +55,12 @@ public:
     static QString CorrectionResultText(int result);
 
 protected:
-    // listProcedure returns the movements and the current balance;
+    // list: the movements and the current balance, with the grid's columns;
     // chargeProcedure records a credit (code, amount, memo) and returns 1 or
     // more when it did; correctProcedure corrects a movement (its code, the
-    // reason). amountCaption: the caption of the amount column.
-    CCashListDialog(const DialogTemplate& dialogTemplate, QString listProcedure,
-                    QString chargeProcedure, QString correctProcedure, QString amountCaption,
-                    QWidget* parent);
+    // reason).
+    CCashListDialog(const DialogTemplate& dialogTemplate, const CListTable<CashMovementRow>& list,
+                    QString chargeProcedure, QString correctProcedure, QWidget* parent);
 
     // The form both balances share; the texts naming whose balance it is,
     // and the amount edit's top (a unit apart in the two forms), differ.
@@ -82,8 +82,7 @@ protected:
 private:
     void OnRowMenu(QMenu* menu, CReportRecord* record);
 
-    QString m_strListProcedure;
+    const CListTable<CashMovementRow>& m_list;
     QString m_strChargeProcedure;
     QString m_strCorrectProcedure;
-    QString m_strAmountCaption;
 };

@@ -3,9 +3,8 @@
 #include "calls/GridRead.h"
 #include "calls/PersonalDataExport.h"
 #include "calls/RightGuard.h"
-#include "core/Timestamps.h"
+#include "core/lists/AccessLogList.h"
 #include "core/records/RecordAccessLog.h"
-#include "db/Statement.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ReportGrid.h"
 
@@ -88,15 +87,7 @@ CDlgAccessLog::CDlgAccessLog(QWidget* parent)
 
 void CDlgAccessLog::OnInitDialog()
 {
-    m_wndAccessList->AddColumns({{"일시", 130},
-                                 {"작업자", 70},
-                                 {"접속지", 90},
-                                 {"단말기", 90},
-                                 {"작업", 60},
-                                 {"대상 수", 50, Qt::AlignRight},
-                                 {"대상", 90},
-                                 {"내용", 260},
-                                 {"사유", 140}});
+    m_wndAccessList->AddColumns(AccessLogList().GridColumns());
     m_wndAccessList->SetExportName(QStringLiteral("접속 기록"));
     m_wndAccessList->Populate();
     GuardPersonalData(m_wndAccessList, QStringLiteral("접속 기록"));
@@ -144,18 +135,8 @@ bool CDlgAccessLog::ReadPage(const Condition& condition, qint64 nBefore)
     const ProcedureCall call(QStringLiteral("bp_SelectAccessLog"),
                              {condition.strFrom, condition.strTo, condition.strOperator,
                               condition.strTask, int(nBefore), kPageSize});
-    const std::vector<ColumnType> columns{
-        ColumnType::LongLong, ColumnType::Timestamp, ColumnType::Text, ColumnType::Text,
-        ColumnType::Text,     ColumnType::Text,      ColumnType::Long, ColumnType::Text,
-        ColumnType::Text,     ColumnType::Text};
-    const RowMaker maker = [](const CStatement& statement) {
-        // The database gives the server's time in UTC; the operator reads
-        // it in the console's own.
-        return std::make_unique<CRecordAccessLog>(
-            statement.LongLong(1), UtcTimestampToDateTime(statement.Timestamp(2)),
-            statement.Text(3), statement.Text(4), statement.Text(5), statement.Text(6),
-            int(statement.Long(7)), statement.Text(8), statement.Text(9), statement.Text(10));
-    };
+    const CListColumns& columns = AccessLogList();
+    const RowMaker maker = AccessLogList().Records(MakeAccessLogRecord);
     const GridReadDone shown = [this, condition](bool read, int olderRemain) {
         if (!read)
             return;

@@ -5,10 +5,9 @@
 #include "calls/GridRead.h"
 #include "calls/PersonalDataExport.h"
 #include "calls/RightGuard.h"
-#include "core/Timestamps.h"
+#include "core/lists/BadCustomerList.h"
 #include "core/records/RecordFindBadCustomer.h"
 #include "db/DatabaseSession.h"
-#include "db/Statement.h"
 #include "widgets/MessageBox.h"
 #include "widgets/OnePress.h"
 #include "widgets/ReportGrid.h"
@@ -61,16 +60,10 @@ const DialogTemplate kTemplate{
 // Reads the rows of a customer list procedure (code, name, phone, memo or
 // reason, when) into a grid. The fields are not written again afterwards:
 // the operator may type while the rows come.
-void LoadCustomerRows(CReportGrid* grid, const ProcedureCall& call)
+void LoadCustomerRows(CReportGrid* grid, const ProcedureCall& call,
+                      const CListTable<BadCustomerRow>& list)
 {
-    ReadIntoGrid(*grid, call,
-                 {ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Text,
-                  ColumnType::Timestamp},
-                 [](const CStatement& statement) {
-                     return std::make_unique<CRecordFindBadCustomer>(
-                         statement.Long(1), TimestampToDateTime(statement.Timestamp(5)),
-                         statement.Text(2), statement.Text(3), statement.Text(4));
-                 });
+    ReadIntoGrid(*grid, call, list, list.Records(MakeBadCustomerRecord));
 }
 
 } // namespace
@@ -113,11 +106,9 @@ void CDlgBadCustomerList::DoDataExchange(CDataExchange& dx)
 void CDlgBadCustomerList::OnInitDialog()
 {
     UpdateData(false);
-    m_wndCustomerList->AddColumns(
-        {{"고객등록일", 120}, {"고객명", 80}, {"고객전화", 100}, {"메모", 150}});
+    m_wndCustomerList->AddColumns(FoundCustomerList().GridColumns());
     m_wndCustomerList->Populate();
-    m_wndBadCustomerList->AddColumns(
-        {{"등록일시", 120}, {"고객명", 80}, {"고객전화", 100}, {"등록사유", 150}});
+    m_wndBadCustomerList->AddColumns(BadCustomerList().GridColumns());
     m_wndBadCustomerList->Populate();
     GuardPersonalData(m_wndCustomerList, QStringLiteral("불량고객 등록 검색"));
     GuardPersonalData(m_wndBadCustomerList, QStringLiteral("불량고객 목록"));
@@ -136,8 +127,9 @@ void CDlgBadCustomerList::SearchCustomers()
         return;
     UpdateData(true);
     LoadCustomerRows(m_wndCustomerList,
-                     ProcedureCall(QStringLiteral("bp_FindCustomer"),
-                                   {std::max(0, m_cboSearchKind->currentIndex()), m_strKeyword}));
+                     ProcedureCall(FoundCustomerList().Procedure(),
+                                   {std::max(0, m_cboSearchKind->currentIndex()), m_strKeyword}),
+                     FoundCustomerList());
 }
 
 void CDlgBadCustomerList::LoadBadCustomers()
@@ -146,7 +138,8 @@ void CDlgBadCustomerList::LoadBadCustomers()
         return;
     UpdateData(true);
     LoadCustomerRows(m_wndBadCustomerList,
-                     ProcedureCall(QStringLiteral("bp_SelectBadCustomer"), {m_nShopCode}));
+                     ProcedureCall(BadCustomerList().Procedure(), {m_nShopCode}),
+                     BadCustomerList());
 }
 
 void CDlgBadCustomerList::OnCustomerClicked(CReportRecord* pRecord, int nColumn)

@@ -3,10 +3,7 @@
 #include "calls/GridRead.h"
 #include "calls/PersonalDataExport.h"
 #include "calls/RightGuard.h"
-#include "core/Timestamps.h"
-#include "core/records/RecordChangeHistory.h"
 #include "db/DatabaseSession.h"
-#include "db/Statement.h"
 #include "widgets/ReportGrid.h"
 
 #include <QPushButton>
@@ -57,12 +54,7 @@ void CDlgChangeHistory::DoDataExchange(CDataExchange& dx)
 void CDlgChangeHistory::OnInitDialog()
 {
     UpdateData(false);
-    m_wndHistoryList->AddColumns({{"일시", 140},
-                                  {"작업자", 140},
-                                  {"대상", 85},
-                                  {"작업", 40},
-                                  {"변경 전", 220},
-                                  {"변경 후", 220}});
+    m_wndHistoryList->AddColumns(HistoryList().GridColumns());
     m_wndHistoryList->SetExportName(QStringLiteral("변경 이력 %1").arg(m_strName));
     m_wndHistoryList->Populate();
     GuardPersonalData(
@@ -83,6 +75,11 @@ void CDlgChangeHistory::LoadMore()
     ReadHistory(m_nCount + kPageSize);
 }
 
+const CListTable<ChangeHistoryRow>& CDlgChangeHistory::HistoryList() const
+{
+    return m_subject == Subject::Shop ? ShopChangeHistoryList() : CustomerChangeHistoryList();
+}
+
 void CDlgChangeHistory::ReadHistory(int nCount)
 {
     // A shop's history takes the right to edit shops, a customer's the
@@ -90,21 +87,10 @@ void CDlgChangeHistory::ReadHistory(int nCount)
     if (!CoverUnlessRight(m_wndHistoryList, m_subject == Subject::Shop ? OperatorRight::Shops
                                                                        : OperatorRight::Customers))
         return;
-    const QString procedure = m_subject == Subject::Shop
-                                  ? QStringLiteral("bp_SelectShopChangeHistory")
-                                  : QStringLiteral("bp_SelectCustomerChangeHistory");
+    const CListTable<ChangeHistoryRow>& list = HistoryList();
     ReadIntoGrid(
-        *m_wndHistoryList, ProcedureCall(procedure, {m_nCode, nCount}),
-        {ColumnType::Timestamp, ColumnType::Text, ColumnType::Text, ColumnType::Text,
-         ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Text},
-        [](const CStatement& statement) {
-            // The database gives the server's time in UTC; the operator
-            // reads it in the console's own.
-            return std::make_unique<CRecordChangeHistory>(
-                UtcTimestampToDateTime(statement.Timestamp(1)), statement.Text(2),
-                statement.Text(3), statement.Text(4), statement.Long(5), statement.Text(6),
-                statement.Text(7), statement.Text(8));
-        },
+        *m_wndHistoryList, ProcedureCall(list.Procedure(), {m_nCode, nCount}), list,
+        list.Records(MakeChangeHistoryRecord),
         [this, nCount](bool read, int olderRemain) {
             // Ended before it was read: the grid still shows the changes it did.
             if (!read)

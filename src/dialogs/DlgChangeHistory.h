@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/lists/ChangeHistoryList.h"
 #include "widgets/DialogBase.h"
 
 class CReportGrid;
@@ -53,6 +54,7 @@ private:
     // Reads the `nCount` newest changes; the count is kept once they are
     // shown (a read ended before leaves the grid and the count as they were).
     void ReadHistory(int nCount);
+    const CListTable<ChangeHistoryRow>& HistoryList() const;
 
     Subject m_subject;
     int m_nCount = kPageSize;

@@ -30,8 +30,7 @@ const DialogTemplate kTemplate{
 } // namespace
 
 CDlgCompanyCallList::CDlgCompanyCallList(QWidget* parent)
-    : CCallListDialog(kTemplate, QStringLiteral("bp_SelectCallList"), QStringLiteral("고객명"),
-                      parent)
+    : CCallListDialog(kTemplate, ShopCallList(), parent)
 {
     connect(GetDlgItem<QPushButton>(IDC_BAD_CUSTOMER), &QPushButton::clicked, this,
             &CDlgCompanyCallList::OnBadCustomer);

@@ -4,7 +4,7 @@ CDlgCompanyCashList::CDlgCompanyCashList(QWidget* parent)
     : CCashListDialog(CashListTemplate(IDD, QStringLiteral("충전금 내역"), QStringLiteral("업체명"),
                                        QStringLiteral("충전금 잔액"), QStringLiteral("충전하기"),
                                        49),
-                      QStringLiteral("bp_SelectCashList"), QStringLiteral("bp_SetCompanyCash"),
-                      QStringLiteral("bp_CorrectCompanyCash"), QStringLiteral("금액"), parent)
+                      ShopCashMovementList(), QStringLiteral("bp_SetCompanyCash"),
+                      QStringLiteral("bp_CorrectCompanyCash"), parent)
 {
 }

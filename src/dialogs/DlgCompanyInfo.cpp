@@ -2,6 +2,8 @@
 
 #include "calls/CallFailure.h"
 #include "calls/RightGuard.h"
+#include "core/lists/ListColumnCheck.h"
+#include "core/lists/ShopDataList.h"
 #include "db/DatabaseSession.h"
 #include "db/Statement.h"
 #include "dialogs/DlgFindAddr.h"
@@ -155,34 +157,32 @@ bool CDlgCompanyInfo::LoadShop()
 {
     bool loaded = false;
     const CWaitCursor wait;
+    const CListTable<ShopDataRow>& list = ShopDataList();
     CStatement statement(ApplicationSession());
-    statement.BindColumns({ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Text,
-                           ColumnType::Text, ColumnType::Long, ColumnType::Long, ColumnType::Short,
-                           ColumnType::Long, ColumnType::Long, ColumnType::Long, ColumnType::Text,
-                           ColumnType::Text, ColumnType::Text, ColumnType::Text, ColumnType::Text,
-                           ColumnType::Long, ColumnType::Long});
+    statement.BindColumns(list.Types());
     if (CDatabaseSession::RowCallSucceeded(ApplicationSession().ExecuteProcedure(
-            statement, ProcedureCall(QStringLiteral("bp_GetShopData"), {m_nShopCode})))) {
-        if (statement.Fetch()) {
+            statement, ProcedureCall(list.Procedure(), {m_nShopCode})))) {
+        if (ResultHasListColumns(statement, list) && statement.Fetch()) {
             loaded = true;
-            m_strShopName = statement.Text(2);
-            m_strOwner = statement.Text(3);
-            m_strPhone = statement.Text(4);
-            m_strMobile = statement.Text(5);
-            m_nFee = statement.Long(7);
-            m_nPoints = statement.Long(9);
-            m_nContentFee = statement.Long(11);
-            m_strAddress = statement.Text(12);
-            m_strMemo = statement.Text(13);
-            m_strAdText = statement.Text(14);
-            m_strHomepage = statement.Text(15);
-            m_strImageUrl = statement.Text(16);
-            m_nMapY = statement.Long(17);
-            m_nMapX = statement.Long(18);
+            const ShopDataRow row = list.Read(statement);
+            m_strShopName = row.strShopName.toString();
+            m_strOwner = row.strOwner.toString();
+            m_strPhone = row.strPhone.toString();
+            m_strMobile = row.strMobile.toString();
+            m_nFee = row.nFee;
+            m_nPoints = row.nPoints;
+            m_nContentFee = row.nContentFee;
+            m_strAddress = row.strAddress.toString();
+            m_strMemo = row.strMemo.toString();
+            m_strAdText = row.strAdText.toString();
+            m_strHomepage = row.strHomepage.toString();
+            m_strImageUrl = row.strImageUrl.toString();
+            m_nMapY = row.nMapY;
+            m_nMapX = row.nMapX;
             // A unit outside the list leaves its chooser without a selection.
-            GetDlgItem<QComboBox>(IDC_FEE_UNIT)->setCurrentIndex(statement.Short(8));
-            GetDlgItem<QComboBox>(IDC_POINTS_UNIT)->setCurrentIndex(statement.Long(10));
-            SelectCategory(statement.Long(6));
+            GetDlgItem<QComboBox>(IDC_FEE_UNIT)->setCurrentIndex(row.nFeeUnit);
+            GetDlgItem<QComboBox>(IDC_POINTS_UNIT)->setCurrentIndex(row.nPointsUnit);
+            SelectCategory(row.nCategoryCode);
         }
         statement.Close();
     }

@@ -21,7 +21,6 @@ const DialogTemplate kTemplate{
 } // namespace
 
 CDlgCustomerCallList::CDlgCustomerCallList(QWidget* parent)
-    : CCallListDialog(kTemplate, QStringLiteral("bp_SelectCustomerCallList"),
-                      QStringLiteral("업체명"), parent)
+    : CCallListDialog(kTemplate, CustomerCallList(), parent)
 {
 }

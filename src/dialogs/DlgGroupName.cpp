@@ -3,6 +3,8 @@
 
 #include "calls/CallFailure.h"
 #include "calls/RightGuard.h"
+#include "core/lists/ListColumnCheck.h"
+#include "core/lists/MenuGroupList.h"
 #include "core/records/RecordGroupMenu.h"
 #include "db/DatabaseSession.h"
 #include "db/Statement.h"
@@ -70,8 +72,7 @@ void CDlgGroupName::OnInitDialog()
         Error(this, QStringLiteral("선택된 업체가 없습니다."));
         return;
     }
-    m_wndGroupGrid->AddColumn(0, QStringLiteral("순서"), 50);
-    m_wndGroupGrid->AddColumn(1, QStringLiteral("그룹명"), 120);
+    m_wndGroupGrid->AddColumns(MenuGroupList().GridColumns());
     LoadGroups();
 }
 
@@ -79,13 +80,15 @@ void CDlgGroupName::LoadGroups()
 {
     const CWaitCursor wait;
     m_wndGroupGrid->ResetContent();
+    const CListTable<MenuGroupRow>& list = MenuGroupList();
     CStatement statement(ApplicationSession());
-    statement.BindColumns({ColumnType::Long, ColumnType::Text, ColumnType::Long});
+    statement.BindColumns(list.Types());
     if (CDatabaseSession::RowCallSucceeded(ApplicationSession().ExecuteProcedure(
-            statement, ProcedureCall(QStringLiteral("bp_SelectMenuGroup"), {m_nShopCode})))) {
-        while (statement.Fetch())
-            m_wndGroupGrid->AddRecord<CRecordGroupMenu>(statement.Long(1), statement.Text(2),
-                                                        statement.Long(3));
+            statement, ProcedureCall(list.Procedure(), {m_nShopCode})))) {
+        if (ResultHasListColumns(statement, list)) {
+            while (statement.Fetch())
+                m_wndGroupGrid->AddRecord(MakeMenuGroupRecord(list.Read(statement)));
+        }
         statement.Close();
     }
     m_wndGroupGrid->Populate();

@@ -4,6 +4,8 @@
 #include "calls/RightGuard.h"
 #include "core/ImageFileNames.h"
 #include "core/PictureRecord.h"
+#include "core/lists/ListColumnCheck.h"
+#include "core/lists/MenuGroupList.h"
 #include "db/DatabaseSession.h"
 #include "db/Statement.h"
 #include "dialogs/DlgGroupName.h"
@@ -101,12 +103,16 @@ int CDlgMenu::FillGroupChooser()
     chooser->clear();
     chooser->addItem(QStringLiteral("선택"), 0);
     int count = 0;
+    const CListTable<MenuGroupRow>& list = MenuGroupList();
     CStatement statement(ApplicationSession());
-    statement.BindColumns({ColumnType::Long, ColumnType::Text});
+    statement.BindColumns(list.Types());
     if (CDatabaseSession::RowCallSucceeded(ApplicationSession().ExecuteProcedureReturnRows(
-            statement, ProcedureCall(QStringLiteral("bp_SelectMenuGroup"), {m_nShopCode})))) {
-        while (statement.Fetch()) {
-            chooser->addItem(statement.Text(2), statement.Long(1));
+            statement, ProcedureCall(list.Procedure(), {m_nShopCode})))) {
+        if (!ResultHasListColumns(statement, list))
+            count = -1;
+        while (count >= 0 && statement.Fetch()) {
+            const MenuGroupRow row = list.Read(statement);
+            chooser->addItem(row.strGroupName.toString(), row.nGroupCode);
             ++count;
         }
         statement.Close();

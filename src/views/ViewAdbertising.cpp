@@ -1,9 +1,8 @@
 #include "views/ViewAdbertising.h"
 
 #include "calls/GridRead.h"
-#include "core/Timestamps.h"
+#include "core/lists/EventList.h"
 #include "core/records/RecordEvent.h"
-#include "db/Statement.h"
 #include "dialogs/DlgEvent.h"
 #include "widgets/CommandIds.h"
 #include "widgets/MessageBox.h"
@@ -41,15 +40,7 @@ CViewAdbertising::CViewAdbertising(QWidget* parent)
 
 void CViewAdbertising::OnInitialUpdate()
 {
-    m_wndEventGrid->AddColumns({{"코드", 60},
-                                {"제목", 120},
-                                {"구분", 100},
-                                {"카테고리", 80},
-                                {"지역", 100},
-                                {"시작일", 90},
-                                {"종료일", 90},
-                                {"광고여부", 60, Qt::AlignHCenter},
-                                {"URL", 300}});
+    m_wndEventGrid->AddColumns(EventList().GridColumns());
     m_wndEventGrid->Populate();
     LoadEventList();
 }
@@ -64,17 +55,7 @@ void CViewAdbertising::LoadEventList()
 {
     ReadIntoGrid(
         *m_wndEventGrid, ProcedureCall(QStringLiteral("bp_SelectEvent"), {KindArgument()}),
-        {ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Text,
-         ColumnType::Timestamp, ColumnType::Timestamp, ColumnType::Long, ColumnType::Long,
-         ColumnType::Long, ColumnType::Long, ColumnType::Text},
-        [](const CStatement& statement) {
-            return std::make_unique<CRecordEvent>(
-                statement.Long(1), statement.Text(2), statement.Text(3), statement.Text(4),
-                TimestampToDateTime(statement.Timestamp(5)),
-                TimestampToDateTime(statement.Timestamp(6)), statement.Long(7), statement.Long(8),
-                statement.Long(9), statement.Long(10), statement.Text(11));
-        },
-        [this](bool read, int) {
+        EventList(), EventList().Records(MakeEventRecord), [this](bool read, int) {
             if (!read)
                 return;
             // The grid brings back the advertisement the operator was on, or

@@ -2,11 +2,11 @@
 
 #include "calls/GridRead.h"
 #include "core/Formatting.h"
+#include "core/lists/ReportLists.h"
 #include "core/records/RecordReportCall.h"
 #include "core/records/RecordReportCash.h"
 #include "core/report/ReportProxyModel.h"
 #include "core/report/ReportRecordItem.h"
-#include "db/Statement.h"
 #include "views/CategoryChart.h"
 #include "widgets/CommandIds.h"
 #include "widgets/DialogTemplate.h"
@@ -128,10 +128,8 @@ void CViewCashSave::SetUpGrid(Report report)
 {
     m_wndReportGrid->ResetContent();
     m_wndReportGrid->RemoveAllColumns();
-    m_wndReportGrid->AddColumn(0, QStringLiteral("카테고리"), 100);
-    m_wndReportGrid->AddColumn(1, QStringLiteral("건수"), 60);
-    if (report == Report::Payments)
-        m_wndReportGrid->AddColumn(2, QStringLiteral("금액"), 60);
+    m_wndReportGrid->AddColumns(report == Report::Payments ? CashReportList().GridColumns()
+                                                           : CallReportList().GridColumns());
     m_wndReportGrid->Populate();
 }
 
@@ -178,24 +176,13 @@ void CViewCashSave::RunReport()
         UpdateTotals();
     };
     if (m_report == Report::Calls) {
-        ReadIntoGrid(
-            *m_wndReportGrid, ProcedureCall(QStringLiteral("bp_ReportCallList"), {start, end}),
-            {ColumnType::Long, ColumnType::Text, ColumnType::Long},
-            [](const CStatement& statement) {
-                return std::make_unique<CRecordReportCall>(statement.Long(1), statement.Text(2),
-                                                           statement.Long(3));
-            },
-            shown);
+        ReadIntoGrid(*m_wndReportGrid,
+                     ProcedureCall(QStringLiteral("bp_ReportCallList"), {start, end}),
+                     CallReportList(), CallReportList().Records(MakeCallReportRecord), shown);
     } else {
-        // The procedure gives the amount before the count.
-        ReadIntoGrid(
-            *m_wndReportGrid, ProcedureCall(QStringLiteral("bp_ReportCashList"), {start, end}),
-            {ColumnType::Long, ColumnType::Text, ColumnType::LongLong, ColumnType::Long},
-            [](const CStatement& statement) {
-                return std::make_unique<CRecordReportCash>(
-                    statement.Long(1), statement.Text(2), statement.Long(4), statement.LongLong(3));
-            },
-            shown);
+        ReadIntoGrid(*m_wndReportGrid,
+                     ProcedureCall(QStringLiteral("bp_ReportCashList"), {start, end}),
+                     CashReportList(), CashReportList().Records(MakeCashReportRecord), shown);
     }
 }
 

@@ -2,9 +2,8 @@
 
 #include "calls/GridRead.h"
 #include "calls/PersonalDataExport.h"
-#include "core/Timestamps.h"
+#include "core/lists/CustomerList.h"
 #include "core/records/RecordCustomerInfo.h"
-#include "db/Statement.h"
 #include "dialogs/DlgChangeHistory.h"
 #include "dialogs/DlgCustomerCallList.h"
 #include "dialogs/DlgCustomerCashList.h"
@@ -20,13 +19,6 @@ namespace {
 // word, even when typed.
 const QString kSearchPrompt = QStringLiteral("검색어");
 
-// A NULL date (a customer who never ordered) shows empty rather than as the
-// earliest date the console accepts.
-QDate DateOrNone(const CStatement& statement, int column)
-{
-    return statement.IsNull(column) ? QDate() : TimestampToDate(statement.Timestamp(column));
-}
-
 } // namespace
 
 CViewCustomer::CViewCustomer(QWidget* parent)
@@ -39,19 +31,7 @@ CViewCustomer::CViewCustomer(QWidget* parent)
 
 void CViewCustomer::AddCustomerListColumns()
 {
-    m_wndCustomerList->AddColumns({
-        {"코드", 40},
-        {"고객명", 70},
-        {"휴대폰", 110},
-        {"이용건수", 60, Qt::AlignRight},
-        {"전화건수", 60, Qt::AlignRight},
-        {"적립금", 50, Qt::AlignRight},
-        {"등록일", 100, Qt::AlignRight},
-        {"최근이용일", 100, Qt::AlignRight},
-        {"주소", 140},
-        {"메모", 200},
-        {"이메일", 140},
-    });
+    m_wndCustomerList->AddColumns(CustomerList().GridColumns());
 }
 
 void CViewCustomer::OnInitialUpdate()
@@ -66,16 +46,7 @@ void CViewCustomer::LoadCustomerList()
     if (!MayRead())
         return;
     ReadIntoGrid(*m_wndCustomerList, ProcedureCall(QStringLiteral("bp_SelectCustomer")),
-                 {ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Long,
-                  ColumnType::Long, ColumnType::Long, ColumnType::Timestamp, ColumnType::Timestamp,
-                  ColumnType::Text, ColumnType::Text, ColumnType::Text},
-                 [](const CStatement& statement) {
-                     return std::make_unique<CRecordCustomerInfo>(
-                         statement.Long(1), statement.TextView(2), statement.TextView(3),
-                         statement.Long(4), statement.Long(5), statement.Long(6),
-                         DateOrNone(statement, 7), DateOrNone(statement, 8), statement.TextView(9),
-                         statement.TextView(10), statement.TextView(11));
-                 });
+                 CustomerList(), CustomerList().Records(MakeCustomerRecord));
 }
 
 bool CViewCustomer::OnCommand(int nId)

@@ -1,11 +1,12 @@
 #include "views/ViewShop.h"
 
 #include "calls/GridRead.h"
-#include "core/Timestamps.h"
+#include "core/lists/MenuList.h"
+#include "core/lists/PowerLinkList.h"
+#include "core/lists/ShopList.h"
 #include "core/records/RecordMenu.h"
 #include "core/records/RecordPowerLink.h"
 #include "core/records/RecordShopInfo.h"
-#include "db/Statement.h"
 #include "dialogs/DlgBadCustomerList.h"
 #include "dialogs/DlgChangeHistory.h"
 #include "dialogs/DlgCompanyCallList.h"
@@ -76,18 +77,7 @@ CViewShop::CViewShop(QWidget* parent)
 
 void CViewShop::AddShopListColumns()
 {
-    m_wndShopList->AddColumns({{"코드", 40},
-                               {"업체명", 70},
-                               {"대표자", 60},
-                               {"대표전화", 110},
-                               {"휴대폰", 110},
-                               {"카테고리", 50},
-                               {"수수료", 50},
-                               {"고객적립", 50},
-                               {"주소", 140},
-                               {"메모", 200},
-                               {"광고문구", 200},
-                               {"홈페이지", 200}});
+    m_wndShopList->AddColumns(ShopList().GridColumns());
 }
 
 void CViewShop::OnInitialUpdate()
@@ -97,14 +87,7 @@ void CViewShop::OnInitialUpdate()
     m_wndShopList->SetFilterColumns({1, 2, 3, 4});
     m_wndShopList->Populate();
 
-    m_wndPowerLinkList->AddColumns({{"코드", 40},
-                                    {"업체명", 70},
-                                    {"대표자", 60},
-                                    {"카테고리", 50},
-                                    {"시작일", 110},
-                                    {"종료일", 110},
-                                    {"광고여부", 40, Qt::AlignHCenter},
-                                    {"광고순서", 50}});
+    m_wndPowerLinkList->AddColumns(PowerLinkList().GridColumns());
     m_wndPowerLinkList->Populate();
 
     // Image 0: no picture (faded camera); image 1: a picture (orange camera).
@@ -112,7 +95,7 @@ void CViewShop::OnInitialUpdate()
                                  QIcon(QStringLiteral(":/icons/camera-present.svg"))});
     // The menu keeps its columns' widths; it scrolls sideways when narrow.
     m_wndMenuList->SetAutoColumnSizing(false);
-    m_wndMenuList->AddColumns({{"No", 40}, {"그룹명", 60}, {"메뉴명", 100}, {"금액", 100}});
+    m_wndMenuList->AddColumns(MenuList().GridColumns());
     m_wndMenuList->Populate();
 
     RestoreShopListState();
@@ -137,53 +120,28 @@ int CViewShop::CategoryArgument() const
 
 void CViewShop::LoadShopList()
 {
-    ReadIntoGrid(
-        *m_wndShopList, ProcedureCall(QStringLiteral("bp_SelectShopData"), {CategoryArgument()}),
-        {ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Text, ColumnType::Text,
-         ColumnType::Long, ColumnType::Long, ColumnType::Long, ColumnType::Long, ColumnType::Long,
-         ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Text, ColumnType::Text},
-        [](const CStatement& statement) {
-            return std::make_unique<CRecordShopInfo>(
-                statement.Long(1), statement.TextView(2), statement.TextView(3),
-                statement.TextView(4), statement.TextView(5), statement.Long(6), statement.Long(7),
-                statement.Long(8), statement.Long(9), statement.Long(10), statement.TextView(12),
-                statement.TextView(13), statement.TextView(14), statement.TextView(15));
-        });
+    ReadIntoGrid(*m_wndShopList,
+                 ProcedureCall(QStringLiteral("bp_SelectShopData"), {CategoryArgument()}),
+                 ShopList(), ShopList().Records(MakeShopRecord));
 }
 
 void CViewShop::LoadPowerLinkList()
 {
-    ReadIntoGrid(
-        *m_wndPowerLinkList,
-        ProcedureCall(QStringLiteral("bp_SelectPowerLink"), {CategoryArgument()}),
-        {ColumnType::Long, ColumnType::Long, ColumnType::Text, ColumnType::Text, ColumnType::Long,
-         ColumnType::Timestamp, ColumnType::Timestamp, ColumnType::Long, ColumnType::Long},
-        [](const CStatement& statement) {
-            return std::make_unique<CRecordPowerLink>(
-                statement.Long(1), statement.Long(2), statement.Text(3), statement.Text(4),
-                statement.Long(5), TimestampToDateTime(statement.Timestamp(6)),
-                TimestampToDateTime(statement.Timestamp(7)), statement.Long(8), statement.Long(9));
-        });
+    ReadIntoGrid(*m_wndPowerLinkList,
+                 ProcedureCall(QStringLiteral("bp_SelectPowerLink"), {CategoryArgument()}),
+                 PowerLinkList(), PowerLinkList().Records(MakePowerLinkRecord));
 }
 
 void CViewShop::LoadMenuList(int nShopCode)
 {
-    ReadIntoGrid(
-        *m_wndMenuList, ProcedureCall(QStringLiteral("bp_SelectMenu"), {nShopCode}),
-        {ColumnType::Long, ColumnType::Long, ColumnType::Long, ColumnType::Text, ColumnType::Long,
-         ColumnType::Text, ColumnType::Long, ColumnType::Text},
-        [](const CStatement& statement) {
-            return std::make_unique<CRecordMenu>(
-                statement.Long(1), statement.Long(2), statement.Long(3), statement.Long(7),
-                statement.Text(8), statement.Text(4), statement.Long(5), statement.Text(6));
-        },
-        [this, nShopCode](bool read, int) {
-            // A cancelled read leaves the menu of the shop it showed.
-            if (!read)
-                return;
-            m_nMenuShopCode = nShopCode;
-            FitMenuNumberColumn();
-        });
+    ReadIntoGrid(*m_wndMenuList, ProcedureCall(QStringLiteral("bp_SelectMenu"), {nShopCode}),
+                 MenuList(), MenuList().Records(MakeMenuRecord), [this, nShopCode](bool read, int) {
+                     // A cancelled read leaves the menu of the shop it showed.
+                     if (!read)
+                         return;
+                     m_nMenuShopCode = nShopCode;
+                     FitMenuNumberColumn();
+                 });
 }
 
 void CViewShop::FitMenuNumberColumn()

@@ -75,6 +75,11 @@ CReportGrid::~CReportGrid()
 
 void CReportGrid::AddColumns(std::initializer_list<ColumnSpec> columns)
 {
+    AddColumns(std::vector<ColumnSpec>(columns));
+}
+
+void CReportGrid::AddColumns(const std::vector<ColumnSpec>& columns)
+{
     for (const ColumnSpec& column : columns)
         AddColumn(GetColumnCount(), QString::fromUtf8(column.caption), column.width, true, true,
                   true, column.alignment);

@@ -84,13 +84,10 @@ public:
                              Qt::Alignment alignment = Qt::AlignLeft);
     // Columns from a table, each showing the record item of its position:
     // sized automatically, sortable and visible.
-    struct ColumnSpec
-    {
-        const char* caption; // UTF-8
-        int width;
-        Qt::Alignment alignment = Qt::AlignLeft;
-    };
+    using ColumnSpec = ReportColumnSpec;
     void AddColumns(std::initializer_list<ColumnSpec> columns);
+    // The same from a list's table (core/lists/).
+    void AddColumns(const std::vector<ColumnSpec>& columns);
     void RemoveAllColumns();
     int GetColumnCount() const;
     CReportColumn* GetColumn(int nColumn) const;

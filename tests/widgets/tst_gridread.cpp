@@ -4,6 +4,7 @@
 // A button's press that reads a list lasts until the rows are there.
 #include "app/TolvaneApp.h"
 #include "calls/GridRead.h"
+#include "core/lists/ListTable.h"
 #include "core/report/ReportRecordItemText.h"
 #include "support/AppFixture.h"
 #include "support/ListWait.h"
@@ -57,15 +58,25 @@ std::unique_ptr<CReportGrid> MakeGrid()
     return grid;
 }
 
+// Both test procedures return one column, n.
+struct NumberRow
+{
+    int n = 0;
+};
+
+const CListTable<NumberRow>& NumberList()
+{
+    static const CListTable<NumberRow> table("번호 목록", "test_gated", {{"n", &NumberRow::n}});
+    return table;
+}
+
 void Read(CReportGrid& grid, const ProcedureCall& call, GridReadDone then,
           ReturnValue value = ReturnValue::Ignored)
 {
-    ReadIntoGrid(
-        grid, call, {ColumnType::Long},
-        [](const CStatement& statement) {
-            return std::make_unique<CNumberRecord>(statement.Long(1));
-        },
-        std::move(then), value);
+    ReadIntoGrid(grid, call, NumberList(), NumberList().Records([](const NumberRow& row) {
+        return std::make_unique<CNumberRecord>(row.n);
+    }),
+                 std::move(then), value);
 }
 
 struct Continued

@@ -3,6 +3,15 @@
 #include <QString>
 #include <Qt>
 
+// A grid column as a table of columns gives it: its caption (UTF-8) and base
+// width, sized automatically, sortable and visible.
+struct ReportColumnSpec
+{
+    const char* caption;
+    int width;
+    Qt::Alignment alignment = Qt::AlignLeft;
+};
+
 // One column of a grid: which record item it shows (the item index), its
 // caption, its base width in pixels, and how it behaves. An auto-size column
 // shares the room the fixed columns leave in proportion to its base width.
