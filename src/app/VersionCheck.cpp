@@ -1,6 +1,8 @@
 #include "app/VersionCheck.h"
 
 #include "core/Timestamps.h"
+#include "core/lists/ListColumnCheck.h"
+#include "core/lists/VersionList.h"
 #include "db/DatabaseSession.h"
 #include "db/Statement.h"
 #include "log/Log.h"
@@ -48,16 +50,19 @@ void ApplyServerTime(const QDateTime& serverTime)
 
 bool CheckVersion(CDatabaseSession& session, int nVersion, bool synchroniseClock)
 {
+    const CListTable<VersionRow>& list = VersionList();
     CStatement statement(session);
-    statement.BindColumns({ColumnType::Short, ColumnType::Timestamp});
+    statement.BindColumns(list.Types());
     quint16 version = 0;
     QDateTime serverTime;
     if (CDatabaseSession::RowCallSucceeded(
-            session.ExecuteProcedure(statement, ProcedureCall(QStringLiteral("bp_GetVersion"))))) {
-        if (statement.Fetch()) { // only the first row counts
-            version = quint16(statement.Short(1));
-            if (!statement.IsNull(2))
-                serverTime = TimestampToTime(statement.Timestamp(2));
+            session.ExecuteProcedure(statement, ProcedureCall(list.Procedure())))) {
+        // Only the first row counts; a result of other columns is no version.
+        if (ResultHasListColumns(statement, list) && statement.Fetch()) {
+            const VersionRow row = list.Read(statement);
+            version = quint16(row.nVersion);
+            if (row.tsServerTime)
+                serverTime = TimestampToTime(*row.tsServerTime);
         }
         statement.Close();
     }
