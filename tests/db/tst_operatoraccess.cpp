@@ -403,6 +403,10 @@ private Q_SLOTS:
             << "SELECT bp_SetMenuUrl((SELECT min(menu_code) FROM bp_SelectMenu(1)), "
                "'Menu_1_999999.jpg')"
             << "0";
+        QTest::newRow("shop looked up by a name of 1,000")
+            << "SELECT bp_UpdateShopUrl(0, repeat('x', 1000), '', '0212345678', '', 0, 0, 0, 0, 0, "
+               "0, '', '', '', '', 0, 0)"
+            << "상호은(는) 100자까지";
         QTest::newRow("one digit") << "SELECT count(*) FROM bp_FindCustomer(0, '0')"
                                    << "0";
         QTest::newRow("one letter") << "SELECT count(*) FROM bp_FindCustomer(1, '김')"

@@ -190,6 +190,9 @@ DECLARE
     code integer := p_shop_code;
 BEGIN
     PERFORM console_require('shops');
+    -- Only the name and telephone find the shop; the rest is not stored here.
+    PERFORM console_check_length(p_shop_name, 100, '상호'),
+            console_check_length(p_phone, 40, '전화번호');
     IF code = 0 THEN
         SELECT max(shop_code) INTO code FROM shops
          WHERE shop_name = p_shop_name AND phone = p_phone AND deleted_at IS NULL;
