@@ -1,10 +1,9 @@
 #include "app/TolvaneDoc.h"
 
 #include "core/lists/CategoryList.h"
-#include "core/lists/ListColumnCheck.h"
+#include "core/lists/TableRows.h"
 #include "db/DatabaseSession.h"
 #include "db/ProcedureCall.h"
-#include "db/Statement.h"
 #include "widgets/MessageBox.h"
 
 #include <cstdint>
@@ -17,23 +16,20 @@ bool CTolvaneDoc::OnNewDocument()
 
 void CTolvaneDoc::LoadCategories()
 {
-    const CListTable<CategoryRow>& list = CategoryList();
-    CStatement statement(ApplicationSession());
-    statement.BindColumns(list.Types());
-    const int rc =
-        ApplicationSession().ExecuteProcedureDirect(statement, ProcedureCall(list.Procedure()));
-    if (!CDatabaseSession::RowCallSucceeded(rc) || !ResultHasListColumns(statement, list)) {
-        statement.Close();
-        ShowMessageBox(QStringLiteral("ERROR - bp_InitCategory"));
-        return;
-    }
     // A second load (a new document) replaces the table instead of adding
     // every category again.
     CategoryTable categories;
-    while (statement.Fetch()) {
-        const CategoryRow row = list.Read(statement);
-        categories.push_back({int(uint16_t(row.nCode)), row.strName.toString()});
+    const CListTable<CategoryRow>& list = CategoryList();
+    const bool read = ReadTableRows(
+        ApplicationSession(), list, ProcedureCall(list.Procedure()),
+        [&categories](const CategoryRow& row) {
+            categories.push_back({int(uint16_t(row.nCode)), row.strName.toString()});
+            return true;
+        },
+        TableCall::Direct);
+    if (!read) {
+        ShowMessageBox(QStringLiteral("ERROR - bp_InitCategory"));
+        return;
     }
-    statement.Close();
     m_arrCategory = std::move(categories);
 }

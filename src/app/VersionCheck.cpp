@@ -1,10 +1,9 @@
 #include "app/VersionCheck.h"
 
 #include "core/Timestamps.h"
-#include "core/lists/ListColumnCheck.h"
+#include "core/lists/TableRows.h"
 #include "core/lists/VersionList.h"
 #include "db/DatabaseSession.h"
-#include "db/Statement.h"
 #include "log/Log.h"
 #include "platform/Platform.h"
 
@@ -50,22 +49,16 @@ void ApplyServerTime(const QDateTime& serverTime)
 
 bool CheckVersion(CDatabaseSession& session, int nVersion, bool synchroniseClock)
 {
-    const CListTable<VersionRow>& list = VersionList();
-    CStatement statement(session);
-    statement.BindColumns(list.Types());
     quint16 version = 0;
     QDateTime serverTime;
-    if (CDatabaseSession::RowCallSucceeded(
-            session.ExecuteProcedure(statement, ProcedureCall(list.Procedure())))) {
-        // Only the first row counts; a result of other columns is no version.
-        if (ResultHasListColumns(statement, list) && statement.Fetch()) {
-            const VersionRow row = list.Read(statement);
-            version = quint16(row.nVersion);
-            if (row.tsServerTime)
-                serverTime = TimestampToTime(*row.tsServerTime);
-        }
-        statement.Close();
-    }
+    // Only the first row counts; a result of other columns is no version.
+    const CListTable<VersionRow>& list = VersionList();
+    ReadTableRows(session, list, ProcedureCall(list.Procedure()), [&](const VersionRow& row) {
+        version = quint16(row.nVersion);
+        if (row.tsServerTime)
+            serverTime = TimestampToTime(*row.tsServerTime);
+        return false;
+    });
     g_nLastRequiredVersion = version;
     if (int(version) != nVersion) {
         qCWarning(lcUpdate).noquote()

@@ -2,10 +2,9 @@
 
 #include "calls/CallFailure.h"
 #include "calls/RightGuard.h"
-#include "core/lists/ListColumnCheck.h"
 #include "core/lists/ShopDataList.h"
+#include "core/lists/TableRows.h"
 #include "db/DatabaseSession.h"
-#include "db/Statement.h"
 #include "dialogs/DlgFindAddr.h"
 #include "widgets/CategoryChooser.h"
 #include "widgets/ImagePreview.h"
@@ -158,34 +157,30 @@ bool CDlgCompanyInfo::LoadShop()
     bool loaded = false;
     const CWaitCursor wait;
     const CListTable<ShopDataRow>& list = ShopDataList();
-    CStatement statement(ApplicationSession());
-    statement.BindColumns(list.Types());
-    if (CDatabaseSession::RowCallSucceeded(ApplicationSession().ExecuteProcedure(
-            statement, ProcedureCall(list.Procedure(), {m_nShopCode})))) {
-        if (ResultHasListColumns(statement, list) && statement.Fetch()) {
-            loaded = true;
-            const ShopDataRow row = list.Read(statement);
-            m_strShopName = row.strShopName.toString();
-            m_strOwner = row.strOwner.toString();
-            m_strPhone = row.strPhone.toString();
-            m_strMobile = row.strMobile.toString();
-            m_nFee = row.nFee;
-            m_nPoints = row.nPoints;
-            m_nContentFee = row.nContentFee;
-            m_strAddress = row.strAddress.toString();
-            m_strMemo = row.strMemo.toString();
-            m_strAdText = row.strAdText.toString();
-            m_strHomepage = row.strHomepage.toString();
-            m_strImageUrl = row.strImageUrl.toString();
-            m_nMapY = row.nMapY;
-            m_nMapX = row.nMapX;
-            // A unit outside the list leaves its chooser without a selection.
-            GetDlgItem<QComboBox>(IDC_FEE_UNIT)->setCurrentIndex(row.nFeeUnit);
-            GetDlgItem<QComboBox>(IDC_POINTS_UNIT)->setCurrentIndex(row.nPointsUnit);
-            SelectCategory(row.nCategoryCode);
-        }
-        statement.Close();
-    }
+    // Only the first row counts.
+    ReadTableRows(ApplicationSession(), list, ProcedureCall(list.Procedure(), {m_nShopCode}),
+                  [this, &loaded](const ShopDataRow& row) {
+                      loaded = true;
+                      m_strShopName = row.strShopName.toString();
+                      m_strOwner = row.strOwner.toString();
+                      m_strPhone = row.strPhone.toString();
+                      m_strMobile = row.strMobile.toString();
+                      m_nFee = row.nFee;
+                      m_nPoints = row.nPoints;
+                      m_nContentFee = row.nContentFee;
+                      m_strAddress = row.strAddress.toString();
+                      m_strMemo = row.strMemo.toString();
+                      m_strAdText = row.strAdText.toString();
+                      m_strHomepage = row.strHomepage.toString();
+                      m_strImageUrl = row.strImageUrl.toString();
+                      m_nMapY = row.nMapY;
+                      m_nMapX = row.nMapX;
+                      // A unit outside the list leaves its chooser without a selection.
+                      GetDlgItem<QComboBox>(IDC_FEE_UNIT)->setCurrentIndex(row.nFeeUnit);
+                      GetDlgItem<QComboBox>(IDC_POINTS_UNIT)->setCurrentIndex(row.nPointsUnit);
+                      SelectCategory(row.nCategoryCode);
+                      return false;
+                  });
     UpdateData(false);
     return loaded;
 }

@@ -3,11 +3,10 @@
 
 #include "calls/CallFailure.h"
 #include "calls/RightGuard.h"
-#include "core/lists/ListColumnCheck.h"
 #include "core/lists/MenuGroupList.h"
+#include "core/lists/TableRows.h"
 #include "core/records/RecordGroupMenu.h"
 #include "db/DatabaseSession.h"
-#include "db/Statement.h"
 #include "widgets/MessageBox.h"
 #include "widgets/OnePress.h"
 #include "widgets/ReportGrid.h"
@@ -81,16 +80,11 @@ void CDlgGroupName::LoadGroups()
     const CWaitCursor wait;
     m_wndGroupGrid->ResetContent();
     const CListTable<MenuGroupRow>& list = MenuGroupList();
-    CStatement statement(ApplicationSession());
-    statement.BindColumns(list.Types());
-    if (CDatabaseSession::RowCallSucceeded(ApplicationSession().ExecuteProcedure(
-            statement, ProcedureCall(list.Procedure(), {m_nShopCode})))) {
-        if (ResultHasListColumns(statement, list)) {
-            while (statement.Fetch())
-                m_wndGroupGrid->AddRecord(MakeMenuGroupRecord(list.Read(statement)));
-        }
-        statement.Close();
-    }
+    ReadTableRows(ApplicationSession(), list, ProcedureCall(list.Procedure(), {m_nShopCode}),
+                  [this](const MenuGroupRow& row) {
+                      m_wndGroupGrid->AddRecord(MakeMenuGroupRecord(row));
+                      return true;
+                  });
     m_wndGroupGrid->Populate();
 }
 

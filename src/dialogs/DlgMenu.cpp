@@ -4,10 +4,9 @@
 #include "calls/RightGuard.h"
 #include "core/ImageFileNames.h"
 #include "core/PictureRecord.h"
-#include "core/lists/ListColumnCheck.h"
 #include "core/lists/MenuGroupList.h"
+#include "core/lists/TableRows.h"
 #include "db/DatabaseSession.h"
-#include "db/Statement.h"
 #include "dialogs/DlgGroupName.h"
 #include "widgets/EditorBackground.h"
 #include "widgets/ImagePreview.h"
@@ -104,21 +103,16 @@ int CDlgMenu::FillGroupChooser()
     chooser->addItem(QStringLiteral("선택"), 0);
     int count = 0;
     const CListTable<MenuGroupRow>& list = MenuGroupList();
-    CStatement statement(ApplicationSession());
-    statement.BindColumns(list.Types());
-    if (CDatabaseSession::RowCallSucceeded(ApplicationSession().ExecuteProcedureReturnRows(
-            statement, ProcedureCall(list.Procedure(), {m_nShopCode})))) {
-        if (!ResultHasListColumns(statement, list))
-            count = -1;
-        while (count >= 0 && statement.Fetch()) {
-            const MenuGroupRow row = list.Read(statement);
+    const bool read = ReadTableRows(
+        ApplicationSession(), list, ProcedureCall(list.Procedure(), {m_nShopCode}),
+        [chooser, &count](const MenuGroupRow& row) {
             chooser->addItem(row.strGroupName.toString(), row.nGroupCode);
             ++count;
-        }
-        statement.Close();
-    } else {
+            return true;
+        },
+        TableCall::RowsAndValue);
+    if (!read)
         count = -1;
-    }
     chooser->setCurrentIndex(0);
     return count;
 }
